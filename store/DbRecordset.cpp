@@ -210,11 +210,12 @@ bool CDbRecordset::Open(const std::string& sql, RecordsetLock lock)
         withRowid = ReadTableColumns();
     }
     Statement statement;
+    // The tail points into the text that was prepared, so that text must outlive the check below.
+    std::string keyed;
     const char* tail = nullptr;
     if (withRowid) {
         // The rowid rides along as a hidden first column so changes find their row.
-        const std::string keyed = sql.substr(0, shape.columnListStart) + " _rowid_," +
-                                  sql.substr(shape.columnListStart);
+        keyed = sql.substr(0, shape.columnListStart) + " _rowid_," + sql.substr(shape.columnListStart);
         if (sqlite3_prepare_v2(db, keyed.c_str(), -1, &statement.handle, &tail) != SQLITE_OK) {
             sqlite3_finalize(statement.handle);
             statement.handle = nullptr;
