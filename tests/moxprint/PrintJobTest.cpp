@@ -53,8 +53,14 @@ QStringList PdfOrientations(const std::string& pdf, int pages)
     return result;
 }
 
-// Whether page `page` of the file has any ink (rendered small in grey by pdftoppm). The engine
-// draws glyphs as outlines, so pages are told apart by their ink, not by extracted text.
+QString PdfText(const std::string& pdf, int page)
+{
+    return RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page),
+                                 QString::fromStdString(pdf), "-"})
+        .simplified();
+}
+
+// Whether page `page` of the file has any ink (rendered small in grey by pdftoppm).
 bool PdfPageHasInk(const std::string& pdf, int page)
 {
     QProcess process;
@@ -120,6 +126,7 @@ TEST(PrintJob, OddAndEvenPagesOfARange)
         EXPECT_EQ(host.Params(MOX_MSG_PRINT_NEW_PAGE), c.pages) << c.why;
         EXPECT_EQ(host.Params(MOX_MSG_PRINT_DEV_DATA), c.pages) << c.why;
         EXPECT_EQ(PdfPages(pdf), int(c.pages.size())) << c.why;
+        EXPECT_EQ(PdfText(pdf, 1), QString("Page %1").arg(c.pages[0])) << c.why;
         MoxCloseDoc(doc);
     }
 }
@@ -156,9 +163,9 @@ TEST(PrintJob, CollatedCopiesOnADuplexPrinterStartOnANewSheet)
     MoxSetDevDuplex(doc, 2);
     ASSERT_EQ(MoxPrintDoc(doc, 0), 1);
     ASSERT_EQ(PdfPages(pdf), 8);
-    EXPECT_TRUE(PdfPageHasInk(pdf, 3));
+    EXPECT_EQ(PdfText(pdf, 3), "Page 3");
     EXPECT_FALSE(PdfPageHasInk(pdf, 4)) << "the empty page after the first copy";
-    EXPECT_TRUE(PdfPageHasInk(pdf, 5)) << "the second copy starts on a new sheet";
+    EXPECT_EQ(PdfText(pdf, 5), "Page 1") << "the second copy starts on a new sheet";
     MoxCloseDoc(doc);
 }
 
@@ -238,6 +245,33 @@ TEST(PrintJob, ClosingIsRefusedWhilePrinting)
     EXPECT_EQ(printing, 1);
     EXPECT_EQ(secondPrint, 2) << "a second job returns at once";
     EXPECT_EQ(MoxCloseDoc(doc), 1);
+}
+
+TEST(PrintJob, PrintedTextIsTextWhereTheLayoutPutIt)
+{
+    TempFolder folder;
+    HMOXDOC doc = MoxOpenDoc(nullptr, "Positions", 0);
+    MoxSetFont(doc, "Arial", 12);
+    MoxWrite(doc, 500, 800, 1800, -1, "Alpha");
+    MoxWrite(doc, 1000, 1500, 1800, -1, "Beta");
+    const std::string pdf = folder.Path("positions.pdf");
+    PrintToFile(doc, pdf);
+    ASSERT_EQ(MoxPrintDoc(doc, 0), 1);
+    const QString html = RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+    const QRegularExpression word("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>(\\w+)<");
+    std::map<QString, QPointF> found;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        found[m.captured(3)] = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    ASSERT_EQ(found.size(), 2u) << html.toStdString();
+    constexpr double kPointsPerTenth = 72.0 / 254.0;
+    constexpr double kOneDeviceUnit = 72.0 / 1200.0;  // the printer's resolution, in points
+    // A word's box starts at its first glyph's origin: the text's left edge.
+    EXPECT_NEAR(found["Alpha"].x(), 500 * kPointsPerTenth, kOneDeviceUnit);
+    EXPECT_NEAR(found["Beta"].x(), 1000 * kPointsPerTenth, kOneDeviceUnit);
+    EXPECT_NEAR(found["Beta"].y() - found["Alpha"].y(), 700 * kPointsPerTenth, kOneDeviceUnit);
+    MoxCloseDoc(doc);
 }
 
 // ---- Printer set-up files ---------------------------------------------------------------------
