@@ -109,8 +109,8 @@ bool CDovaneApp::InitInstance(const CommandLine& command)
 
 void CDovaneApp::CreateScreens()
 {
-    auto* params = new CDovaneParamEdit;
-    auto* values = new CDovaneValueEdit;
+    auto* params = new CDovaneParamEdit(TheDatabase());
+    auto* values = new CDovaneValueEdit(TheDatabase().Params());
     auto* items = new CDovaneItemEdit;
     auto* queryEdit = new CDovaneQueryEdit;
     auto* queryView = new CDovaneQueryView;

@@ -3,7 +3,6 @@
 #include "app/Commands.h"
 #include "app/DovaneApp.h"
 #include "app/DovaneDoc.h"
-#include "app/DovaneMainScreenView.h"
 #include "app/DovaneOptions.h"
 #include "app/FrameToolBars.h"
 #include "app/HelpWindow.h"
@@ -13,6 +12,7 @@
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
 #include "screens/DovaneItemEdit.h"
+#include "screens/DovaneMainScreenView.h"
 #include "screens/DovaneParamEdit.h"
 #include "screens/DovaneQueryEdit.h"
 #include "screens/DovaneValueEdit.h"
@@ -66,6 +66,7 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
     auto* ready = new QLabel(tr("Ready"), this);
     statusBar()->addWidget(ready, 1);
 
+    start_->SetHost(this);
     screens_->addWidget(start_);
     setCentralWidget(screens_);
     setAcceptDrops(true);
@@ -108,8 +109,10 @@ void CMainFrame::AddScreens(CDovaneParamEdit* params, CDovaneValueEdit* values,
                                       static_cast<CDovaneScreenView*>(values_),
                                       static_cast<CDovaneScreenView*>(queryView_),
                                       static_cast<CDovaneScreenView*>(queryEdit_),
-                                      static_cast<CDovaneScreenView*>(report_)})
+                                      static_cast<CDovaneScreenView*>(report_)}) {
+        screen->SetHost(this);
         screens_->addWidget(screen);
+    }
     screens_->setCurrentWidget(active_);
 }
 
@@ -356,6 +359,8 @@ bool CMainFrame::RunFrameCommand(int command)
         return false;
     }
 }
+
+void CMainFrame::ShowHelpTopic(const std::string& topic) { OpenHelp(HelpFilePath() + topic); }
 
 void CMainFrame::ForwardTo(CDovaneScreenView* screen, int command)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "screens/DovaneScreenView.h"
+#include "screens/ScreenHost.h"
 #include "store/DovaneDatabase.h"
 #include "widgets/ColourPopup.h"
 
@@ -30,7 +31,7 @@ class CDovaneValueEdit;
 class CFrameToolBars;
 class QStackedWidget;
 
-class CMainFrame : public QMainWindow, public IDatasetObserver {
+class CMainFrame : public QMainWindow, public IScreenHost, public IDatasetObserver {
     Q_OBJECT
 
 public:
@@ -52,27 +53,22 @@ public:
     CDovaneQueryView* QueryView() const { return queryView_; }
     CDovaneReportView* ReportView() const { return report_; }
 
-    // Goes to an editing screen (ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY): the current
-    // screen must agree to be left and a dataset must be open. False when it stayed.
-    bool GoToScreen(int screenCommand);
-    // Shows `view` in place of the active screen; returns the screen shown before.
-    CDovaneScreenView* SwitchScreen(CDovaneScreenView* view);
-    // Back to the start screen with the main tool bar alone and the save button hidden.
-    void BackToStartScreen();
+    // The screen host (ScreenHost.h).
+    bool GoToScreen(int screenCommand) override;
+    CDovaneScreenView* SwitchScreen(CDovaneScreenView* view) override;
+    void BackToStartScreen() override;
     // Asks the current screen to be left before something replaces what it shows (another
     // dataset, the end of the program): an editing screen's CanLeave(promptOnSave), the result
     // screen's confirmation. False: the user stays.
     bool LeaveCurrentScreen();
-    // Shows the tool bar a screen wants beside the main one and gives the save button its
-    // command.
-    void ArrangeToolBars(ScreenToolBar bar, int saveCommand);
+    void ArrangeToolBars(ScreenToolBar bar, int saveCommand) override;
     CFrameToolBars& ToolBars() const { return *toolBars_; }
 
     // ---- Menus and titles (the screens call these when they become active) ------------------
-    void LoadScreenMenu(int resource);
+    void LoadScreenMenu(int resource) override;
     int ScreenMenu() const { return menu_; }
     // The title is the main title followed by the active screen's suffix.
-    void SetScreenTitle(const QString& suffix);
+    void SetScreenTitle(const QString& suffix) override;
     QString MainTitle() const { return mainTitle_; }
     void SetMainTitle(const std::string& title) override;
     void ResetScreens() override;
@@ -80,17 +76,19 @@ public:
     // ---- Commands -------------------------------------------------------------------------------
     // Runs a command as a menu choice does.
     void OnCommand(int command);
+    void RunCommand(int command) override { OnCommand(command); }
     // Whether a command can run now, and whether it shows checked.
     CommandUi CommandState(int command) const;
     // Brings every menu item and button up to date with CommandState.
     void UpdateCommandUi();
 
-    int PromptOnSave() const { return promptOnSave_; }
+    int PromptOnSave() const override { return promptOnSave_; }
     int* PromptOnSavePointer() { return &promptOnSave_; }
     // 1: the last colour command was "Set text color", 0: "Set background color".
-    int ColourTarget() const { return colourTarget_; }
+    int ColourTarget() const override { return colourTarget_; }
     // The colour pop-up while it is open.
-    CColourPopup* ColourPopup() const { return popup_; }
+    CColourPopup* ColourPopup() const override { return popup_; }
+    void ShowHelpTopic(const std::string& topic) override;
 
     // The sample dataset in the template folder; empty when there is none.
     std::string SampleDatasetPath() const;

@@ -3,24 +3,13 @@
 // menu bar when the screen becomes active.
 #pragma once
 
+#include "screens/CommandIds.h"
+
 #include <functional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
-
-// ---- Menu numbers ------------------------------------------------------------------------------
-inline constexpr int IDR_MAINFRAME = 126;   // start screen
-inline constexpr int IDR_PARAMETERS = 146;
-inline constexpr int IDR_VALUES = 148;
-inline constexpr int IDR_ITEMS = 139;
-inline constexpr int IDR_QUERY = 149;
-inline constexpr int IDR_RESULTS = 137;
-inline constexpr int IDR_REPORT = 103;      // report viewer: File and Help only
-inline constexpr int IDR_PREVIEW_DROPDOWN = 194;
-inline constexpr int IDR_PRINT_DROPDOWN = 195;
-inline constexpr int IDR_PDF_DROPDOWN = 228;
-inline constexpr int IDR_EMAIL_DROPDOWN = 229;
 
 // Called for every command item a menu gets: the frame connects it and keeps it up to date.
 using MenuItemHook = std::function<void(QAction* item, int command)>;

@@ -119,8 +119,7 @@ bool RunStoredQuery(const std::string& datasetPath, const std::string& queryName
         return false;
     }
 
-    CDovaneQuery& queries = TheQueryStore();
-    queries.Clear();
+    CDovaneQuery& queries = database.Queries();
     queries.LoadQueries();
     int32_t queryId = -1;
     for (const tagQUERY& query : queries.Queries()) {

@@ -1,21 +1,12 @@
 #include "platform/ColourDialog.h"
 
+#include "platform/QtColour.h"
+
 #include <QColorDialog>
 
 namespace {
 
 ScriptedColourDialog* g_scripted = nullptr;
-
-QColor ToQColor(uint32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-uint32_t FromQColor(const QColor& colour)
-{
-    return uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) |
-           (uint32_t(colour.blue()) << 16);
-}
 
 }  // namespace
 

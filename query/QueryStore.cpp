@@ -1086,8 +1086,10 @@ bool CDovaneQuery::SyncWithViewable()
     return true;
 }
 
-CDovaneQuery& TheQueryStore()
+// Defined here, not in store/: the dataset store owns the query store without knowing its type.
+CDovaneQuery& CDovaneDatabase::Queries()
 {
-    static CDovaneQuery store(TheDatabase());
-    return store;
+    if (!queries_)
+        queries_ = std::make_unique<CDovaneQuery>(*this);
+    return static_cast<CDovaneQuery&>(*queries_);
 }

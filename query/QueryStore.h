@@ -10,6 +10,7 @@
 #pragma once
 
 #include "store/AutomationDate.h"
+#include "store/DovaneDatabase.h"
 #include "store/ParamStore.h"
 #include "store/SharedTypes.h"
 
@@ -18,8 +19,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class CDovaneDatabase;
 
 // ---- Records -----------------------------------------------------------------------------------
 
@@ -160,12 +159,14 @@ const tagPARAM* FindParameter(const CParamArray& parameters, int32_t propertyId)
 
 // ---- The store ---------------------------------------------------------------------------------
 
-class CDovaneQuery {
+// The program's one store lives in its dataset store (CDovaneDatabase::Queries()), which clears it
+// whenever a dataset opens or closes; tests may make their own on a dataset.
+class CDovaneQuery final : public IDatasetPart {
 public:
     explicit CDovaneQuery(CDovaneDatabase& database);
 
-    // Empties every list and the current query (a dataset is being opened).
-    void Clear();
+    // Empties every list and the current query (a dataset is being opened or closed).
+    void Clear() override;
 
     // ---- Queries (index = position in the query list) -------------------------------------
     // Loads the Queries table in QUERY_ID order, then the query colours. A Queries table without
@@ -286,6 +287,3 @@ private:
     int currentIndex_ = -1;
     std::vector<tagFOOTER> footers_;
 };
-
-// The query definitions store of the process, working on TheDatabase().
-CDovaneQuery& TheQueryStore();

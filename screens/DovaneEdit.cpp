@@ -1,7 +1,5 @@
 #include "screens/DovaneEdit.h"
 
-#include "app/HelpWindow.h"
-#include "app/MainFrame.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -59,39 +57,31 @@ void CDovaneEdit::ShowNavigationButtons(bool show)
 
 void CDovaneEdit::OnBack()
 {
-    if (CMainFrame* frame = Frame(); frame && backScreen_ != 0)
-        frame->OnCommand(backScreen_);
+    if (Host() && backScreen_ != 0)
+        Host()->RunCommand(backScreen_);
 }
 
 void CDovaneEdit::OnNext()
 {
-    if (CMainFrame* frame = Frame(); frame && nextScreen_ != 0)
-        frame->OnCommand(nextScreen_);
+    if (Host() && nextScreen_ != 0)
+        Host()->RunCommand(nextScreen_);
 }
 
 void CDovaneEdit::OnCloseScreen()
 {
     if (!CanLeave(true))
         return;
-    if (CMainFrame* frame = Frame())
-        frame->BackToStartScreen();
+    if (Host())
+        Host()->BackToStartScreen();
 }
 
 void CDovaneEdit::OnHelpTopic()
 {
-    const std::string topic = HelpTopicPath();
-    if (!topic.empty())
-        OpenHelp(topic);
+    if (Host() && !Info().helpTopic.empty())
+        Host()->ShowHelpTopic(Info().helpTopic);
 }
 
 bool CDovaneEdit::CanLeave(bool) { return true; }
-
-std::string CDovaneEdit::HelpTopicPath() const
-{
-    if (Info().helpTopic.empty())
-        return {};
-    return HelpFilePath() + Info().helpTopic;
-}
 
 void CDovaneEdit::OnActivateView(bool active)
 {

@@ -37,9 +37,6 @@ public:
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
 
-    // The full help path of the screen: the help file followed by the topic; empty without one.
-    std::string HelpTopicPath() const;
-
     bool SupportsColours() const override { return true; }
     void OnActivateView(bool active) override;
 

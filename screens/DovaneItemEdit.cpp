@@ -1,7 +1,6 @@
 #include "screens/DovaneItemEdit.h"
 
-#include "app/Commands.h"
-#include "app/MenuResources.h"
+#include "screens/CommandIds.h"
 
 namespace {
 ScreenInfo ItemScreenInfo()

@@ -2,10 +2,10 @@
 // parameters store; the store's list is the truth, the list shows it in position order.
 #include "screens/DovaneParamEdit.h"
 
-#include "app/Commands.h"
-#include "app/MenuResources.h"
 #include "platform/ColourDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/QtColour.h"
+#include "screens/CommandIds.h"
 #include "store/DovaneDatabase.h"
 #include "store/ParamStore.h"
 
@@ -43,13 +43,6 @@ const char kSaveQuestion[] = "Parameters changed\nSave changes?";
 constexpr int kMaxPrecision = 6;
 constexpr int kNameLimit = 25;
 
-CParamStore& Store() { return TheDatabase().Params(); }
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(int(GetRValue(colour)), int(GetGValue(colour)), int(GetBValue(colour)));
-}
-
 // Draws a row in its parameter's colours with the current row's (blinking) frame.
 class ParamRowDelegate : public QStyledItemDelegate {
 public:
@@ -60,7 +53,7 @@ public:
     {
         const QPalette& palette = option.palette;
         const bool current = index.row() == list_->CurrentRow();
-        const tagPARAM* record = Store().ParamAt(list_->RecordOfRow(index.row()));
+        const tagPARAM* record = list_->Owner()->Store().ParamAt(list_->RecordOfRow(index.row()));
         QColor background = current ? palette.highlight().color() : palette.base().color();
         QColor text = current ? palette.highlightedText().color() : palette.text().color();
         if (record) {
@@ -132,8 +125,9 @@ void CDovaneParamList::RedrawCurrentRow() { viewport()->update(); }
 
 // ---- The screen -------------------------------------------------------------------------------
 
-CDovaneParamEdit::CDovaneParamEdit(QWidget* parent)
+CDovaneParamEdit::CDovaneParamEdit(CDovaneDatabase& database, QWidget* parent)
     : CDovaneEdit(ParamScreenInfo(), tr("<< Back"), 0, tr("Values >>"), ID_VALUES, parent),
+      database_(database),
       list_(new CDovaneParamList(this)),
       name_(new QLineEdit(this)),
       type_(new QComboBox(this)),
@@ -212,9 +206,9 @@ void CDovaneParamEdit::FillTypeCombo()
 {
     loading_ = true;
     type_->clear();
-    if (TheDatabase().TypeNames().empty())
-        TheDatabase().LoadTypeNames();
-    for (const std::string& name : TheDatabase().TypeNames())
+    if (database_.TypeNames().empty())
+        database_.LoadTypeNames();
+    for (const std::string& name : database_.TypeNames())
         type_->addItem(QString::fromStdString(name));
     type_->setCurrentIndex(-1);
     loading_ = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "screens/DovaneEdit.h"
+#include "store/DovaneDatabase.h"
 #include "widgets/DragDropListCtrl.h"
 
 class QComboBox;
@@ -21,6 +22,7 @@ class CDovaneParamList : public CDragDropListCtrl {
 
 public:
     explicit CDovaneParamList(CDovaneParamEdit* owner);
+    CDovaneParamEdit* Owner() const { return owner_; }
 
     int CurrentRow() const { return currentRow_; }
     void SetCurrentRow(int row);
@@ -42,7 +44,10 @@ class CDovaneParamEdit : public CDovaneEdit {
     Q_OBJECT
 
 public:
-    explicit CDovaneParamEdit(QWidget* parent = nullptr);
+    // `database` holds the parameters store the screen edits and the type names it offers.
+    explicit CDovaneParamEdit(CDovaneDatabase& database, QWidget* parent = nullptr);
+
+    CParamStore& Store() const { return database_.Params(); }
 
     // ---- The editing protocol ---------------------------------------------------------------
     bool CanLeave(bool prompt) override;
@@ -77,6 +82,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CDovaneDatabase& database_;
+
     void BuildControls();
     void FillTypeCombo();
     void FillList(bool clearType);

@@ -1,7 +1,5 @@
 #include "screens/DovaneScreenView.h"
 
-#include "app/MainFrame.h"
-
 CDovaneScreenView::CDovaneScreenView(const ScreenInfo& info, QWidget* parent)
     : QWidget(parent), info_(info)
 {
@@ -9,14 +7,13 @@ CDovaneScreenView::CDovaneScreenView(const ScreenInfo& info, QWidget* parent)
 
 void CDovaneScreenView::OnActivateView(bool active)
 {
-    CMainFrame* frame = Frame();
-    if (!frame)
+    if (!host_)
         return;
     if (active) {
-        frame->LoadScreenMenu(info_.menu);
-        frame->SetScreenTitle(info_.titleSuffix);
+        host_->LoadScreenMenu(info_.menu);
+        host_->SetScreenTitle(info_.titleSuffix);
     } else {
-        frame->SetScreenTitle(QString());
+        host_->SetScreenTitle(QString());
     }
 }
 
@@ -25,5 +22,3 @@ bool CDovaneScreenView::OnCommand(int) { return false; }
 std::optional<CommandUi> CDovaneScreenView::CommandState(int) const { return std::nullopt; }
 
 void CDovaneScreenView::SetRowColour(COLORREF, bool) {}
-
-CMainFrame* CDovaneScreenView::Frame() const { return qobject_cast<CMainFrame*>(window()); }

@@ -2,25 +2,17 @@
 // the frame shows one at a time. Each screen states its row of the screen table (menu, title
 // suffix, help topic, tool bar beside the main one, save command), takes part in the frame's
 // command routing, and offers the colour interface that the frame's colour tool drives. All seven
-// exist from start-up on and live as long as the frame.
+// exist from start-up on and live as long as the frame. A screen reaches the frame only through
+// its host interface (ScreenHost.h).
 #pragma once
 
-#include "store/SharedTypes.h"
+#include "platform/ColourRef.h"
+#include "screens/ScreenHost.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <string>
-
-class CMainFrame;
-
-// The tool bar docked beside the main one while a screen is shown.
-enum class ScreenToolBar {
-    None,       // the main tool bar alone
-    Query,      // the query tool bar
-    Result,     // the result tool bar
-    AllHidden,  // no tool bar at all
-};
 
 struct ScreenInfo {
     int menu = 0;                       // menu resource the screen loads when it becomes active
@@ -70,10 +62,14 @@ public:
     // Colours the current row (or cell): its text colour when `text`, else its background.
     virtual void SetRowColour(COLORREF colour, bool text);
 
+    // The window that shows this screen; set once when the frame places it.
+    void SetHost(IScreenHost* host) { host_ = host; }
+
 protected:
-    // The frame that shows this screen; null while the screen is not placed in one.
-    CMainFrame* Frame() const;
+    // The window that shows this screen; null while the screen is not placed in one.
+    IScreenHost* Host() const { return host_; }
 
 private:
     ScreenInfo info_;
+    IScreenHost* host_ = nullptr;
 };

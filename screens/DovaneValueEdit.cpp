@@ -2,10 +2,8 @@
 // list and written by Save or when the screen (or the parameter) is left.
 #include "screens/DovaneValueEdit.h"
 
-#include "app/Commands.h"
-#include "app/MenuResources.h"
 #include "platform/MessageBox.h"
-#include "store/DovaneDatabase.h"
+#include "screens/CommandIds.h"
 #include "store/ParamStore.h"
 
 #include <QCheckBox>
@@ -32,12 +30,12 @@ const char kEmptyOnLeave[] = "Cannot save empty value name !";
 const char kSaveQuestion[] = "Values changed\nSave changes?";
 constexpr int kValueLimit = 49;
 
-CParamStore& Store() { return TheDatabase().Params(); }
 }  // namespace
 
-CDovaneValueEdit::CDovaneValueEdit(QWidget* parent)
+CDovaneValueEdit::CDovaneValueEdit(CParamStore& store, QWidget* parent)
     : CDovaneEdit(ValueScreenInfo(), tr("<< Parameters"), ID_PARAMETERS, tr("Items >>"), ID_ITEMS,
                   parent),
+      store_(store),
       params_(new QComboBox(this)),
       values_(new QListWidget(this)),
       text_(new QLineEdit(this)),
@@ -88,7 +86,7 @@ int CDovaneValueEdit::SelectedParamIndex() const
 
 int32_t CDovaneValueEdit::SelectedParamId() const
 {
-    const tagPARAM* record = Store().ParamAt(SelectedParamIndex());
+    const tagPARAM* record = store_.ParamAt(SelectedParamIndex());
     return record ? record->PROPERTY_ID : 0;
 }
 
@@ -109,11 +107,11 @@ void CDovaneValueEdit::LoadValues()
 {
     loading_ = true;
     values_->clear();
-    const tagPARAM* param = Store().ParamAt(SelectedParamIndex());
+    const tagPARAM* param = store_.ParamAt(SelectedParamIndex());
     alphabetic_->setChecked(param && param->ALPHABETIC_ORDER);
     if (param)
-        Store().LoadValues(param->PROPERTY_ID);
-    const CValueArray& list = Store().Values();
+        store_.LoadValues(param->PROPERTY_ID);
+    const CValueArray& list = store_.Values();
     for (size_t index = 0; index < list.size(); ++index) {
         if (IsRemoved(list[index].state))
             continue;
@@ -178,9 +176,9 @@ void CDovaneValueEdit::OnAdd()
     if (SelectedParamIndex() < 0)
         return;
     const std::string name = CandidateName();
-    Store().AddValue(SelectedParamId(), name);
+    store_.AddValue(SelectedParamId(), name);
     auto* item = new QListWidgetItem(QString::fromStdString(name));
-    item->setData(Qt::UserRole, int(Store().Values().size()) - 1);
+    item->setData(Qt::UserRole, int(store_.Values().size()) - 1);
     values_->addItem(item);
     EnableValueControls(true);
     SelectValue(values_->count() - 1);
@@ -200,7 +198,7 @@ void CDovaneValueEdit::OnValueEdited(const QString& typed)
         text = text.left(kValueLimit);
         text_->setText(text);
     }
-    Store().RenameValue(SelectedParamId(), item->data(Qt::UserRole).toInt(), text.toStdString());
+    store_.RenameValue(SelectedParamId(), item->data(Qt::UserRole).toInt(), text.toStdString());
     item->setText(text);
     SetModified(true);
 }
@@ -212,17 +210,17 @@ void CDovaneValueEdit::OnDelete()
     if (!item)
         return;
     const int index = item->data(Qt::UserRole).toInt();
-    const tagVALUE& value = Store().Values()[size_t(index)];
-    if (value.VALUE_ID > 0 && !Store().IsValueUnused(value.VALUE_ID)) {
+    const tagVALUE& value = store_.Values()[size_t(index)];
+    if (value.VALUE_ID > 0 && !store_.IsValueUnused(value.VALUE_ID)) {
         MessageBox(kValueInUse, {}, MB_OK, this);
         return;
     }
     if (MessageBox(kDeleteQuestion, {}, MB_YESNOCANCEL | MB_ICONQUESTION, this) != IDYES)
         return;
-    Store().DeleteValue(index);
+    store_.DeleteValue(index);
     loading_ = true;
     values_->clear();
-    const CValueArray& list = Store().Values();
+    const CValueArray& list = store_.Values();
     for (size_t other = 0; other < list.size(); ++other) {
         if (IsRemoved(list[other].state))
             continue;
@@ -239,7 +237,7 @@ void CDovaneValueEdit::OnDelete()
 
 void CDovaneValueEdit::OnAlphabeticClicked(bool checked)
 {
-    if (Store().SetParamAlphabetic(SelectedParamIndex(), checked)) {
+    if (store_.SetParamAlphabetic(SelectedParamIndex(), checked)) {
         SetModified(true);
         paramsChanged_ = true;
     }
@@ -251,7 +249,7 @@ bool CDovaneValueEdit::ValueNamesUnique()
         const int index = values_->item(row)->data(Qt::UserRole).toInt();
         if (values_->item(row)->text().isEmpty())
             continue;
-        if (!Store().IsValueNameUnique(index)) {
+        if (!store_.IsValueNameUnique(index)) {
             MessageBox(kDuplicate, values_->item(row)->text().toStdString(), MB_OK, this);
             text_->setFocus();
             return false;
@@ -264,13 +262,13 @@ void CDovaneValueEdit::Save()
 {
     if (!IsModified())
         return;
-    if (paramsChanged_ && Store().SaveParams())
+    if (paramsChanged_ && store_.SaveParams())
         paramsChanged_ = false;
     if (!ValueNamesUnique())
         return;
     if (!text_->text().isEmpty() || values_->count() == 0) {
         const int row = values_->currentRow();
-        if (!Store().SaveValues())
+        if (!store_.SaveValues())
             return;
         LoadValues();
         SelectValue(std::max(row, 0));
@@ -321,8 +319,8 @@ void CDovaneValueEdit::Reload()
     loading_ = true;
     params_->clear();
     loading_ = false;
-    Store().LoadParams();
-    const CParamArray& params = Store().Params();
+    store_.LoadParams();
+    const CParamArray& params = store_.Params();
     std::vector<std::pair<int32_t, int>> alphanumeric;
     for (size_t index = 0; index < params.size(); ++index) {
         if (!IsRemoved(params[index].state) && params[index].TYPE_ID == TYPE_ALPHANUMERIC)

@@ -6,6 +6,7 @@
 
 #include "screens/DovaneEdit.h"
 
+class CParamStore;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -15,7 +16,8 @@ class CDovaneValueEdit : public CDovaneEdit {
     Q_OBJECT
 
 public:
-    explicit CDovaneValueEdit(QWidget* parent = nullptr);
+    // `store` holds the parameters and the values the screen edits.
+    explicit CDovaneValueEdit(CParamStore& store, QWidget* parent = nullptr);
 
     bool SupportsColours() const override { return false; }
     bool CanLeave(bool prompt) override;
@@ -36,6 +38,8 @@ public:
     QPushButton* DeleteButton() const { return delete_; }
 
 private:
+    CParamStore& store_;
+
     void BuildControls();
     int SelectedParamIndex() const;   // record index in the parameters store, -1 for none
     int32_t SelectedParamId() const;

@@ -5,14 +5,15 @@ TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAVRIN_BUILD=${TAVRIN_BUILD:-$TAVRIN_ROOT/build}
 
 # Build tools, Qt 6, SQLite, fonts, the test and benchmark frameworks, the PDF validators the
-# tests use, the mail hand-off, the icon theme and a virtual display for running the program.
+# tests use, the style checker, the mail hand-off, the icon theme and a virtual display for
+# running the program.
 TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev sqlite3
   libfreetype-dev libfontconfig-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils
+  qpdf poppler-utils clang-format
   xdg-utils breeze-icon-theme
   xvfb xauth
 )

@@ -179,8 +179,9 @@ void CDovaneDatabase::CloseDataset()
     WaitCursor wait;
     if (!connection_.IsOpen())
         return;
-    // The query definitions store lets go of what it holds on the dataset here.
     ownRecordset_.Close();
+    if (queries_)
+        queries_->Clear();
     params_.ReleaseRecordsets();
     items_.ReleaseRecordsets();
     connection_.Close();
@@ -191,6 +192,8 @@ void CDovaneDatabase::EmptyLists()
     typeNames_.clear();
     params_.Clear();
     items_.Clear();
+    if (queries_)
+        queries_->Clear();
     writeRefused_ = false;
 }
 

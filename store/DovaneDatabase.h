@@ -3,8 +3,9 @@
 // table and tests at every open whether the file can be written (writeRefused), loads the type
 // names, reads and writes the colours of every object list through one small interface, and
 // compacts the dataset file. The parameter, value and item lists (with the current item, its
-// links and description) belong here as well, each in its own store (ParamStore.h, ItemStore.h);
-// the query definitions store joins them.
+// links and description) belong here as well, each in its own store (ParamStore.h, ItemStore.h),
+// and so does the query definitions store of the query engine (query/QueryStore.h), which this
+// layer knows only as a part to clear when a dataset opens or closes.
 //
 // The store's own statements run on a recordset of its own, never on the four shared ones, so
 // a colour written while a caller walks recordset 0 leaves that walk where it was.
@@ -17,6 +18,7 @@
 #include "store/SharedTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -106,6 +108,17 @@ public:
     virtual void SetMainTitle(const std::string& title) = 0;
 };
 
+// A store that a higher layer keeps on the dataset (the query definitions store): the dataset
+// store owns it and clears it whenever a dataset opens or closes.
+class IDatasetPart {
+public:
+    virtual ~IDatasetPart() = default;
+    // Empties every list: the dataset it was loaded from is going.
+    virtual void Clear() = 0;
+};
+
+class CDovaneQuery;
+
 class CDovaneDatabase {
 public:
     CDovaneDatabase();
@@ -172,6 +185,9 @@ public:
     const CParamStore& Params() const { return params_; }
     CItemStore& Items() { return items_; }
     const CItemStore& Items() const { return items_; }
+    // The query definitions store, made at first use. It belongs to the query engine, which
+    // defines this function (query/QueryStore.cpp): callers include query/QueryStore.h.
+    CDovaneQuery& Queries();
 
     // ---- The template directory --------------------------------------------------------------
     // The folder of the sample dataset: TAVRIN_TEMPLATE_DIR when set, else the
@@ -194,7 +210,7 @@ private:
     std::vector<std::string> typeNames_;
     CParamStore params_;
     CItemStore items_;
-    // The query definitions store joins here.
+    std::unique_ptr<IDatasetPart> queries_;  // a CDovaneQuery once Queries() made it
     std::string currentDatasetPath_;
     std::string templateDir_;
     bool writeRefused_ = false;

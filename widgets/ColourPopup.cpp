@@ -1,6 +1,7 @@
 #include "widgets/ColourPopup.h"
 
 #include "platform/ColourDialog.h"
+#include "platform/QtColour.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,11 +15,6 @@ namespace {
 constexpr int kCell = 20;    // one colour cell, pixels
 constexpr int kMargin = 4;   // around the grid and between grid and "More colours..."
 constexpr int kMoreHeight = 24;
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 }  // namespace
 

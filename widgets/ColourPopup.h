@@ -4,7 +4,7 @@
 // keys, Enter and Escape work it; a click outside cancels.
 #pragma once
 
-#include "store/SharedTypes.h"
+#include "platform/ColourRef.h"
 
 #include <QWidget>
 

@@ -1,7 +1,6 @@
 #include "query/ui/DovaneQueryView.h"
 
-#include "app/Commands.h"
-#include "app/MenuResources.h"
+#include "screens/CommandIds.h"
 
 namespace {
 ScreenInfo QueryViewInfo()

@@ -63,8 +63,8 @@ void FrameHarness::SetUp()
     doc_ = std::make_unique<CDovaneDoc>(recent_);
     frame_ = std::make_unique<CMainFrame>(*app_, *doc_);
     doc_->SetFrame(frame_.get());
-    params_ = new Recording<CDovaneParamEdit>;
-    values_ = new Recording<CDovaneValueEdit>;
+    params_ = new Recording<CDovaneParamEdit>(TheDatabase());
+    values_ = new Recording<CDovaneValueEdit>(TheDatabase().Params());
     items_ = new Recording<CDovaneItemEdit>;
     queryEdit_ = new Recording<CDovaneQueryEdit>;
     queryView_ = new CDovaneQueryView;

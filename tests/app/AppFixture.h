@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/DovaneMainScreenView.h"
 #include "app/DovaneApp.h"
 #include "app/DovaneDoc.h"
 #include "app/MainFrame.h"
@@ -12,6 +11,7 @@
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
 #include "screens/DovaneItemEdit.h"
+#include "screens/DovaneMainScreenView.h"
 #include "screens/DovaneParamEdit.h"
 #include "screens/DovaneQueryEdit.h"
 #include "screens/DovaneValueEdit.h"
@@ -61,6 +61,7 @@ protected:
 template <class Screen>
 class Recording : public Screen {
 public:
+    using Screen::Screen;
     bool CanLeave(bool prompt) override
     {
         prompts.push_back(prompt);

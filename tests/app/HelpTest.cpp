@@ -7,6 +7,7 @@
 #include "screens/DovaneParamEdit.h"
 #include "screens/DovaneQueryEdit.h"
 #include "screens/DovaneValueEdit.h"
+#include "store/DovaneDatabase.h"
 #include "query/ui/DovaneQueryView.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ TEST(Help, HelpPathsMapToTheirPagesAndAnchors)
 TEST(Help, EveryTopicTheProgramNamesHasAPage)
 {
     const std::vector<std::string> topics{
-        CDovaneParamEdit().Info().helpTopic, CDovaneValueEdit().Info().helpTopic,
+        CDovaneParamEdit(TheDatabase()).Info().helpTopic,
+        CDovaneValueEdit(TheDatabase().Params()).Info().helpTopic,
         CDovaneItemEdit().Info().helpTopic,  CDovaneQueryEdit().Info().helpTopic,
         CDovaneQueryView().Info().helpTopic, "::/view_howto.htm",
         "::/navigation.htm#options"};

@@ -24,14 +24,13 @@ protected:
         TheDatabase().SetCurrentDatasetPath(dataset_);
         ASSERT_TRUE(TheDatabase().OpenDataset(dataset_));
         TheDatabase().RunFirstLoads();
-        TheQueryStore().Clear();
-        TheQueryStore().LoadQueries();
+        TheDatabase().Queries().LoadQueries();
     }
     void TearDown() override { TheDatabase().CloseDataset(); }
 
     int32_t QueryNamed(const std::string& name)
     {
-        for (const tagQUERY& query : TheQueryStore().Queries()) {
+        for (const tagQUERY& query : TheDatabase().Queries().Queries()) {
             if (query.QUERY_NAME == name)
                 return query.QUERY_ID;
         }

@@ -1,7 +1,6 @@
-#include "app/DovaneMainScreenView.h"
+#include "screens/DovaneMainScreenView.h"
 
-#include "app/Commands.h"
-#include "app/MenuResources.h"
+#include "screens/CommandIds.h"
 
 #include <QIcon>
 #include <QPainter>
