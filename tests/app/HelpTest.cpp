@@ -5,6 +5,7 @@
 #include "app/DovaneOptions.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneParamEdit.h"
+#include "tests/app/AppFixture.h"
 #include "screens/DovaneQueryEdit.h"
 #include "screens/DovaneValueEdit.h"
 #include "store/DovaneDatabase.h"
@@ -58,10 +59,13 @@ TEST(Help, EveryTopicTheProgramNamesHasAPage)
     EXPECT_EQ(CDovaneOptions::HelpTopicPath(), HelpFilePath() + "::/navigation.htm#options");
 }
 
-TEST(Help, AScreensHelpButtonShowsItsTopic)
+using HelpOfTheProgram = StartedApp;
+
+// The screen asks its host, the main frame, to open its topic.
+TEST_F(HelpOfTheProgram, AScreensHelpButtonShowsItsTopic)
 {
-    CDovaneItemEdit items;
-    QTest::mouseClick(items.HelpButton(), Qt::LeftButton);
+    ASSERT_TRUE(Start());
+    QTest::mouseClick(Frame().ItemEdit()->HelpButton(), Qt::LeftButton);
     ASSERT_NE(CHelpWindow::Existing(), nullptr);
     EXPECT_TRUE(CHelpWindow::Existing()->isVisible());
     EXPECT_EQ(CHelpWindow::Existing()->CurrentTopic(), QUrl("qrc:/help/items_screen.htm"));
