@@ -345,8 +345,8 @@ bool CMainFrame::RunFrameCommand(int command)
         OpenColourPopup(command);
         return true;
     case ID_SAMPLE_DATASET:
-        if (const std::string sample = SampleDatasetPath(); !sample.empty())
-            app_.OpenDocumentFile(QString::fromStdString(sample));
+        if (app_.HasSampleDataset())
+            app_.OpenSampleDataset();
         return true;
     case ID_HELP:
     case ID_HELP_TAVRIN:
@@ -394,7 +394,7 @@ std::optional<CommandUi> CMainFrame::FrameCommandState(int command) const
     case ID_BACKGROUND_COLOUR:
         return CommandUi{ColourCommandsEnabled(), false};
     case ID_SAMPLE_DATASET:
-        return CommandUi{!SampleDatasetPath().empty(), false};
+        return CommandUi{app_.HasSampleDataset(), false};
     case ID_VIEW_NEW_QUERY:
     case ID_VIEW_EDIT_QUERY:
         return active_->CommandState(command).value_or(CommandUi{});
@@ -435,15 +435,6 @@ void CMainFrame::UpdateCommandUi()
         if (item->isCheckable())
             item->setChecked(state.checked);
     }
-}
-
-std::string CMainFrame::SampleDatasetPath() const
-{
-    const std::string& folder = TheDatabase().templateDir();
-    if (folder.empty())
-        return {};
-    const QFileInfo sample(QString::fromStdString(folder) + QStringLiteral("/sample.tvd"));
-    return sample.isFile() ? sample.absoluteFilePath().toStdString() : std::string();
 }
 
 // ---- Colours ---------------------------------------------------------------------------------------

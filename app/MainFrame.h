@@ -92,9 +92,6 @@ public:
     // The colour pop-up while it is open.
     CColourPopup* ColourPopup() const { return popup_; }
 
-    // The sample dataset in the template folder; empty when there is none.
-    std::string SampleDatasetPath() const;
-
     // Another copy of the program handed over `fileName`: come to the front and open it unless
     // it is empty or the open dataset.
     void OnHandOver(const QString& fileName);
