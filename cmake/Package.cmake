@@ -1,7 +1,8 @@
 # The Debian package, made by CPack's DEB generator: scripts/package configures a build for the
 # prefix /usr and runs `cpack -G DEB`, giving tavrin_<version>_<arch>.deb. Library dependencies
-# come from dpkg-shlibdeps; libmoxprint.so.1 gets a shlibs file and the ldconfig trigger, so other
-# packages can depend on it.
+# come from dpkg-shlibdeps; libmoxprint.so.1 gets a shlibs file (so other packages can depend on
+# it) and the ldconfig trigger Debian asks for. (CPack also writes postinst and postrm scripts
+# that run ldconfig for any package with a library in the loader's folders: redundant, harmless.)
 string(TIMESTAMP TAVRIN_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
 if(DEFINED TAVRIN_RELEASE_DATE)
   # The change log's date is the release's, not the build's: the package is reproducible.
@@ -24,8 +25,7 @@ set(CPACK_PACKAGE_VENDOR Brennick)
 set(CPACK_PACKAGE_CONTACT "Brennick <support@brennick.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "collection database with queries, reports and a print engine")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Tavrin is a desktop program for people who keep a collection of things: a
+set(CPACK_PACKAGE_DESCRIPTION "Tavrin is a desktop program for people who keep a collection of things: a
 laboratory's samples, a shop's stock, a collector's pieces. A collection is
 one dataset file of typed parameters, allowed values and items with notes,
 descriptions, links and colours.
@@ -43,8 +43,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.brennick.example/tavrin)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_FULL_LIBDIR}/tavrin)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The text layout measures with the Liberation faces; mail and links go through xdg-utils.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+file(WRITE ${CMAKE_BINARY_DIR}/package/shlibs "libmoxprint 1 tavrin (>= ${PROJECT_VERSION})\n")
+file(WRITE ${CMAKE_BINARY_DIR}/package/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${CMAKE_BINARY_DIR}/package/shlibs ${CMAKE_BINARY_DIR}/package/triggers)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
