@@ -64,14 +64,19 @@ cmp -s "$work/query.csv" "$work/built.csv" || fail "the installed program export
 [ -z "$(find "$prefix/share/tavrin" -newer "$work/help.txt")" ] || fail "the template folder was written"
 chmod -R u+w "$prefix/share/tavrin"
 
-# Another project builds and runs a C program against the installed engine, both ways.
+# Another project builds and runs a C program against the installed engine, both ways. An engine
+# built with sanitizers needs their runtime first in the program, so the program gets them too.
+sanitize=
+if readelf -d "$prefix/$libdir/libmoxprint.so.1" | grep -q 'libasan'; then
+  sanitize="-fsanitize=address,undefined"
+fi
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-cc -std=c11 -Wall -Werror -o "$work/report-pc" "$consumer/report.c" $(pkg-config --cflags --libs moxprint) \
+cc -std=c11 -Wall -Werror $sanitize -o "$work/report-pc" "$consumer/report.c" $(pkg-config --cflags --libs moxprint) \
   -Wl,-rpath,"$(pkg-config --variable=libdir moxprint)" || fail "building with pkg-config"
 "$work/report-pc" "$work/pc.mox" | grep -qx 'moxprint 788: 1 page(s)' || fail "the pkg-config build runs"
 
 cmake -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_COMPILER_LAUNCHER= >"$work/consumer.log" 2>&1 || {
+  -DCMAKE_C_FLAGS="$sanitize" >"$work/consumer.log" 2>&1 || {
   cat "$work/consumer.log" >&2
   fail "configuring with find_package(moxprint)"
 }
