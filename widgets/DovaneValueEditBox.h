@@ -18,7 +18,6 @@ class CDovaneValueEditBox : public QLineEdit {
 
 public:
     static constexpr int kMaxIntegerDigits = 10;
-    static constexpr int kControlId = 3000;
 
     // `caption` is the accessible name (the column or parameter the value belongs to).
     explicit CDovaneValueEditBox(const QString& caption, QWidget* parent = nullptr);
