@@ -547,8 +547,9 @@ private:
         format_.underline = state_.underline;
         format_.strike = state_.strike;
         format_.halfPoints = state_.halfPoints;
+        // Text of a symbol font is read as Unicode characters, so it no longer belongs to it.
         const auto font = fonts_.find(state_.font >= 0 ? state_.font : defaultFont_);
-        format_.font = font != fonts_.end() ? font->second.name : std::string();
+        format_.font = font != fonts_.end() && !font->second.symbol ? font->second.name : std::string();
         format_.textColour = ColourAt(state_.textColour);
         format_.backColour = ColourAt(state_.backColour);
         formatDirty_ = false;

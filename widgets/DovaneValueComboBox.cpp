@@ -21,6 +21,7 @@ CDovaneValueComboBox::CDovaneValueComboBox(const QString& caption, QWidget* pare
     lineEdit()->setAccessibleName(caption);
     connect(lineEdit(), &QLineEdit::textEdited, this, &CDovaneValueComboBox::CompleteTypedText);
     connect(this, qOverload<int>(&QComboBox::activated), this, &CDovaneValueComboBox::EndWithChoice);
+    view()->installEventFilter(this);
 }
 
 void CDovaneValueComboBox::StartEdit(const QStringList& choices, const QString& current)
@@ -81,6 +82,59 @@ void CDovaneValueComboBox::focusOutEvent(QFocusEvent* event)
     // Opening the list moves the focus to it for a while: that is not the end of the edit.
     if (event->reason() != Qt::PopupFocusReason && !view()->isVisible())
         EndWithText();
+}
+
+bool CDovaneValueComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if (watched != view() || (!press && event->type() != QEvent::ShortcutOverride))
+        return QComboBox::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // The list takes Enter before it arrives as a key press: when the last thing the user did
+    // was type a text that the highlighted entry does not hold, the key press below takes it.
+    const bool typedText =
+        typedInList_ && FindChoice(currentText()) != view()->currentIndex().row();
+    if (!press) {
+        if (enter && typedText) {
+            event->accept();
+            return true;
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+    const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                        key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    if (typing) {
+        keyPressEvent(key);
+        FollowTextInList();
+        typedInList_ = true;
+        return true;
+    }
+    if (enter && typedText) {
+        hidePopup();
+        EndWithText();
+        return true;
+    }
+    typedInList_ = false;  // a move in the list: Enter takes the highlighted entry
+    return QComboBox::eventFilter(watched, event);
+}
+
+void CDovaneValueComboBox::showPopup()
+{
+    // Opening the list puts the entry's text into the box again, which drops the selection
+    // that typing replaces.
+    const bool allSelected = lineEdit()->selectedText() == lineEdit()->text();
+    typedInList_ = false;
+    QComboBox::showPopup();
+    if (allSelected)
+        lineEdit()->selectAll();
+}
+
+void CDovaneValueComboBox::FollowTextInList()
+{
+    const int index = FindChoice(currentText());
+    if (index >= 0)
+        view()->setCurrentIndex(model()->index(index, modelColumn()));
 }
 
 void CDovaneValueComboBox::CompleteTypedText(const QString& typed)

@@ -8,7 +8,9 @@
 // completed part selected, except right after Backspace or Delete. Enter ends the edit with the
 // text, Escape cancels it, a choice from the list or the loss of the focus ends it too. A text
 // longer than kMaxTextLength characters is cut to that length (and shown so) when the edit
-// ends. The list is as wide as its widest choice.
+// ends. The list is as wide as its widest choice. Hosts that open the list at once call
+// showPopup(): typing then still goes to the text (the list follows the completed choice), and
+// Enter takes the text as typed.
 #pragma once
 
 #include <QComboBox>
@@ -35,6 +37,8 @@ public:
 
     bool HasEnded() const { return ended_; }
 
+    void showPopup() override;
+
 signals:
     void ChoiceMade(int index, const QString& text);
     void NewValueTyped(const QString& text);
@@ -43,14 +47,17 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CompleteTypedText(const QString& typed);
     void FitListWidth();
+    void FollowTextInList();
     void EndWithText();
     void EndWithChoice(int index);
     void Cancel();
 
     bool ended_ = false;
     bool afterErase_ = false;  // the last key was Backspace or Delete: no completion
+    bool typedInList_ = false;  // typed while the list was open, not moved in it since
 };

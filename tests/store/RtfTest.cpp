@@ -103,6 +103,10 @@ TEST(RtfRoundTrip, EachFeatureIsReadBackAsWritten)
         {"code page 1252 characters", {{Paragraph({TextRun("Navajún, Münstertal, “quoted” €5 – ok")})}}},
         {"characters outside the code page, also beyond 16 bits",
          {{Paragraph({TextRun("Кварц, Χαλαζίας, 石英, ą, 😀 end")})}}},
+        {"runs without a font beside runs with one keep no font",
+         {{Paragraph({TextRun("default "),
+                      Formatted("Arial", [](RtfRun& r) { r.font = "Arial"; }),
+                      TextRun(" default again")})}}},
         {"a bullet list kept as text",
          {{Paragraph({TextRun("•\tfirst")}), Paragraph({TextRun("•\tsecond")})}}},
     };
@@ -201,6 +205,13 @@ TEST(RtfReader, FormatsFollowGroupsTablesAndParagraphs)
     EXPECT_EQ(third.runs[1].halfPoints, 0) << "\\plain resets the size";
     EXPECT_TRUE(third.runs[2].underline);
     EXPECT_FALSE(third.runs[3].underline);
+
+    const RtfDocument bullet = ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                                       "{\\pntext\\f1\\'b7\\tab}one}");
+    ASSERT_EQ(bullet.paragraphs.at(0).runs.size(), 2u) << Describe(bullet);
+    EXPECT_EQ(bullet.paragraphs[0].runs[0].font, "")
+        << "the bullet, read as a Unicode character, leaves the symbol font";
+    EXPECT_EQ(bullet.paragraphs[0].runs[1].font, "Arial");
 }
 
 TEST(RtfReader, ReadsTheSampleDescriptionsToTheirVisibleText)

@@ -170,6 +170,32 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.chosen[0][1].toString(), "Quarry stone");
         EXPECT_EQ(outcome.Signals(), 1);
     }
+    {   // typing into the opened list completes the text and the list follows
+        EditorWindow<CDovaneValueComboBox> w;
+        ComboOutcome outcome(w.editor);
+        w.editor->StartEdit(kChoices, "Quartz");
+        w.editor->showPopup();
+        QTest::keyClicks(w.editor->view(), "gal");
+        EXPECT_EQ(w.editor->currentText(), "galena");
+        EXPECT_EQ(w.editor->lineEdit()->selectedText(), "ena");
+        EXPECT_EQ(w.editor->view()->currentIndex().row(), 2);
+        QTest::keyClick(w.editor->view(), Qt::Key_Return);
+        ASSERT_EQ(outcome.chosen.count(), 1);
+        EXPECT_EQ(outcome.chosen[0][1].toString(), "Galena");
+        EXPECT_EQ(outcome.Signals(), 1);
+    }
+    {   // a new text typed into the opened list is the new value, not the highlighted entry
+        EditorWindow<CDovaneValueComboBox> w;
+        ComboOutcome outcome(w.editor);
+        w.editor->StartEdit(kChoices, "Quartz");
+        w.editor->showPopup();
+        QTest::keyClicks(w.editor->view(), "Cinnabar");
+        QTest::keyClick(w.editor->view(), Qt::Key_Return);
+        ASSERT_EQ(outcome.typed.count(), 1);
+        EXPECT_EQ(outcome.typed[0][0].toString(), "Cinnabar");
+        EXPECT_FALSE(w.editor->view()->isVisible());
+        EXPECT_EQ(outcome.Signals(), 1);
+    }
 }
 
 TEST(DovaneValueComboBox, AStartingTextIsSelectedWholeAndLongTextsAreCutTo49Characters)
