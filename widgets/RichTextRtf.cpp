@@ -42,8 +42,12 @@ QColor ColourOf(int32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | uint32_
 RtfRun RunOf(const QTextCharFormat& format, const QFont& defaultFont)
 {
     RtfRun run;
+    // The family list of Qt 6, else the single family older code sets, else the default.
     const QStringList families = format.fontFamilies().toStringList();
-    run.font = (families.isEmpty() ? defaultFont.family() : families.first()).toStdString();
+    QString family = families.isEmpty() ? format.stringProperty(QTextFormat::FontFamily) : families.first();
+    if (family.isEmpty())
+        family = defaultFont.family();
+    run.font = family.toStdString();
     const double points =
         format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaultFont.pointSizeF();
     run.halfPoints = points > 0 ? int(std::lround(points * 2)) : 0;
