@@ -19,7 +19,7 @@ RtfDocument LongDescription(int paragraphs)
         title.font = "Arial";
         title.halfPoints = 24;
         RtfRun body;
-        body.text = ": pyrite from Navajún, cubes striated at right angles; Кварц €5\tnote\nline";
+        body.text = ": pyrite from Navajún, striated at right angles; Кварц €5\tnote\nline";
         body.font = i % 2 ? "Arial" : "Times New Roman";
         body.halfPoints = 20;
         body.italic = i % 3 == 0;

@@ -549,7 +549,8 @@ private:
         format_.halfPoints = state_.halfPoints;
         // Text of a symbol font is read as Unicode characters, so it no longer belongs to it.
         const auto font = fonts_.find(state_.font >= 0 ? state_.font : defaultFont_);
-        format_.font = font != fonts_.end() && !font->second.symbol ? font->second.name : std::string();
+        const bool named = font != fonts_.end() && !font->second.symbol;
+        format_.font = named ? font->second.name : std::string();
         format_.textColour = ColourAt(state_.textColour);
         format_.backColour = ColourAt(state_.backColour);
         formatDirty_ = false;

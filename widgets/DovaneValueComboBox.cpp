@@ -20,7 +20,8 @@ CDovaneValueComboBox::CDovaneValueComboBox(const QString& caption, QWidget* pare
     setAccessibleName(caption);
     lineEdit()->setAccessibleName(caption);
     connect(lineEdit(), &QLineEdit::textEdited, this, &CDovaneValueComboBox::CompleteTypedText);
-    connect(this, qOverload<int>(&QComboBox::activated), this, &CDovaneValueComboBox::EndWithChoice);
+    connect(this, qOverload<int>(&QComboBox::activated), this,
+            &CDovaneValueComboBox::EndWithChoice);
     view()->installEventFilter(this);
 }
 

@@ -39,25 +39,32 @@ int32_t RgbOf(const QColor& colour) { return int32_t(colour.rgb() & 0xFFFFFF); }
 
 QColor ColourOf(int32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | uint32_t(rgb))); }
 
+bool HasBrush(const QTextCharFormat& format, QTextFormat::Property property)
+{
+    return format.hasProperty(property) && format.brushProperty(property).style() != Qt::NoBrush;
+}
+
 RtfRun RunOf(const QTextCharFormat& format, const QFont& defaultFont)
 {
     RtfRun run;
     // The family list of Qt 6, else the single family older code sets, else the default.
     const QStringList families = format.fontFamilies().toStringList();
-    QString family = families.isEmpty() ? format.stringProperty(QTextFormat::FontFamily) : families.first();
+    QString family =
+        families.isEmpty() ? format.stringProperty(QTextFormat::FontFamily) : families.first();
     if (family.isEmpty())
         family = defaultFont.family();
     run.font = family.toStdString();
-    const double points =
-        format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaultFont.pointSizeF();
+    const double points = format.hasProperty(QTextFormat::FontPointSize)
+                              ? format.fontPointSize()
+                              : defaultFont.pointSizeF();
     run.halfPoints = points > 0 ? int(std::lround(points * 2)) : 0;
     run.bold = format.fontWeight() >= QFont::Bold;
     run.italic = format.fontItalic();
     run.underline = format.fontUnderline();
     run.strike = format.fontStrikeOut();
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+    if (HasBrush(format, QTextFormat::ForegroundBrush))
         run.textColour = RgbOf(format.foreground().color());
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+    if (HasBrush(format, QTextFormat::BackgroundBrush))
         run.backColour = RgbOf(format.background().color());
     return run;
 }

@@ -77,7 +77,8 @@ bool CTitleTipListCtrl::IsTextClipped(const QModelIndex& index) const
     return delegate_->IsTextClipped(option, index);
 }
 
-void CTitleTipListCtrl::PlaceEditorOverCell(QWidget* editor, const QModelIndex& index, QSize minimum)
+void CTitleTipListCtrl::PlaceEditorOverCell(QWidget* editor, const QModelIndex& index,
+                                            QSize minimum)
 {
     QRect cell = visualRect(index);
     cell.setWidth(std::max(cell.width(), minimum.width()));

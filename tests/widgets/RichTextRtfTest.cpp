@@ -84,6 +84,14 @@ TEST(RichTextRtf, ADescriptionShowsWithItsFormatsAndAnEmptyEditorIsAnEmptyDescri
     EXPECT_EQ(name.fontFamilies().toStringList(), QStringList{"Arial"});
     EXPECT_FALSE(document.isModified());
 
+    // A fragment that names its family the way older code does still has that font.
+    QTextDocument older;
+    QTextCharFormat single;
+    single.setProperty(QTextFormat::FontFamily, QString("Liberation Mono"));
+    QTextCursor(&older).insertText("code", single);
+    ASSERT_EQ(RtfModelOfDocument(older).paragraphs.at(0).runs.size(), 1u);
+    EXPECT_EQ(RtfModelOfDocument(older).paragraphs[0].runs[0].font, "Liberation Mono");
+
     QTextDocument empty;
     EXPECT_TRUE(RtfModelOfDocument(empty).paragraphs.empty());
     EXPECT_EQ(RtfPlainText(DocumentToRtf(empty)), "");
