@@ -6,6 +6,8 @@
 
 #include "moxprint.h"
 #include "moxprint/core/MoxDocument.h"
+#include "moxprint/preview/PreviewClient.h"
+#include "moxprint/preview/PreviewFrame.h"
 #include "moxprint/preview/PrintJob.h"
 #include "moxprint/preview/PrinterSetupFile.h"
 #include "platform/MessageBox.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
@@ -434,6 +438,25 @@ TEST(Mail, AMissingOrFailingCommandIsReported)
     EXPECT_EQ(messages.Shown()[0].text, "MAPI is not properly setup on this machine!");
     EXPECT_EQ(messages.Shown()[0].caption, "ERROR:");
     qunsetenv("TAVRIN_MAIL_COMMAND");
+    MoxCloseDoc(doc);
+}
+
+TEST(Mail, F3InThePreviewMailsBetweenTheBeforeAndAfterMessages)
+{
+    RecordingMailCommand mail;
+    PreviewHost host;
+    host.resize(600, 500);
+    HMOXDOC doc = MoxOpenDoc(&host, "Query Report - Minerals", 0x3E700 & ~MOX_OPEN_READ_ONLY);
+    ASSERT_EQ(MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL), 1);
+    auto* frame = static_cast<RFrameWindow*>(static_cast<QWidget*>(MoxGetWindowHandle(doc)));
+    ASSERT_NE(frame->Action(CmdMail), nullptr);
+    EXPECT_TRUE(frame->Action(CmdMail)->isEnabled());
+    QTest::keyClick(frame->Client(), Qt::Key_F3);
+    EXPECT_EQ(host.Params(MOX_MSG_BEFORE_MAIL), (std::vector<uintptr_t>{0}));
+    EXPECT_EQ(host.Params(MOX_MSG_AFTER_MAIL), (std::vector<uintptr_t>{0})) << "no error";
+    const QStringList arguments = mail.Arguments();
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_TRUE(arguments[1].endsWith("/Query Report.mox"));
     MoxCloseDoc(doc);
 }
 
