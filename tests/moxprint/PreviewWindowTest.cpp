@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QLineEdit>
@@ -379,6 +380,41 @@ TEST(PreviewWindow, HidingKeepsTheDocumentAndShowingReturnsToTheFirstPage)
         if (label->text() == "in.")
             corner = label;
     EXPECT_NE(corner, nullptr) << "the rulers' corner says in.";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewStatusBar, TheMeterOpensMovesAndCloses)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    QProgressBar* meter = FrameOf(doc)->StatusBar()->Meter();
+    EXPECT_FALSE(meter->isVisible());
+    MoxOpenProgressBar(doc);
+    EXPECT_TRUE(meter->isVisible());
+    MoxSetProgressBar(doc, 140);
+    EXPECT_EQ(meter->value(), 100) << "kept within 0 .. 100";
+    MoxSetBusyProgressBar(doc, 1);
+    EXPECT_EQ(meter->maximum(), 0) << "busy: no share";
+    MoxCloseProgressBar(doc);
+    EXPECT_FALSE(meter->isVisible());
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewKeys, ScrollKeysScrollOnlyWithScrollers)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxSetScale(doc, 2.0);
+    MoxPreviewDocSP(doc, 0, 0, 600, 500, MOX_SHOW_NORMAL);
+    QScrollBar* vertical = FrameOf(doc)->Client()->verticalScrollBar();
+    MoxSendKey(doc, MOX_KEY_SCROLL_DOWN);
+    const int afterLine = vertical->value();
+    EXPECT_GT(afterLine, 0);
+    MoxSendKey(doc, MOX_KEY_PAGE_BOTTOM);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    MoxSendKey(doc, MOX_KEY_PAGE_TOP);
+    MoxSetPreviewWithScrollers(doc, 0);
+    MoxSendKey(doc, MOX_KEY_SCROLL_DOWN_PART);
+    EXPECT_EQ(vertical->value(), 0) << "scrolling is off";
     MoxCloseDoc(doc);
 }
 
