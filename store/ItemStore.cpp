@@ -6,6 +6,7 @@
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
+#include "store/TextRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,20 +14,6 @@
 namespace {
 
 constexpr int kCopyIdentifierLimit = 49;  // characters of a duplicate's identifier
-
-// The first `count` characters of a UTF-8 text; a character is never split.
-std::string LeftCharacters(const std::string& text, int count)
-{
-    size_t end = 0;
-    for (int taken = 0; end < text.size(); ++taken) {
-        if (taken == count)
-            break;
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-    }
-    return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -139,7 +126,7 @@ void CItemStore::CreateItem(bool copy)
     std::string identifier = "NEW ITEM";
     std::string note;
     if (copy) {
-        identifier = LeftCharacters("Copy of " + current_.ITEM_IDENTIFIER, kCopyIdentifierLimit);
+        identifier = Utf8Left("Copy of " + current_.ITEM_IDENTIFIER, kCopyIdentifierLimit);
         note = current_.ITEM_NOTE;
         // The copy's values and links are written as new rows of its own.
         for (tagVALUE& value : values_) {

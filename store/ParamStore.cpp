@@ -7,19 +7,9 @@
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/JetSql.h"
-
-#include <QString>
+#include "store/TextRules.h"
 
 #include <algorithm>
-
-namespace {
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 // ---- Value arrays --------------------------------------------------------------------------------
 
