@@ -4,6 +4,7 @@
 #include "app/QueryPdf.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
+#include "store/UserSample.h"
 
 #include <cstdio>
 
@@ -18,6 +19,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         if (argument == "--version" || argument == "-v") {
             command.action = CommandLine::Action::Version;
+            return command;
+        }
+        if (argument == "--sample-path") {
+            command.action = CommandLine::Action::SamplePath;
             return command;
         }
         if (argument == "--new") {
@@ -75,6 +80,7 @@ std::string UsageText()
            "       Tavrin --new PATH.tvd\n"
            "       Tavrin --query NAME --csv OUT DATASET.tvd\n"
            "       Tavrin --query NAME --pdf OUT.pdf DATASET.tvd\n"
+           "       Tavrin --sample-path\n"
            "\n"
            "Tavrin keeps a collection of items described by typed parameters, runs queries\n"
            "over it and turns the results into reports.\n"
@@ -90,7 +96,9 @@ std::string UsageText()
            "  --query NAME --pdf OUT.pdf DATASET.tvd\n"
            "                    run the stored query NAME of DATASET.tvd and write the PDF\n"
            "                    report of all its items to OUT.pdf; an existing OUT.pdf\n"
-           "                    that is read-only is left alone\n";
+           "                    that is read-only is left alone\n"
+           "  --sample-path     print the path of your own copy of the sample dataset,\n"
+           "                    copying it from the template folder the first time\n";
 }
 
 int RunHeadless(const CommandLine& command, const std::string& version)
@@ -126,6 +134,16 @@ int RunHeadless(const CommandLine& command, const std::string& version)
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }
+        return 0;
+    }
+    case CommandLine::Action::SamplePath: {
+        std::string error;
+        const std::string sample = EnsureUserSample(CDovaneDatabase::ResolveTemplateDir(), error);
+        if (sample.empty()) {
+            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", sample.c_str());
         return 0;
     }
     case CommandLine::Action::Invalid:

@@ -1,5 +1,6 @@
 // The command line of the program. Headless commands (help, version, creating a dataset, the
-// CSV and PDF exports of a stored query) run without a display and create no window; anything
+// CSV and PDF exports of a stored query, the path of the user's copy of the sample dataset) run
+// without a display and create no window; anything
 // else starts the desktop program. A print request (--print FILE, --print-to FILE PRINTER) is
 // recognised so that start-up can refuse it: printing from the command line is not offered.
 #pragma once
@@ -8,7 +9,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { StartGui, Help, Version, NewDataset, QueryCsv, QueryPdf, Print, Invalid };
+    enum class Action { StartGui, Help, Version, NewDataset, QueryCsv, QueryPdf, SamplePath, Print, Invalid };
 
     Action action = Action::StartGui;
     std::string datasetPath;  // the file to open (or print), the dataset to create (--new) or to query

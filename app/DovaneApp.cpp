@@ -21,6 +21,7 @@
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
 #include "store/SharedTypes.h"
+#include "store/UserSample.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,6 +150,24 @@ bool CDovaneApp::OpenDocumentFile(const QString& path)
     if (frame_ && !frame_->LeaveCurrentScreen())
         return false;
     return doc_->OnOpenDocument(full);
+}
+
+bool CDovaneApp::HasSampleDataset() const
+{
+    return QFileInfo(QString::fromStdString(UserSamplePath())).isFile() ||
+           !TemplateSamplePath(TheDatabase().templateDir()).empty();
+}
+
+bool CDovaneApp::OpenSampleDataset()
+{
+    std::string error;
+    const std::string sample = EnsureUserSample(TheDatabase().templateDir(), error);
+    if (sample.empty()) {
+        MessageBox("The sample dataset cannot be opened: " + error, {}, MB_OK | MB_ICONERROR,
+                   frame_.get());
+        return false;
+    }
+    return OpenDocumentFile(QString::fromStdString(sample));
 }
 
 void CDovaneApp::OpenWaitingReport()
@@ -283,6 +302,10 @@ void CDovaneApp::ShowSplash()
         return;
     splash_ = new CDovaneSplash(frame_.get());
     connect(splash_, &CDovaneSplash::continueClicked, this, &CDovaneApp::CloseSplash);
+    connect(splash_, &CDovaneSplash::pictureClicked, this, [this] {
+        CloseSplash();
+        OpenSampleDataset();
+    });
     qApp->installEventFilter(this);
     splash_->show();
     splash_->raise();

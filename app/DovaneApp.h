@@ -47,6 +47,14 @@ public:
     // left); relative names are taken from the current folder.
     bool OpenDocumentFile(const QString& path);
 
+    // ---- The sample dataset ------------------------------------------------------------------------
+    // The user opens their own copy of the sample (store/UserSample.h). There is a sample when
+    // that copy exists or the template folder holds one to copy.
+    bool HasSampleDataset() const;
+    // Opens the user's copy, making it from the template folder's sample first when there is
+    // none yet; a copy that cannot be made is reported in a message box.
+    bool OpenSampleDataset();
+
     // ---- Commands the frame leaves to the application -----------------------------------------
     void OnCommand(int command);
     bool HandlesCommand(int command) const;

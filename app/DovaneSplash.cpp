@@ -27,6 +27,8 @@ QPixmap CDovaneSplash::Picture()
     return picture;
 }
 
+QAbstractButton* CDovaneSplash::PictureButton() const { return picture_; }
+
 CDovaneSplash::CDovaneSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint),
       picture_(new CSampleButton(Picture(), this)),
@@ -50,6 +52,9 @@ CDovaneSplash::CDovaneSplash(QWidget* parent)
     link_->SetTarget(CAboutDlg::WebAddress());
     link_->setToolTip(tr("Visit Brennick web site"));
     connect(continue_, &QPushButton::clicked, this, &CDovaneSplash::continueClicked);
+    picture_->setObjectName("picture");
+    picture_->setAccessibleName(tr("Open Sample dataset"));
+    connect(picture_, &CSampleButton::clicked, this, &CDovaneSplash::pictureClicked);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 6, 8, 8);

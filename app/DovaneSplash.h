@@ -3,11 +3,12 @@
 // show again" check box (the Options dialog switches the splash off) and the web-site link, on a
 // grey (192, 192, 192) background. It stays on top, centres itself and is modeless; the
 // application closes it on the first key press or right or middle click anywhere (see
-// CDovaneApp), and "Continue..." closes it.
+// CDovaneApp), and "Continue..." closes it. A click on the picture opens the sample dataset.
 #pragma once
 
 #include <QDialog>
 
+class QAbstractButton;
 class QCheckBox;
 class QPushButton;
 class CSampleButton;
@@ -26,10 +27,13 @@ public:
 
     QPushButton* ContinueButton() const { return continue_; }
     QCheckBox* DoNotShowAgain() const { return doNotShow_; }
+    QAbstractButton* PictureButton() const;
 
 signals:
     // "Continue..." was pressed: the owner closes the window.
     void continueClicked();
+    // The picture was clicked: the owner opens the sample dataset.
+    void pictureClicked();
 
 private:
     CSampleButton* picture_;

@@ -348,8 +348,8 @@ bool CMainFrame::RunFrameCommand(int command)
         OpenColourPopup(command);
         return true;
     case ID_SAMPLE_DATASET:
-        if (const std::string sample = SampleDatasetPath(); !sample.empty())
-            app_.OpenDocumentFile(QString::fromStdString(sample));
+        if (app_.HasSampleDataset())
+            app_.OpenSampleDataset();
         return true;
     case ID_HELP:
     case ID_HELP_TAVRIN:
@@ -399,7 +399,7 @@ std::optional<CommandUi> CMainFrame::FrameCommandState(int command) const
     case ID_BACKGROUND_COLOUR:
         return CommandUi{ColourCommandsEnabled(), false};
     case ID_SAMPLE_DATASET:
-        return CommandUi{!SampleDatasetPath().empty(), false};
+        return CommandUi{app_.HasSampleDataset(), false};
     case ID_VIEW_NEW_QUERY:
     case ID_VIEW_EDIT_QUERY:
         return active_->CommandState(command).value_or(CommandUi{});
@@ -440,15 +440,6 @@ void CMainFrame::UpdateCommandUi()
         if (item->isCheckable())
             item->setChecked(state.checked);
     }
-}
-
-std::string CMainFrame::SampleDatasetPath() const
-{
-    const std::string& folder = TheDatabase().templateDir();
-    if (folder.empty())
-        return {};
-    const QFileInfo sample(QString::fromStdString(folder) + QStringLiteral("/sample.tvd"));
-    return sample.isFile() ? sample.absoluteFilePath().toStdString() : std::string();
 }
 
 // ---- Colours ---------------------------------------------------------------------------------------

@@ -90,9 +90,6 @@ public:
     CColourPopup* ColourPopup() const override { return popup_; }
     void ShowHelpTopic(const std::string& topic) override;
 
-    // The sample dataset in the template folder; empty when there is none.
-    std::string SampleDatasetPath() const;
-
     // Another copy of the program handed over `fileName`: come to the front and open it unless
     // it is empty or the open dataset.
     void OnHandOver(const QString& fileName);

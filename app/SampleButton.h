@@ -1,5 +1,6 @@
 // CSampleButton: the splash window's picture, drawn as a flat button that fills its place with
-// one image. It takes no focus and does nothing when clicked.
+// one image. It takes no focus; a click on it opens the sample dataset (the splash window passes
+// the click on), the same as "Open Sample dataset" (Ctrl+D) from the keyboard.
 #pragma once
 
 #include <QAbstractButton>

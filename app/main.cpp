@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Brennick");
     QApplication::setApplicationName("Tavrin");
     QApplication::setApplicationVersion(TAVRIN_VERSION);
+    // Ties the windows to the installed desktop entry (its icon and name in docks and task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.brennick.tavrin"));
     CDovaneApp tavrin;
     if (!tavrin.InitInstance(command))
         return 0;

@@ -5,8 +5,8 @@ TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAVRIN_BUILD=${TAVRIN_BUILD:-$TAVRIN_ROOT/build}
 
 # Build tools, Qt 6, SQLite, fonts, the test and benchmark frameworks, the PDF validators the
-# tests use, the style checker, the mail hand-off, the icon theme and a virtual display for
-# running the program.
+# tests use, the style checker, the mail hand-off, the icon theme, a virtual display for running
+# the program, and the validators and tools of the install tests and of scripts/package.
 TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
@@ -16,6 +16,8 @@ TAVRIN_PACKAGES=(
   qpdf poppler-utils clang-format
   xdg-utils breeze-icon-theme
   xvfb xauth
+  desktop-file-utils appstream libxml2-utils shared-mime-info groff-base
+  dpkg-dev file lintian
 )
 
 # Only for scripts/fuzz: clang with its sanitizer runtimes.

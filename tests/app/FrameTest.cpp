@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowMessage.h"
 #include "store/DovaneDatabase.h"
+#include "store/UserSample.h"
 #include "widgets/ColourPopup.h"
 
 #include <QCloseEvent>
@@ -18,6 +19,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QToolBar>
+
+#include <filesystem>
 
 namespace {
 
@@ -345,16 +348,26 @@ TEST_F(StartedApp, DroppingExactlyOneDatasetOrReportOpensIt)
     EXPECT_EQ(TheDatabase().currentDatasetPath(), one);
 }
 
-TEST_F(StartedApp, TheSampleCommandIsGreyedWithoutASampleAndOpensIt)
+TEST_F(StartedApp, TheSampleCommandIsGreyedWithoutASampleAndOpensTheUsersOwnCopy)
 {
     ASSERT_TRUE(Start());
     TheDatabase().SetTemplateDir(folder_.Root());
     EXPECT_FALSE(Frame().CommandState(ID_SAMPLE_DATASET).enabled);
     const std::string sample = MakeDataset(folder_, "sample.tvd");
+    const std::string shipped = ReadWholeFile(sample);
     EXPECT_TRUE(Frame().CommandState(ID_SAMPLE_DATASET).enabled);
     Frame().OnCommand(ID_SAMPLE_DATASET);
     EXPECT_TRUE(TheDatabase().IsOpen());
-    EXPECT_EQ(TheDatabase().currentDatasetPath(), sample);
+    EXPECT_EQ(TheDatabase().currentDatasetPath(), UserSamplePath());
+    EXPECT_NE(UserSamplePath(), sample);
+    EXPECT_EQ(ReadWholeFile(sample), shipped) << "the template's sample is never written";
+
+    // Later the copy alone keeps the command available and is opened as the user left it.
+    TheDatabase().CloseDataset();
+    std::filesystem::remove(sample);
+    EXPECT_TRUE(Frame().CommandState(ID_SAMPLE_DATASET).enabled);
+    Frame().OnCommand(ID_SAMPLE_DATASET);
+    EXPECT_EQ(TheDatabase().currentDatasetPath(), UserSamplePath());
 }
 
 TEST_F(StartedApp, NewCreatesAnEmptyDatasetAndOpensItButNeverReplacesAFile)

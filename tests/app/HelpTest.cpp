@@ -5,8 +5,10 @@
 #include "app/DovaneOptions.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneParamEdit.h"
+#include "tests/app/AppFixture.h"
 #include "screens/DovaneQueryEdit.h"
 #include "screens/DovaneValueEdit.h"
+#include "store/DovaneDatabase.h"
 #include "query/ui/DovaneQueryView.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,8 @@ TEST(Help, HelpPathsMapToTheirPagesAndAnchors)
 TEST(Help, EveryTopicTheProgramNamesHasAPage)
 {
     const std::vector<std::string> topics{
-        CDovaneParamEdit().Info().helpTopic, CDovaneValueEdit().Info().helpTopic,
+        CDovaneParamEdit(TheDatabase()).Info().helpTopic,
+        CDovaneValueEdit(TheDatabase().Params()).Info().helpTopic,
         CDovaneItemEdit().Info().helpTopic,  CDovaneQueryEdit().Info().helpTopic,
         CDovaneQueryView().Info().helpTopic, "::/view_howto.htm",
         "::/navigation.htm#options"};
@@ -56,10 +59,13 @@ TEST(Help, EveryTopicTheProgramNamesHasAPage)
     EXPECT_EQ(CDovaneOptions::HelpTopicPath(), HelpFilePath() + "::/navigation.htm#options");
 }
 
-TEST(Help, AScreensHelpButtonShowsItsTopic)
+using HelpOfTheProgram = StartedApp;
+
+// The screen asks its host, the main frame, to open its topic.
+TEST_F(HelpOfTheProgram, AScreensHelpButtonShowsItsTopic)
 {
-    CDovaneItemEdit items;
-    QTest::mouseClick(items.HelpButton(), Qt::LeftButton);
+    ASSERT_TRUE(Start());
+    QTest::mouseClick(Frame().ItemEdit()->HelpButton(), Qt::LeftButton);
     ASSERT_NE(CHelpWindow::Existing(), nullptr);
     EXPECT_TRUE(CHelpWindow::Existing()->isVisible());
     EXPECT_EQ(CHelpWindow::Existing()->CurrentTopic(), QUrl("qrc:/help/items_screen.htm"));

@@ -3,6 +3,8 @@
 
 #include "app/DovaneSplash.h"
 #include "app/HelpWindow.h"
+#include "store/DovaneDatabase.h"
+#include "store/UserSample.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,6 +89,18 @@ TEST_F(SplashShown, ContinueClosesItAndASecondSplashIsNeverShownOverAFirst)
     EXPECT_EQ(app_->Splash(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "the window is destroyed";
+}
+
+TEST_F(SplashShown, ClickingThePictureClosesItAndOpensTheUsersCopyOfTheSample)
+{
+    TheDatabase().SetTemplateDir(folder_.Root());
+    MakeDataset(folder_, "sample.tvd");
+    QAbstractButton* picture = app_->Splash()->PictureButton();
+    EXPECT_EQ(picture->accessibleName(), "Open Sample dataset");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(app_->Splash(), nullptr);
+    EXPECT_TRUE(TheDatabase().IsOpen());
+    EXPECT_EQ(TheDatabase().currentDatasetPath(), UserSamplePath());
 }
 
 TEST_F(StartedApp, NoSplashWhenTheSwitchIsOff)

@@ -18,6 +18,7 @@ TEST(CommandLine, ParsesTheHeadlessCommands)
         {{"--new"}, CommandLine::Action::Invalid, ""},
         {{"--frobnicate"}, CommandLine::Action::Invalid, ""},
         {{"-v"}, CommandLine::Action::Version, ""},
+        {{"--sample-path"}, CommandLine::Action::SamplePath, ""},
     };
     for (const auto& c : cases) {
         const CommandLine command = ParseCommandLine(c.arguments);
@@ -50,6 +51,41 @@ TEST(CommandLine, NewCreatesADatasetOnceAndRefusesAnExistingPath)
     EXPECT_NE(second.exitCode, 0);
     EXPECT_NE(second.err.find("already exists"), std::string::npos) << second.err;
     EXPECT_EQ(ReadWholeFile(path), created);
+}
+
+TEST(CommandLine, SamplePathMakesTheUsersCopyOnceAndNeverReplacesIt)
+{
+    TempFolder data;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Root()));
+    const std::string copy = data.Path("tavrin/sample.tvd");
+    const std::string shipped = ReadWholeFile(qEnvironmentVariable("TAVRIN_TEMPLATE_DIR").toStdString() +
+                                              "/sample.tvd");
+    ASSERT_FALSE(shipped.empty()) << "the build's template folder holds the sample";
+
+    const RunResult first = RunTavrin({"--sample-path"});
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, copy + "\n");
+    EXPECT_EQ(ReadWholeFile(copy), shipped);
+
+    data.WriteFile("tavrin/sample.tvd", "the user's changes");
+    const RunResult again = RunTavrin({"--sample-path"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, copy + "\n");
+    EXPECT_EQ(ReadWholeFile(copy), "the user's changes");
+
+    TempFolder emptyTemplate;
+    TempFolder otherData;
+    const QByteArray oldTemplate = qgetenv("TAVRIN_TEMPLATE_DIR");
+    qputenv("TAVRIN_TEMPLATE_DIR", QByteArray::fromStdString(emptyTemplate.Root()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(otherData.Root()));
+    const RunResult none = RunTavrin({"--sample-path"});
+    qputenv("TAVRIN_TEMPLATE_DIR", oldTemplate);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("there is no sample dataset in " + emptyTemplate.Root()), std::string::npos)
+        << none.err;
 }
 
 TEST(CommandLine, UnknownOptionIsAnErrorWithUsage)

@@ -1,7 +1,8 @@
 // The main of every test program: a Qt application object (a widget application on the
 // offscreen platform for GUI tests), per-user settings in a scratch folder so that a test run
-// never reads or changes the user's own settings, the build's folders in the environment
-// (TAVRIN_BINARY_DIR, TAVRIN_TEMPLATE_DIR), then GoogleTest.
+// never reads or changes the user's own settings or data files (XDG_DATA_HOME, where the user's
+// copy of the sample goes), the build's folders in the environment (TAVRIN_BINARY_DIR,
+// TAVRIN_TEMPLATE_DIR), then GoogleTest.
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     TestApplication::setApplicationName("Tavrin");
     QTemporaryDir settingsFolder;
     UseSettingsFolder(settingsFolder.path());
+    qputenv("XDG_DATA_HOME", (settingsFolder.path() + "/data").toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
