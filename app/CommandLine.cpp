@@ -215,7 +215,8 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     }
     case CommandLine::Action::QueryCsv: {
         std::string error;
-        if (!ExportQueryCsv(command.datasetPath, command.queryName, command.csvPath, error)) {
+        if (!ExportQueryCsv(TheDatabase(), command.datasetPath, command.queryName, command.csvPath,
+                            error)) {
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }
@@ -223,7 +224,8 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     }
     case CommandLine::Action::QueryPdf: {
         std::string error;
-        if (!ExportQueryPdf(command.datasetPath, command.queryName, command.pdfPath, error)) {
+        if (!ExportQueryPdf(TheDatabase(), command.datasetPath, command.queryName, command.pdfPath,
+                            error)) {
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }
