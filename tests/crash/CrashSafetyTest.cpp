@@ -184,7 +184,7 @@ TEST_F(CrashSafety, SavesKilledAtRandomMomentsAreWholeOrAbsentAndTheDatasetStays
                               : std::random_device{}();
     std::printf("crash safety: %d kills, seed %u\n", kills, seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 400);  // ms; a worker starts in some tens of ms
+    std::uniform_int_distribution<int> delay(0, 1000);  // ms: from before the first save to many saves in
     int midTransaction = 0, midCompaction = 0, finished = 0;
     for (int kill = 0; kill < kills; ++kill) {
         const std::string mode = kModes[kill % std::size(kModes)];
