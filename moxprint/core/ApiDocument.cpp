@@ -29,22 +29,22 @@ HMOXDOC MoxOpenDoc(HMOXWND host, const char* title, uint32_t flags)
     return MoxOpenDocFile(host, nullptr, title, flags);
 }
 
+// A handle that is no longer open (its preview window was destroyed with auto delete, which
+// frees the document) counts as closed already.
 int MoxCloseDoc(HMOXDOC doc)
 {
-    if (!doc)
+    if (!doc || !MoxDocument::IsOpen(doc))
         return 1;
+    if (doc->printing || (doc->preview && !doc->preview->MayClose()))
+        return 0;
+    doc->options.autoDelete = 1;
+    if (doc->preview) {
+        doc->preview->DestroyWindow();  // frees the document with the window
+        return 1;
+    }
     delete doc;  // the destructor catches everything
     return 1;
 }
-
-HMOXWND MoxGetWindowHandle(HMOXDOC doc)
-{
-    if (!MoxDocument::IsOpen(doc))
-        return nullptr;
-    return doc->previewFrame;
-}
-
-HMOXWND MoxWindowHandle(HMOXDOC doc) { return MoxGetWindowHandle(doc); }
 
 int MoxGetLastError(HMOXDOC doc)
 {

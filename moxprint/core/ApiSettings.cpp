@@ -9,7 +9,11 @@ namespace {
 template <class Edit>
 void ChangeOptions(HMOXDOC doc, Edit edit)
 {
-    MoxCall(doc, [&](MoxDocument& d) { edit(d.options); });
+    MoxCall(doc, [&](MoxDocument& d) {
+        edit(d.options);
+        if (d.preview)
+            d.preview->Refresh();
+    });
 }
 
 template <class Edit>
@@ -17,7 +21,11 @@ void ChangeScale(HMOXDOC doc, double value, Edit edit)
 {
     if (std::isnan(value))
         return;
-    MoxCall(doc, [&](MoxDocument& d) { edit(d.scale, value); });
+    MoxCall(doc, [&](MoxDocument& d) {
+        edit(d.scale, value);
+        if (d.preview)
+            d.preview->Refresh();
+    });
 }
 
 constexpr double kPercent = 0.01;

@@ -1,6 +1,8 @@
 // Drawing of glyph runs from the outlines of a FreeType face, each glyph at a position the caller
 // computed (the layout's widths scaled to the device). No font engine of Qt is involved, so text
-// draws the same on images, printers and PDF targets, with or without a Qt application.
+// draws the same on images and widgets, with or without a Qt application. On a printer (with a
+// Qt application) the same glyphs at the same positions go as text of the same face, so that a
+// printed PDF holds real text.
 #pragma once
 
 #include "moxprint/core/LayoutFont.h"

@@ -128,10 +128,12 @@ MoxDocument::MoxDocument(QWidget* host, const char* file, const char* title, uin
                                              FileHeaderFields());
         TakeFileHeaderFields(documentFile->Header());
         pages = std::make_unique<MoxPageStore>(std::move(documentFile), NewPageGeometry());
-        printJobName = file;
+        device.jobName = file;
     } else {
         pages = std::make_unique<MoxPageStore>(std::make_unique<MoxPage>(NewPageGeometry()));
     }
+    mail.attachments.push_back({});  // the document itself comes first
+    mail.documentAttached = true;
     OpenDocuments().insert(this);
 }
 
@@ -177,6 +179,8 @@ void MoxDocument::PageBreak()
     pages->Append(std::make_unique<MoxPage>(NewPageGeometry()));
     PlaceHeaderAndFooter();
     CurrentPage().ResetLastPosition();
+    if (preview)
+        preview->Refresh();
 }
 
 void MoxDocument::GotoPage(int number)
@@ -236,6 +240,8 @@ void MoxDocument::ApplyPageSize(int32_t width, int32_t height)
     page.outRect.right = WrapSub(page.width, rightMargin);
     page.outRect.bottom = WrapSub(page.height, bottomMargin);
     defaultOutRect = page.outRect;
+    if (preview)
+        preview->Refresh();
 }
 
 void MoxDocument::SetLandscape(bool on)
@@ -384,4 +390,14 @@ void MoxViewScale::SetZoom(double value)
     if ((zoom <= minimum && value <= minimum) || (zoom >= maximum && value >= maximum))
         return;
     zoom = std::clamp(value, minimum, std::max(minimum, maximum));
+}
+
+void MoxViewScale::ZoomIn()
+{
+    SetZoom(zoom < 1.0 ? zoom + step : zoom + 2 * step);
+}
+
+void MoxViewScale::ZoomOut()
+{
+    SetZoom(zoom <= 1.0 ? zoom - step : zoom - 2 * step);
 }

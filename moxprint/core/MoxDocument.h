@@ -6,9 +6,11 @@
 #pragma once
 
 #include "moxprint.h"
+#include "moxprint/core/DeviceSettings.h"
 #include "moxprint/core/HostMessages.h"
 #include "moxprint/core/MoxAttributes.h"
 #include "moxprint/core/MoxPageStore.h"
+#include "moxprint/core/PreviewLink.h"
 
 #include <cstdint>
 #include <list>
@@ -50,6 +52,10 @@ struct MoxViewScale {
     // The zoom rule: nothing happens when the zoom sits at a limit and `value` lies beyond it;
     // otherwise the zoom becomes `value` kept within the limits.
     void SetZoom(double value);
+    // Zoom in: below 1.0 by the step, from 1.0 on by twice the step. Zoom out: at or below 1.0
+    // by the step, above it by twice the step.
+    void ZoomIn();
+    void ZoomOut();
 };
 
 // A header or footer: a prepared text object (rectangle resolved when it was defined,
@@ -59,14 +65,23 @@ struct MoxRunningText {
     std::string text;
 };
 
-// The engine's own mail settings.
+// The engine's own mail settings. An attachment with an empty path is the document itself.
+struct MoxMailReceiver {
+    std::string address;
+    int32_t recipientClass = 2;  // 1 originator, 2 to, 3 copy, 4 blind copy
+};
+struct MoxMailAttachment {
+    std::string path;
+    std::string name;  // display name; empty = from the path (or the title for the document)
+};
 struct MoxMailSettings {
     std::string subject;
     std::string text;
     std::string sender;
-    std::vector<std::string> receivers;
-    std::vector<std::string> attachments;
-    bool withDialog = true;
+    std::vector<MoxMailReceiver> receivers;
+    std::vector<MoxMailAttachment> attachments;
+    bool documentAttached = false;
+    int32_t withDialog = 0;
 };
 
 struct MoxDocument {
@@ -130,10 +145,11 @@ struct MoxDocument {
     MoxDocumentOptions options;
     MoxViewScale scale;
     QWidget* hostWindow = nullptr;
-    void* previewFrame = nullptr;  // the preview window, once it exists
+    MoxPreviewLink* preview = nullptr;  // the preview window, once a host needed it
     std::string title;
-    std::string printJobName;
     MoxMailSettings mail;
+    MoxDeviceSettings device;
+    bool printing = false;  // a print job of this document runs
 
     MoxAttributes attributes;
     MoxAttributes savedAttributes;  // saved while a text with one-call flags is placed

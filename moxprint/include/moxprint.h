@@ -78,6 +78,19 @@ typedef struct MoxRect {
 #define MOX_RENDER_HEIGHT (-103) /* height measured by the last Render call on the page */
 
 /* Open flags (MoxOpenDoc, MoxOpenDocFile). The low 16 bits configure the preview window. */
+#define MOX_OPEN_NO_TOOLBAR 0x1u
+#define MOX_OPEN_NO_PRINT 0x8u          /* no print button; the print key does nothing */
+#define MOX_OPEN_NO_MAIL 0x10u          /* no mail button; the mail key does nothing */
+#define MOX_OPEN_NO_ZOOM 0x20u          /* no zoom buttons */
+#define MOX_OPEN_GRID_BUTTON 0x40u      /* a grid button (the grid key works only then) */
+#define MOX_OPEN_NO_NAVIGATION 0x80u    /* no page navigation buttons */
+#define MOX_OPEN_NO_HELP 0x100u
+#define MOX_OPEN_NO_INFO 0x200u
+#define MOX_OPEN_NO_CLOSE 0x400u        /* no close button; the close key does nothing */
+#define MOX_OPEN_NO_STATUSBAR 0x800u
+#define MOX_OPEN_NO_PAGE_SCROLLER 0x1000u
+#define MOX_OPEN_NO_STATUS_TEXT 0x2000u
+#define MOX_OPEN_NO_RULERS 0x4000u
 #define MOX_OPEN_CHILD_PREVIEW 0x8000u   /* the preview is a child window of the host window */
 #define MOX_OPEN_READ_ONLY 0x10000u      /* the document file is opened read-only */
 #define MOX_OPEN_FIXED_MESSAGES 0x20000u /* messages use the fixed numbers MOX_MSG_* */
@@ -86,6 +99,7 @@ typedef struct MoxRect {
 #define MOX_ERROR_NONE 0
 #define MOX_ERROR_ARGUMENT 1      /* argument missing or invalid, or a file checksum mismatch */
 #define MOX_ERROR_INTERNAL 2      /* out of memory or another failure inside the engine */
+#define MOX_ERROR_NO_WINDOWS 3    /* the call needs windows, and the host made no QApplication */
 #define MOX_ERROR_FILE_OPEN 200   /* the file does not exist or cannot be opened */
 #define MOX_ERROR_FILE_FORMAT 201 /* not a document file of a known version or edition level */
 #define MOX_ERROR_FILE_CREATE 202 /* the file cannot be created */
@@ -93,7 +107,8 @@ typedef struct MoxRect {
 #define MOX_ERROR_FILE_READ 204   /* reading failed, or the file ended early or is corrupt */
 #define MOX_ERROR_FILE_WRITE 205  /* writing the file failed */
 #define MOX_ERROR_NO_PICTURE 300  /* a picture object was given no usable picture */
-#define MOX_ERROR_NO_MAIL 450     /* mail is not available */
+#define MOX_ERROR_NO_MAIL 450     /* mail is not available (no mail command) */
+#define MOX_ERROR_MAIL_FAILED 451 /* + n: the mail command failed with exit status n */
 
 /* Visibility flags of objects (copied from the attributes when an object is made). */
 #define MOX_HIDE_IN_PREVIEW 0x1u
@@ -141,10 +156,13 @@ MOXAPI HMOXDOC MoxOpenDoc(HMOXWND host, const char* title, uint32_t flags);
  * is opened and its pages are read one at a time, a missing or empty file is created (not with
  * MOX_OPEN_READ_ONLY). Only the current page is kept in memory. Null when any step fails. */
 MOXAPI HMOXDOC MoxOpenDocFile(HMOXWND host, const char* file, const char* title, uint32_t flags);
-/* Frees the document (a document file gets its header and checksum written). Null gives 1. */
+/* Frees the document (a document file gets its header and checksum written) and destroys its
+ * preview window. Null, or a document already freed with its preview window, gives 1; while a
+ * print job of the document runs nothing happens and it returns 0. */
 MOXAPI int MoxCloseDoc(HMOXDOC doc);
-/* The preview frame window; null while the document has none or when `doc` is not one of the
- * open documents (the one function that checks its handle). */
+/* The preview frame window (a QWidget*), made now if the document has none yet and the host has
+ * a QApplication; null without one or when `doc` is not one of the open documents (the one
+ * function that checks its handle). */
 MOXAPI HMOXWND MoxGetWindowHandle(HMOXDOC doc);
 MOXAPI HMOXWND MoxWindowHandle(HMOXDOC doc); /* = MoxGetWindowHandle */
 MOXAPI int MoxGetLastError(HMOXDOC doc);
@@ -460,6 +478,241 @@ MOXAPI void MoxSetPrintOffsetX(HMOXDOC doc, int32_t x);
 MOXAPI void MoxSetPrintOffsetY(HMOXDOC doc, int32_t y);
 MOXAPI int32_t MoxGetPrintOffsetX(HMOXDOC doc);
 MOXAPI int32_t MoxGetPrintOffsetY(HMOXDOC doc);
+
+/* ---- Preview window ----------------------------------------------------------------------- */
+/* Every document has one preview window: a frame with a tool bar, the page view, rulers and a
+ * status bar, made when a function first needs it. Windows need a QApplication in the host:
+ * without one these functions do nothing and record MOX_ERROR_NO_WINDOWS (getters answer 0).
+ * A top-level preview belongs to no host window; with MOX_OPEN_CHILD_PREVIEW it is a child
+ * that fills the host window. Closing the preview (its close button, the close key, the
+ * window's close box) asks the host (MOX_MSG_CAN_CLOSE: non-zero keeps it); with auto delete
+ * the window is destroyed and the document freed, else it is hidden and the host receives
+ * MOX_MSG_CLOSE_WINDOW. Closing is refused while a print job runs. */
+
+/* Position of the preview frame in pixels (a width of -1: keep the place). */
+typedef struct MoxWindowPos {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+} MoxWindowPos;
+#define MOX_SHOW_NORMAL 1
+#define MOX_SHOW_MAXIMIZED 2
+#define MOX_SHOW_HIDE 3
+/* Moves the frame to `pos` (may be null), shows it (modes 1, 2: from hidden, the view returns to
+ * the first page) or hides it (3), then processes waiting events. 1, or 0 without windows. */
+MOXAPI int MoxPreviewDoc(HMOXDOC doc, const MoxWindowPos* pos, int showMode);
+MOXAPI int MoxPreviewDocSP(HMOXDOC doc, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int showMode);
+MOXAPI void MoxRefreshDoc(HMOXDOC doc);     /* repaints the preview when it is visible */
+MOXAPI void MoxClosePreview(HMOXDOC doc);   /* hides it; the document stays open */
+MOXAPI int MoxIsPreviewVisible(HMOXDOC doc);
+/* Sizes and centres the frame: a width above 0 as given, -2 the screen's width, else the width
+ * stays (the same for the height); centred over `reference` (null: the screen), then kept
+ * inside the screen, never at a negative position. */
+MOXAPI void MoxCenterPreview(HMOXDOC doc, int32_t width, int32_t height, HMOXWND reference);
+MOXAPI void MoxSetGridMode(HMOXDOC doc, int mode);      /* 0 behind the objects, 1 in front */
+MOXAPI void MoxSetGridVisible(HMOXDOC doc, int on);     /* dotted grey lines every 1 cm */
+MOXAPI void MoxSetRulersMeasure(HMOXDOC doc, int measure); /* 1 inches, else centimetres */
+MOXAPI void MoxEnableCloseButton(HMOXDOC doc, int on);
+MOXAPI void MoxEnableMailButton(HMOXDOC doc, int on);
+/* 1: printing shows the print dialog first (default); 0: prints with the current settings. */
+MOXAPI void MoxEnablePrintSetupDialog(HMOXDOC doc, int on);
+/* The page the preview shows, from 1 (clamped to the pages there are). */
+MOXAPI int MoxGotoVisualPage(HMOXDOC doc, int page);
+MOXAPI int MoxGetVisualPage(HMOXDOC doc);
+/* The status text segment; null or "" restores "Ready". */
+MOXAPI void MoxWriteStatusbar(HMOXDOC doc, const char* text);
+/* The progress meter of the status bar: shown at 0 %, set (0 .. 100), busy (moving without a
+ * share), hidden. */
+MOXAPI void MoxOpenProgressBar(HMOXDOC doc);
+MOXAPI void MoxSetProgressBar(HMOXDOC doc, int percent);
+MOXAPI void MoxSetBusyProgressBar(HMOXDOC doc, int on);
+MOXAPI void MoxCloseProgressBar(HMOXDOC doc);
+/* The key table: 25 functions (MOX_KEY_*), each with a key and up to two modifier keys, all as
+ * virtual key codes (MOX_VK_*, letters and digits as their upper-case ASCII code; 0 = none).
+ * MoxDefineKey returns 1, or 0 for an index outside 0 .. 24 (nothing changes then).
+ * MoxSendKey performs the function as if its key were pressed (1 when the index exists). */
+MOXAPI int MoxDefineKey(HMOXDOC doc, int index, int key, int modifier1, int modifier2);
+MOXAPI int MoxSendKey(HMOXDOC doc, int index);
+#define MOX_KEY_SCROLL_LEFT 0
+#define MOX_KEY_SCROLL_LEFT_PART 1
+#define MOX_KEY_SCROLL_RIGHT 2
+#define MOX_KEY_SCROLL_RIGHT_PART 3
+#define MOX_KEY_SCROLL_UP 4
+#define MOX_KEY_SCROLL_UP_PART 5
+#define MOX_KEY_SCROLL_DOWN 6
+#define MOX_KEY_SCROLL_DOWN_PART 7
+#define MOX_KEY_PAGE_TOP 8
+#define MOX_KEY_PAGE_BOTTOM 9
+#define MOX_KEY_PRINT 10
+#define MOX_KEY_MAIL 11
+#define MOX_KEY_SCALE_1_1 12
+#define MOX_KEY_FULL_PAGE 13
+#define MOX_KEY_ZOOM_IN 14
+#define MOX_KEY_ZOOM_OUT 15
+#define MOX_KEY_GRID 16
+#define MOX_KEY_FIRST_PAGE 17
+#define MOX_KEY_PREVIOUS_PAGE 18
+#define MOX_KEY_NEXT_PAGE 19
+#define MOX_KEY_LAST_PAGE 20
+#define MOX_KEY_HELP 21
+#define MOX_KEY_INFO 22
+#define MOX_KEY_CLOSE 23
+#define MOX_KEY_PAGE_NUMBER 24
+#define MOX_VK_BACK 0x08
+#define MOX_VK_TAB 0x09
+#define MOX_VK_RETURN 0x0D
+#define MOX_VK_SHIFT 0x10
+#define MOX_VK_CONTROL 0x11
+#define MOX_VK_MENU 0x12
+#define MOX_VK_ESCAPE 0x1B
+#define MOX_VK_PRIOR 0x21
+#define MOX_VK_NEXT 0x22
+#define MOX_VK_END 0x23
+#define MOX_VK_HOME 0x24
+#define MOX_VK_LEFT 0x25
+#define MOX_VK_UP 0x26
+#define MOX_VK_RIGHT 0x27
+#define MOX_VK_DOWN 0x28
+#define MOX_VK_INSERT 0x2D
+#define MOX_VK_DELETE 0x2E
+#define MOX_VK_F1 0x70
+#define MOX_VK_F2 0x71
+#define MOX_VK_F3 0x72
+/* Language of the preview's texts: 0 English, 1 German, 2 French, 3 Dutch, 4 Spanish,
+ * 5 Danish, 6 Swedish, 7 Finnish, 8 Italian, 9 Norwegian (other languages show English texts
+ * until their tables exist). An index outside 0 .. 9 changes nothing. */
+MOXAPI void MoxSetGUILanguage(HMOXDOC doc, int language);
+/* Processes the events waiting for the thread; 1, or 0 without a Qt application. */
+MOXAPI int MoxDispatchAllMessages(HMOXDOC doc);
+/* Three-dimensional dialog controls do not exist on this platform: both return 0. */
+MOXAPI int MoxRegisterCtl3D(void* instance);
+MOXAPI int MoxUnregisterCtl3D(void* instance);
+
+/* ---- Printing ----------------------------------------------------------------------------- */
+/* Printing goes through Qt Print Support (CUPS). Printing needs a QGuiApplication in the host
+ * (MOX_ERROR_NO_WINDOWS otherwise); the print dialogs and the progress dialog need a
+ * QApplication (without one a job prints without its progress dialog). The host receives
+ * MOX_MSG_PRINT with wParam 4 before a job (answer 1 to prevent it), 1 when it started, 5 after
+ * the print dialog was accepted, 3 when it was cancelled or no printer could be set up, 2 at the
+ * end of a completed job, 0 at the end of a cancelled or failed one; MOX_MSG_PRINT_NEW_PAGE and
+ * MOX_MSG_PRINT_DEV_DATA with the page number before every page. */
+
+/* Prints the document: with `withDialog` non-zero the print dialog comes first. Returns 1 when
+ * the job completed, 0 when it was cancelled, prevented or failed, and 2 at once while a job
+ * of this document runs already. */
+MOXAPI int MoxPrintDoc(HMOXDOC doc, int withDialog);
+MOXAPI int MoxIsPrinting(HMOXDOC doc);
+/* Bit 0 even pages only, bit 1 odd pages only, bit 2 no progress dialog, bit 4 keep the
+ * printer's paper size (do not adapt it to each page). */
+#define MOX_PRINT_EVEN_PAGES 0x1u
+#define MOX_PRINT_ODD_PAGES 0x2u
+#define MOX_PRINT_NO_PROGRESS 0x4u
+#define MOX_PRINT_KEEP_PAPER 0x10u
+MOXAPI void MoxSetPrintOptions(HMOXDOC doc, uint32_t options);
+/* Printer set-up: the print-setup dialog (flags bit 2: the print dialog), optionally around a
+ * set-up file that is read first (failing read with flags 0: 2 at once); flags bit 0, or flags 0
+ * after a successful read, take the settings without a dialog. 0 success (the file, if named,
+ * is written), 1 cancelled, 3 the file could not be written, 4 dialog error. */
+MOXAPI int MoxSetupPrinter(HMOXDOC doc, const char* file, int flags);
+/* Printer set-up files: FF FF FF FF 42 30 67 38, format 1, the landscape flag, the device-names
+ * block and a device-mode block of the engine's own layout (see moxprint/preview/
+ * PrinterSetupFile.h). Read: 1, or 0 with last error 200 / 204 (nothing changes). Write: 1, or
+ * 0 with last error 1 (no file name), 202 or 205. */
+MOXAPI int MoxReadPrinterSetup(HMOXDOC doc, const char* file);
+MOXAPI int MoxWritePrinterSetup(HMOXDOC doc, const char* file);
+/* Selects a printer by name (null: the default printer); 1, or 0 when there is no such printer. */
+MOXAPI int MoxSetDevice(HMOXDOC doc, const char* name);
+/* Name copies: cut to fit `size` bytes, zero-terminated; they return the full length. */
+MOXAPI int MoxGetDevice(HMOXDOC doc, char* buffer, int size);
+MOXAPI int MoxDevEnum(HMOXDOC doc); /* number of installed printers */
+MOXAPI int MoxGetDevEntry(HMOXDOC doc, int index, char* buffer, int size);
+/* Fields of the device mode: orientation 1 portrait 2 landscape; paper format (Windows paper
+ * number); paper width and height (0.1 mm); scale (%); print quality and y resolution (dpi);
+ * colour 1 monochrome 2 colour; duplex 1 simplex 2 long edge 3 short edge; TrueType option
+ * (kept); paper bin (input slot number); copies; collate. */
+MOXAPI void MoxSetDevOrientation(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevOrientation(HMOXDOC doc);
+MOXAPI void MoxSetDevPaperFormat(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevPaperFormat(HMOXDOC doc);
+MOXAPI void MoxSetDevPaperWidth(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevPaperWidth(HMOXDOC doc);
+MOXAPI void MoxSetDevPaperHeight(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevPaperHeight(HMOXDOC doc);
+MOXAPI void MoxSetDevScalePercent(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevScalePercent(HMOXDOC doc);
+MOXAPI void MoxSetDevPrintQuality(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevPrintQuality(HMOXDOC doc);
+MOXAPI void MoxSetDevYResolution(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevYResolution(HMOXDOC doc);
+MOXAPI void MoxSetDevColor(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevColor(HMOXDOC doc);
+MOXAPI void MoxSetDevDuplex(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevDuplex(HMOXDOC doc);
+MOXAPI void MoxSetDevTTOption(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevTTOption(HMOXDOC doc);
+MOXAPI void MoxSetDevPaperBin(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevPaperBin(HMOXDOC doc);
+MOXAPI void MoxSetDevCopies(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevCopies(HMOXDOC doc);
+MOXAPI void MoxSetDevCollate(HMOXDOC doc, int value);
+MOXAPI int MoxGetDevCollate(HMOXDOC doc);
+/* Page range (0 = from the first / to the last page), printing to a file (PDF) and its name,
+ * the job name. */
+MOXAPI void MoxSetDevFromPage(HMOXDOC doc, int page);
+MOXAPI int MoxGetDevFromPage(HMOXDOC doc);
+MOXAPI void MoxSetDevToPage(HMOXDOC doc, int page);
+MOXAPI int MoxGetDevToPage(HMOXDOC doc);
+MOXAPI void MoxSetDevToFile(HMOXDOC doc, int on);
+MOXAPI int MoxGetDevToFile(HMOXDOC doc);
+MOXAPI void MoxSetDevFileName(HMOXDOC doc, const char* file);
+MOXAPI int MoxGetDevFileName(HMOXDOC doc, char* buffer, int size);
+MOXAPI void MoxSetDevJobName(HMOXDOC doc, const char* name);
+MOXAPI int MoxGetDevJobName(HMOXDOC doc, char* buffer, int size);
+/* The chosen printer's paper sources. */
+MOXAPI int MoxDevEnumPaperBins(HMOXDOC doc);
+MOXAPI int MoxGetDevPaperBinName(HMOXDOC doc, int index, char* buffer, int size);
+MOXAPI int MoxGetDevPaperBinID(HMOXDOC doc, int index);
+/* The chosen printer's geometry for the current paper, in 0.1 mm. */
+MOXAPI int32_t MoxGetDevPrinterOffsetX(HMOXDOC doc);
+MOXAPI int32_t MoxGetDevPrinterOffsetY(HMOXDOC doc);
+MOXAPI int32_t MoxGetDevPhysPageWidth(HMOXDOC doc);
+MOXAPI int32_t MoxGetDevPhysPageHeight(HMOXDOC doc);
+MOXAPI int32_t MoxGetDevPrintableWidth(HMOXDOC doc);
+MOXAPI int32_t MoxGetDevPrintableHeight(HMOXDOC doc);
+/* Raw data for the printer driver: CUPS queues take none through Qt; returns 0. */
+MOXAPI int MoxDevSendData(HMOXDOC doc, const void* data, int size);
+
+/* ---- Mail --------------------------------------------------------------------------------- */
+/* Sends the document as a report file attachment through the desktop's mail hand-off
+ * (xdg-email; the environment variable TAVRIN_MAIL_COMMAND names another command taking the
+ * same arguments). The mail client reads attachments after the command returns, so a report
+ * file written for the mail is removed when the process ends, not at once. */
+
+/* 1 when the mail command exists, else 0 (last error 450). Never shows a message. */
+MOXAPI int MoxIsMAPIInstalled(HMOXDOC doc);
+/* Hands the mail over: 1, or 0 with last error 450 (no mail command; the first time in the
+ * process a message says so), 451 + n (the command failed with status n) or the report file's
+ * write error. Without receivers, or with the dialog switch on, the mail client's compose
+ * window opens for the user to finish. */
+MOXAPI int MoxMailDoc(HMOXDOC doc);
+MOXAPI void MoxSetMailWithDialog(HMOXDOC doc, int on);
+/* Set, or with null or "" remove, the subject / note text / sender. */
+MOXAPI void MoxSetMailSubject(HMOXDOC doc, const char* text);
+MOXAPI void MoxSetMailText(HMOXDOC doc, const char* text);
+MOXAPI void MoxSetMailSender(HMOXDOC doc, const char* text);
+/* Receivers by class: 1 originator, 2 to, 3 copy, 4 blind copy. An empty address is ignored. */
+#define MOX_MAIL_TO 2
+#define MOX_MAIL_CC 3
+#define MOX_MAIL_BCC 4
+MOXAPI void MoxAddMailReceiver(HMOXDOC doc, const char* address, int recipientClass);
+MOXAPI void MoxClearMailReceivers(HMOXDOC doc);
+/* A file to attach under `name` (null: the file's name). A null or empty path, or one ending
+ * with "/", stands for the document itself (written to a report file in that folder, else in
+ * the temporary folder), taken once only. */
+MOXAPI void MoxAddMailAttachment(HMOXDOC doc, const char* path, const char* name);
+MOXAPI void MoxClearMailAttachments(HMOXDOC doc);
 
 /* ---- Bar codes (accepted, no effect) ------------------------------------------------------ */
 

@@ -1,0 +1,320 @@
+// The preview window: zoom rules, the status bar, page navigation by keys, the key table, open
+// flags, the activation click, closing with the host's answers, accessibility of the tool bar,
+// and screenshots of a three-page preview.
+#include "PreviewHost.h"
+
+#include "moxprint.h"
+#include "moxprint/core/MoxDocument.h"
+#include "moxprint/preview/KeyTable.h"
+#include "moxprint/preview/PreviewClient.h"
+#include "moxprint/preview/PreviewFrame.h"
+#include "moxprint/preview/PreviewStatusBar.h"
+#include "moxprint/preview/PrintDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QWheelEvent>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+HMOXDOC PagesDocument(QWidget* host, int pages, uint32_t flags = kFixed)
+{
+    HMOXDOC doc = MoxOpenDoc(host, "Query Report - Minerals", flags);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            MoxPageBreak(doc);
+        MoxSetFont(doc, "Arial", 14);
+        MoxWrite(doc, 200, 200, 1900, -1, ("Page " + std::to_string(page)).c_str());
+        MoxBox(doc, 200, 400, 1000, 900);
+    }
+    return doc;
+}
+
+RFrameWindow* FrameOf(HMOXDOC doc)
+{
+    return static_cast<RFrameWindow*>(static_cast<QWidget*>(MoxGetWindowHandle(doc)));
+}
+
+QString ScreenshotPath(const char* name)
+{
+    const QString folder = qEnvironmentVariable("TAVRIN_BINARY_DIR") + "/screenshots/moxprint";
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+TEST(PreviewZoom, StepsBelowOneAndTwiceTheStepAboveIt)
+{
+    struct Case {
+        const char* why;
+        double start;
+        int function;
+        double expected;
+    };
+    const Case cases[] = {
+        {"at 1.0 zoom in adds twice the step", 1.0, MOX_KEY_ZOOM_IN, 1.5},
+        {"above 1.0 zoom in adds twice the step", 1.5, MOX_KEY_ZOOM_IN, 2.0},
+        {"above 1.0 zoom out takes twice the step", 1.5, MOX_KEY_ZOOM_OUT, 1.0},
+        {"at 1.0 zoom out takes one step", 1.0, MOX_KEY_ZOOM_OUT, 0.75},
+        {"below 1.0 zoom in adds one step", 0.5, MOX_KEY_ZOOM_IN, 0.75},
+        {"scale 1:1", 2.5, MOX_KEY_SCALE_1_1, 1.0},
+        {"full page is the smallest zoom", 2.5, MOX_KEY_FULL_PAGE, 0.25},
+    };
+    for (const Case& c : cases) {
+        HMOXDOC doc = PagesDocument(nullptr, 1);
+        MoxSetScale(doc, c.start);
+        ASSERT_EQ(MoxSendKey(doc, c.function), 1);
+        EXPECT_DOUBLE_EQ(MoxGetScale(doc), c.expected) << c.why;
+        EXPECT_EQ(MoxCloseDoc(doc), 1);
+    }
+}
+
+TEST(PreviewZoom, ZoomInStopsAtTheLargestZoom)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxSetMaxScale(doc, 5.0);
+    MoxSetScale(doc, 4.8);
+    MoxSendKey(doc, MOX_KEY_ZOOM_IN);
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 5.0);
+    MoxSendKey(doc, MOX_KEY_ZOOM_IN);
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 5.0);
+    EXPECT_FALSE(FrameOf(doc)->Action(CmdZoomIn)->isEnabled());
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewStatusBar, ShowsPageOfPagesAndTheZoomFactor)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 3);
+    ASSERT_EQ(MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL), 1);
+    RFrameWindow* frame = FrameOf(doc);
+    EXPECT_EQ(frame->StatusBar()->PageText(), "1 / 3");
+    EXPECT_EQ(frame->StatusBar()->ZoomText(), "x 1");
+    MoxSendKey(doc, MOX_KEY_ZOOM_OUT);
+    EXPECT_EQ(frame->StatusBar()->ZoomText(), "x 0.75");
+    // Page 1: first and previous are disabled, next and last enabled.
+    EXPECT_FALSE(frame->Action(CmdFirstPage)->isEnabled());
+    EXPECT_FALSE(frame->Action(CmdPreviousPage)->isEnabled());
+    EXPECT_TRUE(frame->Action(CmdNextPage)->isEnabled());
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewKeys, PageKeysMoveThroughThePages)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 5);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    QWidget* view = FrameOf(doc)->Client();
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(MoxGetVisualPage(doc), 1) << "Page Up on page 1 does nothing";
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(MoxGetVisualPage(doc), 5) << "Ctrl+Page Down goes to the last page";
+    EXPECT_EQ(FrameOf(doc)->StatusBar()->PageText(), "5 / 5");
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(MoxGetVisualPage(doc), 4);
+    QTest::keyClick(view, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(MoxGetVisualPage(doc), 1);
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 1.5) << "Insert zooms in";
+    QTest::keyClick(view, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 1.0) << "Ctrl+Insert is scale 1:1, not zoom in";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewKeys, ThePageNumberBoxGoesToTheTypedPageAndClampsIt)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 3);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    RFrameWindow* frame = FrameOf(doc);
+    QTest::keyClick(frame->Client(), Qt::Key_Return);
+    QLineEdit* box = frame->StatusBar()->PageBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    box->clear();
+    QTest::keyClicks(box, "2x");  // the letter is refused
+    EXPECT_EQ(box->text(), "2");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(MoxGetVisualPage(doc), 2);
+    frame->Command(CmdPageNumber);
+    box->setText("99");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(MoxGetVisualPage(doc), 3) << "a page beyond the last goes to the last";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewKeys, LookupScoresModifiersAndPrefersTheFirstOnTies)
+{
+    MoxKeyTable keys;
+    auto none = [](int) { return false; };
+    auto ctrl = [](int key) { return key == MOX_VK_CONTROL; };
+    EXPECT_EQ(keys.Lookup(MOX_VK_NEXT, none), MOX_KEY_NEXT_PAGE);
+    EXPECT_EQ(keys.Lookup(MOX_VK_NEXT, ctrl), MOX_KEY_LAST_PAGE);
+    EXPECT_EQ(keys.Lookup('G', none), MOX_KEY_GRID);
+    EXPECT_EQ(keys.Lookup('Q', none), -1);
+    // Redefining a key: two entries on F5, the first wins.
+    ASSERT_TRUE(keys.Define(MOX_KEY_INFO, {MOX_VK_F1 + 4, 0, 0}));
+    ASSERT_TRUE(keys.Define(MOX_KEY_HELP, {MOX_VK_F1 + 4, 0, 0}));
+    EXPECT_EQ(keys.Lookup(MOX_VK_F1 + 4, none), MOX_KEY_HELP);
+    EXPECT_FALSE(keys.Define(25, {1, 0, 0}));
+    EXPECT_FALSE(keys.Define(-1, {1, 0, 0}));
+}
+
+TEST(PreviewFlags, ReportFileFlagsHideCloseAndKeepPrintWorking)
+{
+    PreviewHost host;
+    host.resize(600, 500);
+    host.show();
+    HMOXDOC doc = PagesDocument(&host, 1, 0x3E700 & ~MOX_OPEN_READ_ONLY);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    RFrameWindow* frame = FrameOf(doc);
+    EXPECT_EQ(frame->Action(CmdClose), nullptr) << "no close button";
+    EXPECT_EQ(frame->Action(CmdHelp), nullptr);
+    EXPECT_NE(frame->Action(CmdPrint), nullptr);
+    EXPECT_EQ(frame->geometry(), host.rect()) << "a child preview fills its host";
+    MoxSendKey(doc, MOX_KEY_CLOSE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible()) << "the close key does nothing";
+    EXPECT_TRUE(host.Params(MOX_MSG_CAN_CLOSE).empty());
+
+    // Printing to a file needs no installed printer.
+    MoxSetDevToFile(doc, 1);
+    MoxSetDevFileName(doc, "unused.pdf");
+    int dialogs = 0;
+    SetPrintDialogResponder([&](QPrinter&, PrinterChoice) { ++dialogs; return false; });
+    QTest::keyClick(frame->Client(), Qt::Key_F2);
+    SetPrintDialogResponder({});
+    EXPECT_EQ(dialogs, 1) << "F2 prints, through the print dialog";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.Params(MOX_MSG_PRINT), (std::vector<uintptr_t>{4, 3}));
+    host.resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), host.rect()) << "and follows its size";
+    EXPECT_EQ(MoxCloseDoc(doc), 1);
+}
+
+TEST(PreviewMouse, TheActivatingClickOnlyActivates)
+{
+    QWidget other;
+    other.show();
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    RFrameWindow* frame = FrameOf(doc);
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(frame->isActiveWindow());
+    QWidget* page = frame->Client()->viewport();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 1.0) << "the first click activates only";
+    QApplication::setActiveWindow(frame);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 1.5) << "the second click zooms in";
+    QTest::mouseClick(page, Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_DOUBLE_EQ(MoxGetScale(doc), 1.0) << "a right click zooms out";
+    QWheelEvent wheel(QPointF(50, 50), page->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 240),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page, &wheel);
+    EXPECT_NEAR(MoxGetScale(doc), 1.2, 1e-9) << "Ctrl+wheel: 0.1 per notch";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewClosing, TheHostsCanCloseAnswerDecides)
+{
+    PreviewHost host;
+    host.answers[MOX_MSG_CAN_CLOSE] = [](uintptr_t) { return 1; };
+    HMOXDOC doc = PagesDocument(&host, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    QPointer<QWidget> frame = FrameOf(doc);
+    frame->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible()) << "can-close answered 1 keeps the preview";
+    EXPECT_EQ(MoxGetWindowHandle(doc), frame.data());
+
+    host.answers[MOX_MSG_CAN_CLOSE] = [](uintptr_t) { return 0; };
+    MoxEnableAutoDelete(doc, 0);
+    frame->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible()) << "without auto delete the preview only hides";
+    EXPECT_EQ(host.Params(MOX_MSG_CLOSE_WINDOW).size(), 1u);
+    EXPECT_EQ(MoxGetPageCount(doc), 1) << "and the document stays";
+
+    MoxEnableAutoDelete(doc, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    frame->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host.Params(MOX_MSG_DESTROY_WINDOW).size(), 1u);
+    EXPECT_TRUE(frame.isNull()) << "with auto delete the window goes";
+    EXPECT_EQ(MoxGetWindowHandle(doc), nullptr) << "and the document with it";
+    EXPECT_EQ(MoxCloseDoc(doc), 1) << "closing a freed document again is harmless";
+}
+
+TEST(PreviewAccessibility, ToolButtonsAreNamedByTheirToolTips)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 2, kFixed | MOX_OPEN_GRID_BUTTON);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    RFrameWindow* frame = FrameOf(doc);
+    const QStringList expected = {"Print the Document", "eMail", "Set Scale 1:1",
+                                  "Show Full Page", "Zoom in", "Zoom out", "Show / Hide Grid",
+                                  "Go to First Page", "Go to Previous Page", "Go to Next Page",
+                                  "Go to Last Page", "Help on Control", "Program Information",
+                                  "Close Preview"};
+    QStringList names;
+    for (QAction* action : frame->ToolBar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget* button = frame->ToolBar()->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        names << accessible->text(QAccessible::Name);
+        EXPECT_EQ(action->toolTip(), accessible->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, expected) << "the Part's order";
+    EXPECT_EQ(frame->Client()->focusPolicy(), Qt::StrongFocus) << "the page view takes the keys";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewWindow, WithoutHostingAppFunctionsAnswerWithErrors)
+{
+    // The C interface test covers a process without any application; here: a status text and
+    // a language outside the table change nothing and do not crash.
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxWriteStatusbar(doc, "Working");
+    EXPECT_EQ(FrameOf(doc)->StatusBar()->StatusText(), "Working");
+    MoxWriteStatusbar(doc, "");
+    EXPECT_EQ(FrameOf(doc)->StatusBar()->StatusText(), "Ready");
+    MoxSetGUILanguage(doc, 12);
+    EXPECT_EQ(FrameOf(doc)->Action(CmdPrint)->toolTip(), "Print the Document");
+    EXPECT_EQ(MoxDefineKey(doc, 30, 'A', 0, 0), 0);
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewScreenshots, ThreePagesWithRulersAndGridAtTwoZooms)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 3, kFixed | MOX_OPEN_GRID_BUTTON);
+    MoxGotoPage(doc, 1);
+    MoxSetFont(doc, "Times New Roman", 11);
+    MoxWriteBox(doc, 200, 1000, 1900, -1,
+                "A longer text that the layout breaks into lines, the same on screen as on paper.");
+    MoxSetGridVisible(doc, 1);
+    MoxPreviewDocSP(doc, 0, 0, 900, 800, MOX_SHOW_NORMAL);
+    RFrameWindow* frame = FrameOf(doc);
+    MoxSetScale(doc, 0.5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath("preview-three-pages-x0.5.png")));
+    MoxSetScale(doc, 1.5);
+    MoxSendKey(doc, MOX_KEY_NEXT_PAGE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath("preview-three-pages-x1.5.png")));
+    MoxCloseDoc(doc);
+}
+
+}  // namespace
