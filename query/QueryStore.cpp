@@ -280,6 +280,13 @@ int CDovaneQuery::AddQuery(const std::string& name)
     query.QUERY_NAME = name;
     queries_.push_back(std::move(query));
     SetCurrentIndex(int(queries_.size()) - 1);
+    // The lists held so far belong to the query that was current: kept, the next save would
+    // write them under the new query and take them from their own (a sort key re-ranked by
+    // SyncWithViewable is saved with the new query's identifier).
+    conditions_.clear();
+    sortKeys_.clear();
+    viewable_.clear();
+    footers_.clear();
     return currentIndex_;
 }
 

@@ -172,7 +172,8 @@ public:
     // Loads the Queries table in QUERY_ID order, then the query colours. A Queries table without
     // USER_ORDER gains the column, numbered 0, 1, ... in that order.
     bool LoadQueries();
-    // Appends a new temporary query and makes it current; returns its index.
+    // Appends a new temporary query and makes it current, with empty lists of its own
+    // (viewable columns, conditions, sort keys, footers); returns its index.
     int AddQuery(const std::string& name);
     bool RenameQuery(int index, const std::string& name);
     // Marks the query deleted and moves the current index to the query that takes its place.

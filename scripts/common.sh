@@ -47,3 +47,13 @@ tavrin_build() {
   cmake -S "$TAVRIN_ROOT" -B "$TAVRIN_BUILD" -G Ninja "$@"
   cmake --build "$TAVRIN_BUILD" --parallel "$(nproc)"
 }
+
+# What the sanitizers of a sanitizer or fuzzing build report on: every fault stops the program
+# with a stack, and leaks are reported except the one-time allocations of system libraries
+# listed in tests/lsan.supp. Allocation stacks are unwound in full (system libraries have no
+# frame pointers), so that the suppressions can name the library function that allocated.
+tavrin_sanitizer_environment() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$TAVRIN_ROOT/tests/lsan.supp:print_suppressions=0}
+}

@@ -6,6 +6,7 @@
 #include "moxprint/core/PicturePlacer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -23,9 +24,9 @@ PictureSource FromFile(const char* file)
     return {PictureSource::Kind::File, file, nullptr};
 }
 
-PictureSource FromDib(const void* dib)
+PictureSource FromDib(const void* dib, size_t length = SIZE_MAX)
 {
-    return {PictureSource::Kind::PackedDib, nullptr, dib};
+    return {PictureSource::Kind::PackedDib, nullptr, dib, length};
 }
 
 const PictureSource kResource{PictureSource::Kind::Resource, nullptr, nullptr};
@@ -59,6 +60,12 @@ MOXAPI int32_t MoxPictureDIB(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, in
     return Place(doc, {x1, y1, x2, y2}, FromDib(packedDib), flags, true);
 }
 
+MOXAPI int32_t MoxPictureDIBBuffer(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                   const void* packedDib, size_t length, int32_t flags)
+{
+    return Place(doc, {x1, y1, x2, y2}, FromDib(packedDib, length), flags, true);
+}
+
 MOXAPI int32_t MoxPictureResID(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                void* module, int32_t number, int32_t flags)
 {
@@ -85,6 +92,12 @@ MOXAPI int32_t MoxRenderPictureDIB(HMOXDOC doc, int32_t width, int32_t height,
                                    const void* packedDib, int32_t flags)
 {
     return Place(doc, {0, 0, width, height}, FromDib(packedDib), flags, false);
+}
+
+MOXAPI int32_t MoxRenderPictureDIBBuffer(HMOXDOC doc, int32_t width, int32_t height,
+                                         const void* packedDib, size_t length, int32_t flags)
+{
+    return Place(doc, {0, 0, width, height}, FromDib(packedDib, length), flags, false);
 }
 
 MOXAPI int32_t MoxRenderPictureResID(HMOXDOC doc, int32_t width, int32_t height, void* module,

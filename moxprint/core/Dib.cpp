@@ -54,6 +54,20 @@ bool SupportedBitCount(int bits)
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// The info header versions that exist (40 bytes and its later forms with masks, colour space
+// and profile); any other size is not a DIB header, however much data follows it.
+bool KnownInfoHeaderSize(uint32_t size)
+{
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+// The most bytes run-length rows of that size can take: every pixel a run of its own (two
+// bytes), an end of line per row and the end of the bitmap.
+uint64_t MaxRunLengthBytes(int width, int height)
+{
+    return uint64_t(height) * (2 * uint64_t(width) + 2) + 2;
+}
+
 std::optional<DibLayout> ParseInfo(std::string_view info)
 {
     if (info.size() < 12)
@@ -62,28 +76,36 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
     const uint32_t headerSize = U32(info, 0);
     bool core = false;
     size_t paletteCount = 0;
+    uint32_t sizeImage = 0;
+    int planes = 0;
     if (headerSize == 12) {
         core = true;
         layout.width = U16(info, 4);
         layout.height = U16(info, 6);
+        planes = U16(info, 8);
         layout.bitCount = U16(info, 10);
-    } else if (headerSize >= 40 && headerSize <= 1024 && info.size() >= headerSize) {
+        if (layout.bitCount != 1 && layout.bitCount != 4 && layout.bitCount != 8 &&
+            layout.bitCount != 24)
+            return std::nullopt; // the core header knows no other depths
+    } else if (KnownInfoHeaderSize(headerSize) && info.size() >= headerSize) {
         layout.width = I32(info, 4);
         const int32_t height = I32(info, 8);
         if (height == INT32_MIN)
             return std::nullopt;
         layout.topDown = height < 0;
         layout.height = std::abs(height);
+        planes = U16(info, 12);
         layout.bitCount = U16(info, 14);
         layout.compression = U32(info, 16);
+        sizeImage = U32(info, 20);
         layout.dpiX = DpiOf(I32(info, 24));
         layout.dpiY = DpiOf(I32(info, 28));
         paletteCount = U32(info, 32);
     } else {
         return std::nullopt;
     }
-    if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxBitmapSide ||
-        layout.height > kMaxBitmapSide ||
+    if (planes != 1 || layout.width <= 0 || layout.height <= 0 ||
+        layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide ||
         int64_t(layout.width) * layout.height > kMaxBitmapPixels ||
         !SupportedBitCount(layout.bitCount))
         return std::nullopt;
@@ -117,7 +139,9 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
 
     if (layout.bitCount <= 8) {
         const size_t full = size_t(1) << layout.bitCount;
-        paletteCount = paletteCount == 0 || paletteCount > full ? full : paletteCount;
+        if (paletteCount > full)
+            return std::nullopt; // more colours than the pixels can name
+        paletteCount = paletteCount == 0 ? full : paletteCount;
     } else if (!core && paletteCount > 256) {
         return std::nullopt;
     }
@@ -137,10 +161,13 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
     layout.headerLength = at;
     layout.stride = ((size_t(layout.width) * layout.bitCount + 31) / 32) * 4;
     if (layout.compression == kRle8 || layout.compression == kRle4) {
-        const uint32_t sizeImage = core ? 0 : U32(info, 20);
+        if (sizeImage > MaxRunLengthBytes(layout.width, layout.height))
+            return std::nullopt; // claims more than any encoding of these rows takes
         layout.bitsLength = sizeImage; // 0: whatever follows
     } else {
         layout.bitsLength = layout.stride * size_t(layout.height);
+        if (sizeImage != 0 && sizeImage < layout.bitsLength)
+            return std::nullopt; // the rows its dimensions need do not fit its own image size
     }
     return layout;
 }
@@ -321,39 +348,46 @@ std::string PackedDibOfBmpFile(std::string_view file)
     return packed;
 }
 
-size_t PackedDibLength(const void* memory)
+size_t PackedDibLength(const void* memory, size_t available)
 {
-    if (!memory)
+    if (!memory || available < 4)
         return 0;
     const auto* bytes = static_cast<const char*>(memory);
     const uint32_t headerSize = U32(std::string_view(bytes, 4), 0);
+    if (headerSize != 12 && !KnownInfoHeaderSize(headerSize))
+        return 0;
+    if (available < headerSize)
+        return 0;
+    const std::string_view head(bytes, headerSize);
+    // The colour table (and the masks after a 40-byte header) as the header describes them;
+    // ParseInfo checks that description before anything after the header is read.
     size_t tableBytes = 0;
-    uint32_t sizeImage = 0;
     if (headerSize == 12) {
-        const std::string_view head(bytes, 12);
         const int bitCount = U16(head, 10);
-        tableBytes = bitCount <= 8 ? 3 * (size_t(1) << bitCount) : 0;
-    } else if (headerSize >= 40 && headerSize <= 1024) {
-        const std::string_view head(bytes, 40);
+        tableBytes = bitCount <= 8 ? 3 * (size_t(1) << std::min(bitCount, 8)) : 0;
+    } else {
         const int bitCount = U16(head, 14);
         const uint32_t compression = U32(head, 16);
         const uint32_t used = U32(head, 32);
-        sizeImage = U32(head, 20);
-        if (bitCount > 32)
-            return 0;
         if (headerSize == 40 && compression == kBitFields)
             tableBytes += 12;
         if (headerSize == 40 && compression == kAlphaBitFields)
             tableBytes += 16;
         const size_t full = bitCount <= 8 ? size_t(1) << bitCount : 256;
-        const size_t count = bitCount <= 8 ? (used && used <= full ? used : full)
-                                           : std::min<size_t>(used, full);
-        tableBytes += 4 * count;
-    } else {
-        return 0;
+        if (used > full)
+            return 0;
+        tableBytes += 4 * (bitCount <= 8 && used == 0 ? full : used);
     }
+    if (available - headerSize < tableBytes)
+        return 0;
     const auto layout = ParseInfo(std::string_view(bytes, headerSize + tableBytes));
     if (!layout)
         return 0;
-    return layout->headerLength + (layout->bitsLength ? layout->bitsLength : sizeImage);
+    if (layout->bitsLength == 0) {
+        // Run-length rows of unstated size: only a known buffer length tells where they end.
+        return available == kUnknownDibLength ? 0 : available;
+    }
+    if (available - layout->headerLength < layout->bitsLength)
+        return 0;
+    return layout->headerLength + layout->bitsLength;
 }

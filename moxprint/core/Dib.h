@@ -32,6 +32,11 @@ std::optional<DecodedBitmap> DecodeBmpFile(std::string_view file);
 // report files; empty when the file is not a readable bitmap.
 std::string PackedDibOfBmpFile(std::string_view file);
 
-// Length of the packed DIB that starts at `memory`, computed from its header: the engine's form
-// of a bitmap handed over in memory. 0 when the header is not one of a DIB.
-size_t PackedDibLength(const void* memory);
+// Length of the packed DIB that starts at `memory`, computed from its header after checking the
+// header's own consistency (size, planes, bit count, compression, colour count, image size within
+// what its dimensions allow). Nothing beyond `available` bytes is read; kUnknownDibLength is the
+// engine's form of a bitmap handed over in memory without its length (the header is trusted to
+// describe the memory). 0 when the header is not a consistent DIB header or the DIB is longer
+// than `available`.
+inline constexpr size_t kUnknownDibLength = SIZE_MAX;
+size_t PackedDibLength(const void* memory, size_t available = kUnknownDibLength);

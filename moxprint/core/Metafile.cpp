@@ -24,6 +24,8 @@ constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint32_t kEnhancedSignature = 0x464D4520; // " EMF"
 constexpr int kMaxObjects = 65535;
 constexpr int kMaxSavedStates = 1024;
+// The largest frame side accepted, in 0.1 mm: what the engine's 32-bit coordinates can hold.
+constexpr double kMaxFrameTenths = 2147483647.0;
 
 // Little-endian reads inside [begin, end) of a buffer; past the end every read gives 0.
 class Reader {
@@ -952,8 +954,13 @@ bool Metafile::ParseEnhanced()
         frameHeight_ = static_cast<int>(frameH / 10);
     } else if (br > bl && bb > bt) {
         referenceFrame_ = QRectF(bl, bt, double(br) - bl, double(bb) - bt);
-        frameWidth_ = static_cast<int>(referenceFrame_.width() / pixelsPerMmX_ * 10);
-        frameHeight_ = static_cast<int>(referenceFrame_.height() / pixelsPerMmY_ * 10);
+        const double width = referenceFrame_.width() / pixelsPerMmX_ * 10;
+        const double height = referenceFrame_.height() / pixelsPerMmY_ * 10;
+        // Bounds of few pixels per millimetre can make a frame no coordinate can hold.
+        if (!(width <= kMaxFrameTenths && height <= kMaxFrameTenths))
+            return false;
+        frameWidth_ = static_cast<int>(width);
+        frameHeight_ = static_cast<int>(height);
     } else {
         return false;
     }

@@ -44,7 +44,7 @@ std::shared_ptr<const MoxPictureData> Load(const PictureSource& source, MoxPictu
     }
     case PictureSource::Kind::PackedDib: {
         object.pictureType = PictureBitmapMemory;
-        const size_t length = PackedDibLength(source.packedDib);
+        const size_t length = PackedDibLength(source.packedDib, source.packedDibLength);
         if (length == 0)
             return nullptr;
         return PictureFromPackedDib(

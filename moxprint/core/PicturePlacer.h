@@ -6,12 +6,14 @@
 
 #include "moxprint/core/MoxDocument.h"
 
+#include <cstdint>
 #include <string>
 
 struct PictureSource {
     enum class Kind { File, PackedDib, Resource } kind = Kind::File;
     const char* file = nullptr;
     const void* packedDib = nullptr;
+    size_t packedDibLength = SIZE_MAX; // bytes at packedDib; SIZE_MAX: not known to the caller
 };
 
 // Places (or, with `place` false, only measures into the page's render size) a picture; returns

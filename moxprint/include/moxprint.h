@@ -20,6 +20,7 @@
 #ifndef MOXPRINT_H
 #define MOXPRINT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(__GNUC__)
@@ -389,9 +390,16 @@ MOXAPI int MoxDefineFooter(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int3
 MOXAPI int32_t MoxPicture(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                           const char* file, int32_t flags);
 /* A packed device-independent bitmap in memory (info header, colour table, rows); the engine
- * copies it. Null sets last error 300. */
+ * copies it. The header is checked for consistency first (header size, one plane, bit count and
+ * compression that go together, no more colours than the pixels can name, an image size within
+ * what the dimensions allow); a null pointer or a header that fails sets last error 300.
+ * MoxPictureDIB trusts a consistent header to describe the memory; MoxPictureDIBBuffer also
+ * takes the length of the buffer in bytes and reads nothing beyond it (a DIB longer than the
+ * buffer sets last error 300): use it whenever the length is known. */
 MOXAPI int32_t MoxPictureDIB(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              const void* packedDib, int32_t flags);
+MOXAPI int32_t MoxPictureDIBBuffer(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                   const void* packedDib, size_t length, int32_t flags);
 /* Bitmap resources of modules do not exist on this platform: last error 300, an empty box. */
 MOXAPI int32_t MoxPictureResID(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                void* module, int32_t number, int32_t flags);
@@ -403,6 +411,8 @@ MOXAPI int32_t MoxRenderPicture(HMOXDOC doc, int32_t width, int32_t height, cons
                                 int32_t flags);
 MOXAPI int32_t MoxRenderPictureDIB(HMOXDOC doc, int32_t width, int32_t height,
                                    const void* packedDib, int32_t flags);
+MOXAPI int32_t MoxRenderPictureDIBBuffer(HMOXDOC doc, int32_t width, int32_t height,
+                                         const void* packedDib, size_t length, int32_t flags);
 MOXAPI int32_t MoxRenderPictureResID(HMOXDOC doc, int32_t width, int32_t height, void* module,
                                      int32_t number, int32_t flags);
 MOXAPI int32_t MoxRenderPictureResName(HMOXDOC doc, int32_t width, int32_t height,

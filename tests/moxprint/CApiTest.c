@@ -348,6 +348,22 @@ static void FileErrorsAreReportedThroughTheLastError(void)
     MoxCloseDoc(doc);
 }
 
+static void PackedBitmapsAreReadNoFurtherThanTheirBuffer(void)
+{
+    /* 1 x 1, 24 bits, one white pixel and its row padding: 40 + 4 bytes. */
+    static const unsigned char dib[44] = {
+        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+        0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 255, 255, 255, 0};
+    HMOXDOC doc = NewDocument();
+    MoxPictureDIBBuffer(doc, 100, 100, MOX_FREE, MOX_FREE, dib, sizeof dib, 0);
+    CHECK(MoxGetLastError(doc) == MOX_ERROR_NONE);
+    MoxPictureDIBBuffer(doc, 100, 100, MOX_FREE, MOX_FREE, dib, sizeof dib - 1, 0);
+    CHECK(MoxGetLastError(doc) == MOX_ERROR_NO_PICTURE);
+    CHECK(MoxRenderPictureDIBBuffer(doc, MOX_FREE, MOX_FREE, dib, 40, 0) == 100);
+    CHECK(MoxGetLastError(doc) == MOX_ERROR_NO_PICTURE);
+    MoxCloseDoc(doc);
+}
+
 int main(void)
 {
     FreshDocumentIsOneA4PageWithTwentyMillimetreMargins();
@@ -367,6 +383,7 @@ int main(void)
     BarcodesAreAcceptedWithoutEffect();
     HandlesAndMessagesOutsideADocument();
     FileErrorsAreReportedThroughTheLastError();
+    PackedBitmapsAreReadNoFurtherThanTheirBuffer();
     if (g_failures != 0) {
         fprintf(stderr, "%d check(s) failed\n", g_failures);
         return 1;

@@ -136,4 +136,79 @@ TEST(Dib, PackedDibOfAFileHasHeaderTableAndRowsTogether)
     EXPECT_EQ(bitmap->image.pixel(1, 0), kWhite);
 }
 
+// A 4 x 2 run-length DIB (8 bits, two colours) whose header fields can be overwritten.
+Bytes RunLengthDib(uint32_t sizeImage)
+{
+    Bytes rle;
+    rle.U32(40).I32(4).I32(2).U16(1).U16(8).U32(1).U32(sizeImage).I32(0).I32(0).U32(2).U32(0);
+    rle.U32(0x000000FF).U32(0x00FF0000);
+    rle.U8(4).U8(1).U8(0).U8(0).U8(4).U8(0).U8(0).U8(1);
+    return rle;
+}
+
+TEST(Dib, InconsistentHeadersAreRefusedBeforeAnythingBehindThemIsRead)
+{
+    const std::string good = MakePackedDib(8, 4, 8, 96, [](int, int) { return kRed; },
+                                           {kBlack, kRed});
+    ASSERT_TRUE(DecodePackedDib(good));
+    ASSERT_EQ(PackedDibLength(good.data(), good.size()), good.size());
+    const auto with = [&](size_t at, uint32_t value, int bytes = 4) {
+        std::string copy = good;
+        for (int i = 0; i < bytes; ++i)
+            copy[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return copy;
+    };
+    struct Case {
+        const char* why;
+        std::string dib;
+    };
+    const Case cases[] = {
+        // Run-length rows claiming 100 MB behind a 64-byte buffer: the copy that crashed.
+        {"run-length image size beyond any encoding of 4 x 2 pixels",
+         RunLengthDib(100u << 20).Data()},
+        {"more palette entries than 8 bits can name", with(32, 1000)},
+        {"colour table of a deep bitmap beyond 256 entries",
+         MakePackedDib(2, 2, 24, 96, [](int, int) { return kRed; }).replace(32, 4, "\x01\x01\0\0", 4)},
+        {"two planes", with(12, 2, 2)},
+        {"image size smaller than its rows", with(20, 8)},
+        {"header size between the known versions", with(0, 44)},
+        {"header size far beyond the buffer", with(0, 1000)},
+        {"run-length with 24 bits", with(14, 24, 2).replace(16, 1, "\x01", 1)},
+        {"bit fields with 8 bits", with(16, 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DecodePackedDib(c.dib)) << c.why;
+        EXPECT_EQ(PackedDibLength(c.dib.data(), c.dib.size()), 0u) << c.why;
+        EXPECT_EQ(PackedDibLength(c.dib.data()), 0u) << c.why;
+    }
+}
+
+TEST(Dib, AKnownBufferLengthBoundsEveryRead)
+{
+    const std::string dib = MakePackedDib(8, 4, 24, 96, [](int, int) { return kBlue; });
+    struct Case {
+        const char* why;
+        size_t available;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"the whole buffer", dib.size(), dib.size()},
+        {"a longer buffer: only the DIB", dib.size() + 100, dib.size()},
+        {"rows cut short", dib.size() - 1, 0},
+        {"only the header", 40, 0},
+        {"less than a header size", 3, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PackedDibLength(dib.data(), c.available), c.length) << c.why;
+
+    // Run-length rows without a stated size end where the buffer ends; without a length
+    // nothing tells where they end.
+    const std::string unsized = RunLengthDib(0).Data();
+    EXPECT_EQ(PackedDibLength(unsized.data(), unsized.size()), unsized.size());
+    EXPECT_EQ(PackedDibLength(unsized.data()), 0u);
+    const std::string sized = RunLengthDib(8).Data();
+    EXPECT_EQ(PackedDibLength(sized.data(), sized.size()), sized.size());
+    EXPECT_EQ(PackedDibLength(sized.data(), sized.size() - 2), 0u);
+}
+
 } // namespace

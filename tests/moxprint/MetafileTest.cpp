@@ -169,6 +169,9 @@ TEST(Metafile, DamagedMetafilesAreRejected)
          patched(emf, 88 + 4, 21)},
         {"enhanced: empty frame and bounds", Metafile::Kind::Enhanced,
          patched(patched(patched(emf, 32, 0), 16, 0), 36, 0)},
+        // Found by fuzzing: the frame in 0.1 mm worked out from such bounds overflowed an int.
+        {"enhanced: empty frame and bounds no coordinate can hold", Metafile::Kind::Enhanced,
+         patched(patched(patched(patched(emf, 32, 0), 36, 0), 16, 0x7FFFFFFF), 20, 0x7FFFFFFF)},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(Metafile::Parse(c.kind, c.bytes)) << c.why;

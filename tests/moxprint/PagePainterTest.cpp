@@ -172,7 +172,7 @@ TEST_F(PagePainter, ASamplePageWithEveryKindOfObjectIsSavedForViewing)
     const std::string dib = MakePackedDib(64, 32, 24, 96, [](int x, int y) {
         return qRgb(x * 4, y * 8, 255 - x * 4);
     });
-    MoxPictureDIB(doc_, 1400, 1200, 1900, MOX_FREE, dib.data(), 0);
+    MoxPictureDIBBuffer(doc_, 1400, 1200, 1900, MOX_FREE, dib.data(), dib.size(), 0);
 
     const QImage image = RenderPageImage(doc_->CurrentPage(), 150);
     const QString folder = qEnvironmentVariable("TAVRIN_BINARY_DIR", QDir::currentPath());

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 namespace {
 
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0);
@@ -140,6 +143,42 @@ TEST_F(PictureApi, ABitmapInMemoryIsCopiedAndStoredWithTheObject)
     EXPECT_EQ(picture.decoded->image.pixel(0, 0), kGreen);
 }
 
+TEST_F(PictureApi, APackedBitmapThatFailsItsHeaderChecksLeavesAnEmptyBoxAndError300)
+{
+    // 4 x 2 run-length rows whose header claims 100 MB of data in a 64-byte buffer.
+    std::string dib(64, '\0');
+    const uint32_t header[] = {40, 4, 2, 1 | (8u << 16), 1, 100u << 20, 0, 0, 2, 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    const std::string good = MakePackedDib(4, 2, 24, 254, [](int, int) { return kGreen; });
+    struct Case {
+        const char* why;
+        std::function<int32_t()> place;
+    };
+    const Case cases[] = {
+        {"placed", [&] { return MoxPictureDIB(doc_, 0, 0, MOX_FREE, MOX_FREE, dib.data(), 0); }},
+        {"placed with its length", [&] {
+             return MoxPictureDIBBuffer(doc_, 0, 0, MOX_FREE, MOX_FREE, dib.data(), dib.size(), 0);
+         }},
+        {"measured", [&] {
+             return MoxRenderPictureDIB(doc_, MOX_FREE, MOX_FREE, dib.data(), 0);
+         }},
+        {"measured with its length", [&] {
+             return MoxRenderPictureDIBBuffer(doc_, MOX_FREE, MOX_FREE, dib.data(), dib.size(), 0);
+         }},
+        {"a good bitmap in a buffer shorter than its rows", [&] {
+             return MoxPictureDIBBuffer(doc_, 0, 0, MOX_FREE, MOX_FREE, good.data(),
+                                        good.size() - 1, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.place();
+        EXPECT_EQ(MoxGetLastError(doc_), MOX_ERROR_NO_PICTURE) << c.why;
+    }
+    MoxPictureDIBBuffer(doc_, 0, 0, MOX_FREE, MOX_FREE, good.data(), good.size(), 0);
+    EXPECT_EQ(MoxGetLastError(doc_), MOX_ERROR_NONE);
+    EXPECT_EQ(LastPicture().decoded->image.pixel(3, 1), kGreen);
+}
+
 TEST_F(PictureApi, FitKeepsTheAspectInsideAFixedRectangle)
 {
     const std::string file = Bitmap("p.bmp", 300, 150, 300); // 254 x 127
@@ -185,7 +224,7 @@ TEST_F(PictureApi, PictureAttributesAndTheTypeList)
 TEST_F(PictureApi, AStoredPictureIsDrawnAfterTheReportFileIsReadBack)
 {
     const std::string dib = MakePackedDib(10, 10, 24, 96, [](int, int) { return kRed; });
-    MoxPictureDIB(doc_, 500, 500, 1500, 1500, dib.data(), 0);
+    MoxPictureDIBBuffer(doc_, 500, 500, 1500, 1500, dib.data(), dib.size(), 0);
     const std::string report = folder_.Path("pictures.mox");
     ASSERT_EQ(MoxWriteDoc(doc_, report.c_str()), 1);
 

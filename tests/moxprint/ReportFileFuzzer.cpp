@@ -1,11 +1,13 @@
 // libFuzzer target for the report file reader: every input is read into a document, written
 // back out, and opened as a read-only document file whose pages are all visited. Inputs of
 // versions 2 and 3 get a matching checksum first, so that mutations reach the reader behind it
-// (a mismatch is tested by the unit tests). Built with clang when TAVRIN_FUZZ is on. With MOX_FUZZ_SEEDS=<folder> it first writes a few valid report
-// files (every object kind, several pages) into that folder as a starting corpus.
+// (a mismatch is tested by the unit tests). With TAVRIN_FUZZ_SEEDS=<folder> it first writes a few
+// valid report files (every object kind, several pages) into that folder as a starting corpus.
 #include "moxprint.h"
 #include "moxprint/core/Crc32Mpeg2.h"
 #include "moxprint/core/MoxDocument.h"
+
+#include "tests/support/FuzzFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,16 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
-
-std::string ScratchPath(const char* name)
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/moxfuzz-" +
-           std::to_string(::getpid()) + "-" + name;
-}
 
 void WriteSeeds(const std::string& folder)
 {
@@ -82,15 +75,15 @@ void Seal(std::string& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* seeds = std::getenv("MOX_FUZZ_SEEDS"))
-        WriteSeeds(seeds);
+    if (const std::string folder = FuzzSeedFolder(); !folder.empty())
+        WriteSeeds(folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string input = ScratchPath("input.mox");
-    static const std::string output = ScratchPath("output.mox");
+    static const std::string input = FuzzScratchPath("input.mox");
+    static const std::string output = FuzzScratchPath("output.mox");
     {
         std::string bytes(reinterpret_cast<const char*>(data), size);
         Seal(bytes);

@@ -280,6 +280,27 @@ TEST_F(QueryStoreTest, ANewQueryGetsEveryParameterViewableAndOneConditionEach)
     EXPECT_EQ(dataset_.Count("Footer", "QUERY_ID=" + std::to_string(id)), 2);
 }
 
+TEST_F(QueryStoreTest, ASecondNewQuerySavedInTheSameSessionLeavesTheFirstOneItsLists)
+{
+    Open();
+    ASSERT_TRUE(store_.LoadQueries());
+    std::vector<int32_t> ids;
+    for (const char* name : {"first", "second"}) {
+        store_.AddQuery(name);
+        ASSERT_TRUE(store_.MakeAllViewable());
+        ASSERT_TRUE(store_.CreateDefaultConditions());
+        ASSERT_TRUE(store_.SyncWithViewable());
+        ids.push_back(store_.SaveCurrentQuery());
+        ASSERT_GT(ids.back(), 0);
+    }
+    for (int32_t id : ids) {
+        for (const char* table : {"Viewable", "Conditions", "SortOrder"})
+            EXPECT_EQ(dataset_.Count(table, "QUERY_ID=" + std::to_string(id)), 4)
+                << table << " of query " << id;
+        EXPECT_EQ(dataset_.Count("Footer", "QUERY_ID=" + std::to_string(id)), 2) << id;
+    }
+}
+
 TEST_F(QueryStoreTest, RemovingAViewableColumnRemovesItsConditionSortKeyAndFooter)
 {
     Open();

@@ -1,0 +1,1 @@
+ALTER TABLE [fulltable] ADD [Price] Single, [Name] varchar(50); UPDATE [Colors] SET OBJECT_ID2=False WHERE OBJECT_TYPE=1;

@@ -1,0 +1,1 @@
+CREATE TABLE [Deleted_Items7] (DELETED_ID int IDENTITY(1,1) primary key, ITEM_ID Integer, FLAG bit, WHEN_DONE smalldatetime, NAME varchar(255), PRICE Single);

@@ -1,0 +1,1 @@
+DELETE * FROM Values WHERE Values.VALUE_ID IN (SELECT VALUE_ID FROM [Multiply]);

@@ -1,0 +1,1 @@
+INSERT INTO Queries (QUERY_NAME, TEMPORARY) VALUES ("It""s here", True);

@@ -1,0 +1,1 @@
+SELECT distinct fulltable.[Colour], [Made] FROM fulltable LEFT JOIN (ItemSet INNER JOIN Hyperlink ON ItemSet.ITEM_ID=Hyperlink.ITEM_ID) ON fulltable.ITEM_ID=ItemSet.ITEM_ID WHERE [Made] BETWEEN #1/31/2007 13:45:10# AND #12/1/2030 1:45 PM# AND NOTE Is Null -- comment
