@@ -175,6 +175,8 @@ public:
     // Appends a new temporary query and makes it current; returns its index.
     int AddQuery(const std::string& name);
     bool RenameQuery(int index, const std::string& name);
+    // Clears the query's temporary flag so that the next save keeps it as a stored query.
+    bool MakeQueryPermanent(int index);
     // Marks the query deleted and moves the current index to the query that takes its place.
     bool DeleteQuery(int index);
     bool GetQuery(int index, tagQUERY& out) const;
