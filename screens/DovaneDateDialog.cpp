@@ -37,6 +37,8 @@ CDovaneDateDialog::CDovaneDateDialog(CDovaneQuery& store, tagCONDITION& conditio
     first_->setReadOnly(true);
     second_->setReadOnly(true);
     firstButton_->setAccessibleName(tr("Choose the first date"));
+    firstButton_->setFixedWidth(32);
+    secondButton_->setFixedWidth(32);
     secondButton_->setAccessibleName(tr("Choose the second date"));
     auto* operationLabel = new QLabel(tr("&Operation"), this);
     operationLabel->setBuddy(operation_);

@@ -16,6 +16,7 @@
 #include "widgets/DovaneValueEditBox.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/DatasetFixture.h"
 
 #include <QAccessible>
@@ -404,7 +405,8 @@ TEST_F(QueryScreen, DISABLED_TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
     // Run as the CSV command runs it: Apple and Plum cost between 1 and 3.
     const std::string csvPath = dataset_->Folder().Path("out.csv");
     std::string error;
-    ASSERT_TRUE(ExportQueryCsv(dataset_->Path(), name.toStdString(), csvPath, error)) << error;
+    CDovaneDatabase database;
+    ASSERT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error)) << error;
     const QString text = QString::fromStdString(ReadWholeFile(csvPath));
     EXPECT_TRUE(text.contains("Plum")) << text.toStdString();
     EXPECT_TRUE(text.contains("Apple"));
@@ -505,33 +507,32 @@ TEST_F(QueryScreen, PicturesOfTheConditionDialogs)
 {
     Open(kShop);
     MakeQuery("Pictures");
-    QDir().mkpath("screenshots");
     WhenDialogOpens<CDovaneMultiplyValues>([](CDovaneMultiplyValues& dialog) {
         QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
-        EXPECT_TRUE(dialog.grab().save("screenshots/query_multiple_values.png"));
+        EXPECT_TRUE(dialog.grab().save(ScreenshotFolder() + "query_multiple_values.png"));
         dialog.reject();
     });
     ClickValueButton(0);
     WhenDialogOpens<CDovaneNumberDialog>([](CDovaneNumberDialog& dialog) {
         QComboBox* operation = dialog.OperationCombo();
         operation->setCurrentIndex(operation->findData(CDovaneNumberDialog::kBetweenOperation));
-        EXPECT_TRUE(dialog.grab().save("screenshots/query_number_dialog.png"));
+        EXPECT_TRUE(dialog.grab().save(ScreenshotFolder() + "query_number_dialog.png"));
         dialog.reject();
     });
     ClickValueButton(1);
     WhenDialogOpens<CDovaneDateDialog>([](CDovaneDateDialog& dialog) {
-        EXPECT_TRUE(dialog.grab().save("screenshots/query_date_dialog.png"));
+        EXPECT_TRUE(dialog.grab().save(ScreenshotFolder() + "query_date_dialog.png"));
         dialog.reject();
     });
     ClickValueButton(2);
     WhenDialogOpens<CDovaneViewParamDlg>([](CDovaneViewParamDlg& dialog) {
         QTest::mouseClick(dialog.RemoveButton(), Qt::LeftButton);
-        EXPECT_TRUE(dialog.grab().save("screenshots/query_view_params.png"));
+        EXPECT_TRUE(dialog.grab().save(ScreenshotFolder() + "query_view_params.png"));
         dialog.reject();
     });
     Click(screen_->ViewableButton());
     CDovaneSaveAs saveAs({});
-    EXPECT_TRUE(saveAs.grab().save("screenshots/query_save_as.png"));
+    EXPECT_TRUE(saveAs.grab().save(ScreenshotFolder() + "query_save_as.png"));
 }
 
 TEST_F(QueryScreen, AStoredQueryAlwaysKeepsOneViewableColumn)
@@ -626,10 +627,9 @@ TEST_F(QueryScreen, PicturesOfTheSampleQueryInShortAndDetailedForm)
     Open(kShop);
     MakeQuery("Heavy fruit");
     Frame().resize(900, 560);
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(Frame().grab().save("screenshots/query_edit_short.png"));
+    EXPECT_TRUE(Frame().grab().save(ScreenshotFolder() + "query_edit_short.png"));
     Click(screen_->DetailsButton());
-    EXPECT_TRUE(Frame().grab().save("screenshots/query_edit_detailed.png"));
+    EXPECT_TRUE(Frame().grab().save(ScreenshotFolder() + "query_edit_detailed.png"));
 }
 
 }  // namespace
