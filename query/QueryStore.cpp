@@ -301,6 +301,17 @@ bool CDovaneQuery::RenameQuery(int index, const std::string& name)
     return true;
 }
 
+bool CDovaneQuery::MakeQueryPermanent(int index)
+{
+    if (!IsQueryIndex(index))
+        return false;
+    tagQUERY& query = queries_[size_t(index)];
+    query.IS_TEMPORARY = false;
+    if (IsUnchanged(query.state))
+        query.state = RecordChanged;
+    return true;
+}
+
 bool CDovaneQuery::DeleteQuery(int index)
 {
     if (!IsQueryIndex(index))
@@ -623,6 +634,15 @@ bool CDovaneQuery::SaveConditionList(int32_t queryId, CConditionArray& list)
             if (FindKeyedRow(rows, "CONDITION_ID", condition.CONDITION_ID) &&
                 (!setFields(rows, condition) || !rows.Write()))
                 return false;
+            if (condition.multy) {
+                // Values chosen or removed in the editor since the load; a copy is written
+                // and read back, so the record keeps its holder should the save be undone.
+                CDovaneMulty written = *condition.multy;
+                if (!written.Save(condition.CONDITION_ID) ||
+                    !written.LoadChosen(condition.CONDITION_ID))
+                    return false;
+                condition.multy = std::make_shared<CDovaneMulty>(std::move(written));
+            }
             break;
         }
         case RecordDeleted:

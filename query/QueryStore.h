@@ -176,6 +176,8 @@ public:
     // (viewable columns, conditions, sort keys, footers); returns its index.
     int AddQuery(const std::string& name);
     bool RenameQuery(int index, const std::string& name);
+    // Clears the query's temporary flag so that the next save keeps it as a stored query.
+    bool MakeQueryPermanent(int index);
     // Marks the query deleted and moves the current index to the query that takes its place.
     bool DeleteQuery(int index);
     bool GetQuery(int index, tagQUERY& out) const;
