@@ -109,6 +109,7 @@ bool CDovaneView::BuildQuerySql(int32_t queryId)
 int CDovaneView::FillResultList(int32_t queryId, bool showLinks, const IColumnMeasure* measure)
 {
     if (!BuildQuerySql(queryId)) {
+        const ListChange change(observer_);
         ClearList();
         queryId_ = queryId;
         return 0;
