@@ -113,11 +113,6 @@ bool RunStoredQuery(const std::string& datasetPath, const std::string& queryName
         return false;
     }
     database.RunFirstLoads();
-    if (database.writeRefused()) {
-        // A query run writes its result table into the dataset.
-        error = "cannot run queries on " + datasetPath + ": " + kUpdateNotSupportedText;
-        return false;
-    }
 
     CDovaneQuery& queries = database.Queries();
     queries.LoadQueries();

@@ -170,10 +170,11 @@ void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
     engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
 }
 
+// Widths are kept quietly: on a read-only dataset they last as long as the run.
 void CDovaneQueryView::SaveWidths()
 {
     const uint64_t before = ChangesSoFar(database_);
-    if (queryId_ >= 0 && !engine_.IsEmpty())
+    if (queryId_ >= 0 && !engine_.IsEmpty() && !database_.Connection().IsReadOnly())
         engine_.SaveColumnWidths(queryId_);
     builtAtChange_ += ChangesSoFar(database_) - before;
 }

@@ -76,6 +76,9 @@ CQueryIndex::CQueryIndex(QWidget* parent) : CDragDropListCtrl(parent), menu_(new
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // One column as wide as the pane: a long name is cut, the pane widens to fit it.
+    header()->setStretchLastSection(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setItemDelegate(new CQueryIndexDelegate(this));

@@ -99,4 +99,41 @@ TEST(ResultSample, EachStoredQueryShowsWhatTheCsvExportWrites)
     TheDatabase().CloseDataset();
 }
 
+TEST(ResultSample, AReadOnlyDatasetIsQueriedAndLeftByteForByte)
+{
+    TempFolder folder;
+    const std::string dataset = SampleCopy(folder);
+    QFile::setPermissions(QString::fromStdString(dataset), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const std::string before = ReadWholeFile(dataset);
+    std::string error;
+    int headlessRows = 0;
+    ASSERT_TRUE(RunStoredQuery(dataset, "Whole collection", [&](const CDovaneView& view, std::string&) {
+        headlessRows = view.RowCount();
+        return true;
+    }, error)) << error;
+    EXPECT_GT(headlessRows, 0);
+
+    ScriptedMessages messages;
+    TheDatabase().SetCurrentDatasetPath(dataset);
+    ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
+    ASSERT_TRUE(TheDatabase().Connection().IsReadOnly());
+    TheDatabase().RunFirstLoads();
+    TheDatabase().Queries().LoadQueries();
+    TheDatabase().Queries().SetCurrentIndex(0);
+    {
+        CDovaneQueryView screen(TheDatabase());
+        screen.show();
+        screen.OnActivateView(true);
+        for (int row = 0; row < screen.Index()->topLevelItemCount(); ++row) {
+            screen.Index()->setCurrentItem(screen.Index()->topLevelItem(row));
+            EXPECT_GT(screen.Engine().RowCount(), 0) << row;
+        }
+        screen.OnActivateView(false);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+    TheDatabase().CloseDataset();
+    EXPECT_EQ(ReadWholeFile(dataset), before);
+    QFile::setPermissions(QString::fromStdString(dataset), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 }  // namespace
