@@ -124,7 +124,7 @@ void CDovaneApp::CreateScreens()
     auto* values = new CDovaneValueEdit(TheDatabase().Params());
     auto* items = new CDovaneItemEdit;
     auto* queryEdit = new CDovaneQueryEdit;
-    auto* queryView = new CDovaneQueryView;
+    auto* queryView = new CDovaneQueryView(TheDatabase());
     auto* report = new CDovaneReportView;
     frame_->AddScreens(params, values, items, queryEdit, queryView, report);
     // The report viewer gets no initial update.

@@ -2,6 +2,7 @@
 #include "query/DeletedItems.h"
 
 #include "store/DbRecordset.h"
+#include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/StoreRecordset.h"
@@ -11,6 +12,11 @@ namespace {
 constexpr const char* kCreateDeletedItems =
     "CREATE TABLE Deleted_Items(ID int IDENTITY(1,1) primary key not null, DELETED_ITEM_ID int, "
     "QUERY_ID int, IS_TEMPORARY bit\tDEFAULT 0);";
+// A read-only dataset that lacks the table: nothing was ever deleted from its queries, and an
+// empty table of the connection's own answers the statements that ask.
+constexpr const char* kCreateEmptyDeletedItems =
+    "CREATE TEMP TABLE IF NOT EXISTS Deleted_Items(ID INTEGER PRIMARY KEY, DELETED_ITEM_ID LONG, "
+    "QUERY_ID LONG, IS_TEMPORARY BIT DEFAULT 0)";
 
 }  // namespace
 
@@ -30,8 +36,10 @@ bool CDeletedItems::EnsureDeletedItemsTable()
         return false;
     if (tables.find("[Deleted_Items]") != std::string::npos)
         return true;
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
+    if (database_.Connection().IsReadOnly()) {
+        CDbStatement create(database_.Connection(), kCreateEmptyDeletedItems, false);
+        return create.IsValid() && create.Run();
+    }
     return Run(kCreateDeletedItems);
 }
 

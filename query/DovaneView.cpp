@@ -103,6 +103,7 @@ bool CDovaneView::BuildQuerySql(int32_t queryId)
 int CDovaneView::FillResultList(int32_t queryId, bool showLinks, const IColumnMeasure* measure)
 {
     if (!BuildQuerySql(queryId)) {
+        const ListChange change(observer_);
         ClearList();
         queryId_ = queryId;
         return 0;
@@ -535,7 +536,8 @@ void CDovaneView::ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths)
         widths_.clear();
         for (int c = 0; c < last; ++c)
             widths_.push_back({c, c, columns_[size_t(c)].width, queryId_});
-        SaveColumnWidths(queryId_);
+        if (!database_.Connection().IsReadOnly())
+            SaveColumnWidths(queryId_);
     }
     if (!showLinks_ && ColumnCount() > 1)
         columns_[1].width = 0;

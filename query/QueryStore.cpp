@@ -231,12 +231,14 @@ bool CDovaneQuery::LoadQueries()
     table.Close();
     if (addOrder && !ExecuteCommand("ALTER TABLE [Queries] ADD USER_ORDER Integer;"))
         return false;
-    if (RefuseWrite())
+    // Only numbering a new order column writes: a read-only dataset's queries are read as they are.
+    if (addOrder && RefuseWrite())
         return false;
 
     CDbTransaction transaction(database_.Connection());
     CStoreRecordset rows(database_);
-    if (!rows.OpenForUpdate("SELECT * FROM [Queries] ORDER BY QUERY_ID;"))
+    constexpr const char* kQueriesSql = "SELECT * FROM [Queries] ORDER BY QUERY_ID;";
+    if (!(addOrder ? rows.OpenForUpdate(kQueriesSql) : rows.Read(kQueriesSql)))
         return false;
     int32_t order = 0;
     for (; !rows->IsEOF(); rows->MoveNext(), ++order) {

@@ -1,5 +1,8 @@
 // The result table build: items and empty slots, values staged in tempvalues and read back in
-// one pass, fulltable re-created and filled through one prepared statement.
+// one pass, fulltable re-created and filled through one prepared statement. Both tables live in
+// the connection's temporary schema, where SQLite looks first for an unqualified name: a query
+// run reads the dataset file and never writes it, so a read-only dataset can be queried and
+// browsing does not grow the file.
 #include "query/ResultTable.h"
 
 #include "store/DbConnection.h"
@@ -23,6 +26,19 @@ constexpr const char* kStageValuesSql =
     "FROM (Type INNER JOIN Property ON Type.TYPE_ID = Property.TYPE_ID) INNER JOIN ([Values] "
     "INNER JOIN ([ItemSet] INNER JOIN [ItemValues] ON ItemSet.ITEM_ID = ItemValues.ITEM_ID) ON "
     "Values.VALUE_ID = ItemValues.VALUE_ID) ON Property.PROPERTY_ID = Values.PROPERTY_ID;";
+
+// The staging table, as the dataset template declares it, but private to the connection.
+constexpr const char* kTempValuesSql =
+    "CREATE TEMP TABLE IF NOT EXISTS tempvalues (ITEM_ID LONG, ITEM_IDENTIFIER TEXT(255) COLLATE NOCASE, "
+    "VALUE_ID LONG, PROPERTY_ID LONG, VALUE_DATE DATETIME, VALUE_NUMBER SINGLE, "
+    "VALUE_ANUM TEXT(255) COLLATE NOCASE, PROPERTY_NAME TEXT(255) COLLATE NOCASE, TYPE_ID LONG, "
+    "TYPE TEXT(255) COLLATE NOCASE)";
+
+bool RunPlain(CDbConnection& connection, const std::string& sql)
+{
+    CDbStatement statement(connection, sql, false);
+    return statement.IsValid() && statement.Run();
+}
 
 const char* ColumnType(int32_t type)
 {
@@ -48,7 +64,7 @@ int FindItem(const std::vector<tagQUERYITEM>& items, int32_t itemId)
 
 std::string MakeFullTableStatement(const std::vector<ResultTableColumn>& columns)
 {
-    std::string sql = "CREATE TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
+    std::string sql = "CREATE TEMP TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
                       "IDENT varchar(255), IS_LINKS bit DEFAULT 0";
     for (const ResultTableColumn& column : columns) {
         if (const char* type = ColumnType(column.TYPE_ID))
@@ -118,10 +134,9 @@ bool CResultTableBuilder::CollectItems()
 
 bool CResultTableBuilder::StageValues()
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return Fail(kUpdateNotSupportedText);
     CDbConnection& connection = database_.Connection();
-    if (!connection.Execute("DELETE * FROM [tempvalues];", 0) || !connection.Execute(kStageValuesSql, 0))
+    if (!RunPlain(connection, kTempValuesSql) || !RunPlain(connection, "DELETE FROM temp.tempvalues") ||
+        !connection.Execute(kStageValuesSql, 0))
         return Fail(connection.lastError());
     return true;
 }
@@ -182,7 +197,8 @@ bool CResultTableBuilder::CreateTable()
     CDbConnection& connection = database_.Connection();
     connection.Recordset(1).Close();
     connection.Recordset(2).Close();
-    connection.Execute("DROP TABLE fulltable", 0);  // fails on a first run: nothing to drop
+    if (!RunPlain(connection, "DROP TABLE IF EXISTS temp.fulltable"))
+        return Fail(connection.lastError());
 
     // Reload the parameters: the columns follow the list as it is now.
     database_.Params().LoadParams();
@@ -200,8 +216,6 @@ bool CResultTableBuilder::CreateTable()
 
 bool CResultTableBuilder::FillTable()
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return Fail(kUpdateNotSupportedText);
     // The parameter columns written, each with the item slot it takes its value from.
     std::string names = "ITEM_ID, IDENT, IS_LINKS";
     std::string marks = "?, ?, ?";

@@ -71,11 +71,6 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
         return false;
     }
     database.RunFirstLoads();
-    if (database.writeRefused()) {
-        // A query run writes its result table into the dataset.
-        error = "cannot run queries on " + datasetPath + ": " + kUpdateNotSupportedText;
-        return false;
-    }
 
     CDovaneQuery& queries = database.Queries();
     queries.LoadQueries();

@@ -67,7 +67,7 @@ void FrameHarness::SetUp()
     values_ = new Recording<CDovaneValueEdit>(TheDatabase().Params());
     items_ = new Recording<CDovaneItemEdit>;
     queryEdit_ = new Recording<CDovaneQueryEdit>;
-    queryView_ = new CDovaneQueryView;
+    queryView_ = new CDovaneQueryView(TheDatabase());
     report_ = new CDovaneReportView;
     frame_->AddScreens(params_, values_, items_, queryEdit_, queryView_, report_);
     frame_->show();

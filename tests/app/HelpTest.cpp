@@ -49,7 +49,7 @@ TEST(Help, EveryTopicTheProgramNamesHasAPage)
         CDovaneParamEdit(TheDatabase()).Info().helpTopic,
         CDovaneValueEdit(TheDatabase().Params()).Info().helpTopic,
         CDovaneItemEdit().Info().helpTopic,  CDovaneQueryEdit().Info().helpTopic,
-        CDovaneQueryView().Info().helpTopic, "::/view_howto.htm",
+        CDovaneQueryView(TheDatabase()).Info().helpTopic, "::/view_howto.htm",
         "::/navigation.htm#options"};
     for (const std::string& topic : topics) {
         const QUrl page = HelpTopicUrl(HelpFilePath() + topic);

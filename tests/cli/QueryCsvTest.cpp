@@ -158,8 +158,6 @@ TEST_F(QueryCsvTest, FailuresGiveOneLineAndNoOutputFile)
                                                 QString::fromStdString(out), QString::fromStdString(dataset_)}},
         {"a file that is no dataset", {"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
                                        QString::fromStdString(folder_.WriteFile("junk.tvd", "junk"))}},
-        {"a dataset that cannot be written", {"--query", "Heavy ore minerals", "--csv",
-                                              QString::fromStdString(out), QString::fromStdString(readOnly)}},
     };
     for (const auto& c : cases) {
         const RunResult run = RunTavrin(c.arguments);
@@ -168,6 +166,13 @@ TEST_F(QueryCsvTest, FailuresGiveOneLineAndNoOutputFile)
         EXPECT_EQ(run.err.rfind("Tavrin: ", 0), 0u) << run.err;
         EXPECT_FALSE(FileExists(out)) << c.why;
     }
+    // A dataset that cannot be written is queried all the same and left as it was.
+    const std::string before = ReadWholeFile(readOnly);
+    const RunResult fromReadOnly = RunTavrin({"--query", "Heavy ore minerals", "--csv", "-",
+                                              QString::fromStdString(readOnly)});
+    EXPECT_EQ(fromReadOnly.exitCode, 0) << fromReadOnly.err;
+    EXPECT_NE(fromReadOnly.out.find("\"Galena, Missouri\""), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(readOnly), before);
     const RunResult unwritable = RunTavrin({"--query", "Heavy ore minerals", "--csv",
                                             QString::fromStdString(folder_.Path("no/such/folder/x.csv")),
                                             QString::fromStdString(dataset_)});

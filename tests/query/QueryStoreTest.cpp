@@ -437,13 +437,16 @@ TEST_F(QueryStoreTest, AFailedFullSaveWritesNothingAndKeepsTheRecords)
     EXPECT_EQ(dataset_.Count("Conditions", "QUERY_ID=" + std::to_string(id)), 1);
 }
 
-TEST_F(QueryStoreTest, AReadOnlyDatasetRefusesLoadAndSaves)
+TEST_F(QueryStoreTest, AReadOnlyDatasetLoadsItsQueriesButRefusesSaves)
 {
     AddQueryRow(1, "q", false, 0);
     ASSERT_EQ(::chmod(dataset_.Path().c_str(), 0444), 0);
     Open();
     ASSERT_TRUE(database_.writeRefused());
-    EXPECT_FALSE(store_.LoadQueries());
+    // Its queries can be run and browsed; only changes are refused.
+    ASSERT_TRUE(store_.LoadQueries());
+    ASSERT_EQ(store_.Queries().size(), 1u);
+    EXPECT_EQ(store_.Queries()[0].QUERY_NAME, "q");
     store_.AddQuery("new");
     EXPECT_FALSE(store_.SaveQueries());
     EXPECT_EQ(store_.SaveCurrentQuery(), -1);

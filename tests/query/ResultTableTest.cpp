@@ -1,6 +1,12 @@
-// The result table build: fulltable's columns, types, rows and NULLs, and tempvalues' rows.
+// The result table build: fulltable's columns, types, rows and NULLs, and tempvalues' rows. Both
+// tables are private to the program's connection, so the tests read them through it, and a
+// build leaves the dataset file as it was.
 #include "query/ResultTable.h"
+#include "store/DbStatement.h"
 #include "tests/query/ResultTestFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -23,7 +29,31 @@ class ResultTableTest : public ResultTest {
 protected:
     bool Build() { return View().BuildResultTable(); }
     // (name, declared type) of every fulltable column, in order.
-    Rows Columns() { return Dataset().Rows("SELECT name, type FROM pragma_table_info('fulltable')"); }
+    Rows Columns() { return Own("SELECT name, type FROM pragma_table_info('fulltable', 'temp')"); }
+    // Rows as the program's connection reads them (NULL as "NULL").
+    Rows Own(const std::string& sql)
+    {
+        CDbStatement statement(TheDatabase().Connection(), sql, false);
+        EXPECT_TRUE(statement.IsValid()) << sql;
+        Rows rows;
+        while (statement.IsValid() && statement.Next() == CDbStatement::Step::Row) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(statement.Handle()); ++i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Handle(), i));
+                row.emplace_back(text ? text : "NULL");
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+    double OwnNumber(const std::string& sql)
+    {
+        CDbStatement statement(TheDatabase().Connection(), sql, false);
+        return statement.IsValid() && statement.Next() == CDbStatement::Step::Row
+                   ? sqlite3_column_double(statement.Handle(), 0)
+                   : -1.0;
+    }
+    int64_t OwnCount(const std::string& table) { return std::stoll(Own("SELECT count(*) FROM " + table)[0][0]); }
 };
 
 TEST_F(ResultTableTest, ColumnsFollowPropertyIdWithTheParameterTypes)
@@ -46,14 +76,14 @@ TEST_F(ResultTableTest, OneRowPerItemWithNullWhereAnItemHasNoValue)
     Open(kShop);
     ASSERT_TRUE(Build()) << View().LastError();
     const double made = Dataset().Number("SELECT VALUE_DATE FROM [Values] WHERE VALUE_DATE IS NOT NULL");
-    EXPECT_EQ(Dataset().Rows("SELECT ITEM_ID, IDENT, IS_LINKS, Colour, typeof(Price), "
+    EXPECT_EQ(Own("SELECT ITEM_ID, IDENT, IS_LINKS, Colour, typeof(Price), "
                              "iif(Price IS NULL, 'NULL', printf('%.6f', Price)), Made = " + std::to_string(made) +
                              " FROM fulltable ORDER BY FULL_ID"),
               (Rows{{"1", "Apple", "1", "Red", "real", "1.100000", "1"},
                     {"2", "Plum", "0", "Blue", "null", "NULL", "NULL"},
                     {"3", "Pear", "0", "NULL", "real", "2.500000", "NULL"}}));
     // The number is the single-precision value of 1.1, as the SINGLE column keeps it.
-    EXPECT_EQ(Dataset().Number("SELECT Price FROM fulltable WHERE ITEM_ID = 1"), double(1.1f));
+    EXPECT_EQ(OwnNumber("SELECT Price FROM fulltable WHERE ITEM_ID = 1"), double(1.1f));
     EXPECT_EQ(View().ItemTotal(), 3);
 }
 
@@ -61,13 +91,13 @@ TEST_F(ResultTableTest, TempvaluesHoldsOneRowPerItemValue)
 {
     Open(kShop);
     ASSERT_TRUE(Build());
-    EXPECT_EQ(Dataset().Count("tempvalues"), Dataset().Count("ItemValues"));
-    EXPECT_EQ(Dataset().Rows("SELECT ITEM_IDENTIFIER, PROPERTY_NAME, TYPE FROM tempvalues "
+    EXPECT_EQ(OwnCount("tempvalues"), Dataset().Count("ItemValues"));
+    EXPECT_EQ(Own("SELECT ITEM_IDENTIFIER, PROPERTY_NAME, TYPE FROM tempvalues "
                              "WHERE ITEM_ID = 3"),
               (Rows{{"Pear", "Price", "Numeric"}}));
     // A second build stages afresh instead of adding to the last one.
     ASSERT_TRUE(Build());
-    EXPECT_EQ(Dataset().Count("tempvalues"), Dataset().Count("ItemValues"));
+    EXPECT_EQ(OwnCount("tempvalues"), Dataset().Count("ItemValues"));
 }
 
 TEST_F(ResultTableTest, EdgeDatasets)
@@ -92,7 +122,7 @@ TEST_F(ResultTableTest, EdgeDatasets)
         Open(c.description);
         ASSERT_TRUE(Build()) << c.why << ": " << View().LastError();
         EXPECT_EQ(Columns(), c.columns) << c.why;
-        EXPECT_EQ(Dataset().Count("fulltable"), c.rows) << c.why;
+        EXPECT_EQ(OwnCount("fulltable"), c.rows) << c.why;
     }
 }
 
@@ -103,7 +133,7 @@ TEST_F(ResultTableTest, ARebuildShowsTheItemsAsTheyAreNow)
     Dataset().Exec("INSERT INTO ItemSet (ITEM_IDENTIFIER) VALUES ('Fig')");
     Dataset().Exec("DELETE FROM Hyperlink");
     ASSERT_TRUE(Build());
-    EXPECT_EQ(Dataset().Rows("SELECT IDENT, IS_LINKS FROM fulltable ORDER BY FULL_ID"),
+    EXPECT_EQ(Own("SELECT IDENT, IS_LINKS FROM fulltable ORDER BY FULL_ID"),
               (Rows{{"Apple", "0"}, {"Plum", "0"}, {"Pear", "0"}, {"Fig", "0"}}));
 }
 
@@ -118,19 +148,37 @@ TEST_F(ResultTableTest, AParameterNameThatCannotNameAColumnFailsTheBuildWithAMes
         EXPECT_FALSE(Build()) << name;
         EXPECT_NE(View().LastError().find(name), std::string::npos) << View().LastError();
         // No stale result table stays behind to answer the next query.
-        EXPECT_EQ(Dataset().Count("sqlite_master", "name = 'fulltable'"), 0) << name;
+        EXPECT_EQ(OwnCount("sqlite_temp_master WHERE name = 'fulltable'"), 0) << name;
     }
 }
 
-TEST_F(ResultTableTest, AReadOnlyDatasetIsRefusedWithTheMessage)
+TEST_F(ResultTableTest, AReadOnlyDatasetIsBuiltWithoutATouchOfItsFile)
 {
     Open(kShop);
     TheDatabase().CloseDataset();
     ASSERT_EQ(chmod(Dataset().Path().c_str(), 0444), 0);
+    const std::string before = ReadWholeFile(Dataset().Path());
     Reopen();
     ASSERT_TRUE(TheDatabase().writeRefused());
-    EXPECT_FALSE(Build());
-    EXPECT_TRUE(Messages().WasShown(kUpdateNotSupportedText));
+    EXPECT_TRUE(Build()) << View().LastError();
+    EXPECT_EQ(OwnCount("fulltable"), 3);
+    EXPECT_TRUE(Messages().Texts().empty());
+    TheDatabase().CloseDataset();
+    EXPECT_EQ(ReadWholeFile(Dataset().Path()), before);
+    chmod(Dataset().Path().c_str(), 0644);
+}
+
+TEST_F(ResultTableTest, RebuildingLeavesTheDatasetFileAsItWas)
+{
+    Open(kShop);
+    TheDatabase().CloseDataset();
+    const std::string before = ReadWholeFile(Dataset().Path());
+    Reopen();
+    for (int run = 0; run < 10; ++run)
+        ASSERT_TRUE(Build()) << View().LastError();
+    TheDatabase().CloseDataset();
+    EXPECT_EQ(ReadWholeFile(Dataset().Path()).size(), before.size());
+    EXPECT_EQ(Dataset().Count("sqlite_master", "name = 'fulltable'"), 0);
 }
 
 TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
@@ -175,14 +223,14 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
     }
     const Rows expected = Dataset().Rows(pivot + " FROM ItemSet i ORDER BY i.ITEM_ID");
     ASSERT_EQ(expected.size(), 40u);
-    EXPECT_EQ(Dataset().Rows(cells + " FROM fulltable ORDER BY FULL_ID"), expected);
+    EXPECT_EQ(Own(cells + " FROM fulltable ORDER BY FULL_ID"), expected);
 }
 
 TEST(FullTableStatement, IsWrittenAsTheDatasetHasAlwaysMadeIt)
 {
     EXPECT_EQ(MakeFullTableStatement({{1, TYPE_NUMERIC, "Price"}, {2, TYPE_ALPHANUMERIC, "Colour"},
                                       {3, TYPE_DATETIME, "Made"}, {4, 9, "Odd"}}),
-              "CREATE TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
+              "CREATE TEMP TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
               "IDENT varchar(255), IS_LINKS bit DEFAULT 0, [Price] Single, [Colour] varchar(255), "
               "[Made] smalldatetime)");
 }

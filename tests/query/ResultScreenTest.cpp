@@ -1,0 +1,237 @@
+// The result screen over a dataset built in the test: the index in the user's order and its
+// collision rule, choosing and moving queries with the keyboard, the order written when the
+// screen is left, a stale result table rebuilt before a query is shown, Clear with only
+// temporary queries, and the enabling of the "Checked items" commands.
+#include "query/QueryStore.h"
+#include "query/ui/DovaneQueryView.h"
+#include "query/ui/QueryContent.h"
+#include "query/ui/QueryIndex.h"
+#include "screens/CommandIds.h"
+#include "store/DbStatement.h"
+#include "tests/query/ResultTestFixture.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QHeaderView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The accessible interface of a view as a screen reader that just started meets it: without an
+// assistive tool running, Qt does not tell its cached interfaces of model resets.
+QAccessibleInterface* FreshAccessible(QWidget* view)
+{
+    if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(view))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+    return QAccessible::queryAccessibleInterface(view);
+}
+
+using Texts = std::vector<std::string>;
+
+// The frame as the screen sees it: records the commands it is asked to run.
+class RecordingHost : public IScreenHost {
+public:
+    bool GoToScreen(int screen) override { commands.push_back(screen); return true; }
+    CDovaneScreenView* SwitchScreen(CDovaneScreenView*) override { return nullptr; }
+    void BackToStartScreen() override {}
+    void RunCommand(int command) override { commands.push_back(command); }
+    void LoadScreenMenu(int) override {}
+    void SetScreenTitle(const QString& suffix) override { title = suffix; }
+    void ArrangeToolBars(ScreenToolBar, int) override {}
+    int ColourTarget() const override { return 0; }
+    CColourPopup* ColourPopup() const override { return nullptr; }
+    void ShowHelpTopic(const std::string& topic) override { helpTopics.push_back(topic); }
+    int PromptOnSave() const override { return 1; }
+
+    std::vector<int> commands;
+    std::vector<std::string> helpTopics;
+    QString title;
+};
+
+const DatasetDescription kFruit{
+    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
+                   {"Weight", TYPE_NUMERIC, 1},
+                   {"Price", TYPE_NUMERIC, 2}},
+    .items = {{.identifier = "Apple", .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
+              {.identifier = "Plum", .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
+              {.identifier = "Pear", .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
+};
+
+class ResultScreenTest : public ResultTest {
+protected:
+    void SetUp() override { Open(kFruit); }
+    void TearDown() override
+    {
+        screen_.reset();
+        ResultTest::TearDown();
+    }
+    int AddOrderedQuery(const std::string& name, const std::vector<std::string>& columns, int userOrder,
+                        bool temporary = false)
+    {
+        const int id = AddQuery(name, columns);
+        Dataset().Exec("UPDATE Queries SET USER_ORDER = " + std::to_string(userOrder) + ", IS_TEMPORARY = " +
+                       std::to_string(temporary ? 1 : 0) + " WHERE QUERY_ID = " + std::to_string(id));
+        return id;
+    }
+    // The screen shown with `queryId` current, as the query editor's run leaves it.
+    void ShowScreen(int queryId)
+    {
+        Reopen();
+        TheDatabase().Queries().LoadQueries();
+        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
+        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        screen_->SetHost(&host_);
+        screen_->resize(900, 400);
+        screen_->show();
+        screen_->OnActivateView(true);
+    }
+    CDovaneQueryView& Screen() { return *screen_; }
+    CQueryIndex& Index() { return *screen_->Index(); }
+    Texts IndexNames()
+    {
+        QCoreApplication::processEvents();  // the tree lays its rows out when it gets to it
+        Texts names;
+        QAccessibleInterface* list = FreshAccessible(&Index());
+        for (int row = 0; row < list->tableInterface()->rowCount(); ++row)
+            names.push_back(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name).toStdString());
+        return names;
+    }
+    Texts ItemColumn()
+    {
+        Texts items;
+        CDovaneView& view = Screen().Engine();
+        for (int row = 0; row < view.RowCount(); ++row)
+            items.push_back(view.CellText(row, view.ColumnCount() - 1));
+        return items;
+    }
+    std::vector<int> StoredOrder()
+    {
+        std::vector<int> order;
+        for (const auto& row : Dataset().Rows("SELECT USER_ORDER FROM Queries ORDER BY QUERY_ID"))
+            order.push_back(std::stoi(row[0]));
+        return order;
+    }
+    void Press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        widget.setFocus();
+        QTest::keyClick(&widget, Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    RecordingHost& Host() { return host_; }
+
+private:
+    RecordingHost host_;
+    std::unique_ptr<CDovaneQueryView> screen_;
+};
+
+TEST(QueryIndexPlacement, QueriesTakeTheirRowsAndACollisionTakesTheFirstFreeRow)
+{
+    const struct {
+        const char* why;
+        std::vector<int> userOrders;
+        std::vector<int> rows;        // query index per row
+        std::vector<int> newOrders;   // USER_ORDER afterwards
+    } cases[] = {
+        {"distinct orders", {2, 0, 1}, {1, 2, 0}, {2, 0, 1}},
+        {"two claim row 0", {0, 0, 1}, {0, 2, 1}, {0, 2, 1}},
+        {"an order past the end", {7, 0, 1}, {1, 2, 0}, {2, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<tagQUERY> queries(c.userOrders.size());
+        for (size_t i = 0; i < queries.size(); ++i)
+            queries[i].USER_ORDER = c.userOrders[i];
+        EXPECT_EQ(PlaceQueriesByUserOrder(queries), c.rows) << c.why;
+        std::vector<int> orders;
+        for (const tagQUERY& query : queries)
+            orders.push_back(query.USER_ORDER);
+        EXPECT_EQ(orders, c.newOrders) << c.why;
+    }
+}
+
+TEST_F(ResultScreenTest, QueriesWithTheSameOrderBothAppearAndGetDistinctOrdersWhenLeft)
+{
+    const int first = AddOrderedQuery("By weight", {"Weight", "Colour"}, 0);
+    AddOrderedQuery("By price", {"Price"}, 0);
+    ShowScreen(first);
+    EXPECT_EQ(IndexNames(), (Texts{"By weight", "By price"}));
+    EXPECT_EQ(Index().CurrentRow(), 0);
+    EXPECT_EQ(ItemColumn(), (Texts{"Pear", "Apple", "Plum"}));
+    EXPECT_EQ(Host().title.toStdString(), " - [View]");
+    Screen().OnActivateView(false);
+    EXPECT_EQ(StoredOrder(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(ResultScreenTest, TheKeyboardChoosesAQueryAndMovesItToTheTopForGood)
+{
+    const int first = AddOrderedQuery("By weight", {"Weight"}, 0);
+    AddOrderedQuery("By price", {"Price"}, 1);
+    ShowScreen(first);
+    Press(Index(), Qt::Key_Down);
+    EXPECT_EQ(Screen().CurrentQueryId(), first + 1);
+    EXPECT_EQ(ItemColumn(), (Texts{"Plum", "Pear", "Apple"}));
+    Press(Index(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(IndexNames(), (Texts{"By price", "By weight"}));
+    EXPECT_EQ(Index().CurrentRow(), 0);
+    Screen().OnActivateView(false);
+    EXPECT_EQ(StoredOrder(), (std::vector<int>{1, 0}));
+}
+
+TEST_F(ResultScreenTest, AnItemChangedSinceTheBuildShowsWhenAnotherQueryIsChosen)
+{
+    const int first = AddOrderedQuery("By weight", {"Weight"}, 0);
+    AddOrderedQuery("By price", {"Price"}, 1);
+    ShowScreen(first);
+    CDbStatement rename(TheDatabase().Connection(), "UPDATE ItemSet SET ITEM_IDENTIFIER = 'Quince' WHERE ITEM_ID = " +
+                                                        std::to_string(Dataset().ItemId("Plum")));
+    ASSERT_TRUE(rename.Run());
+    Press(Index(), Qt::Key_Down);
+    EXPECT_EQ(ItemColumn(), (Texts{"Quince", "Pear", "Apple"}));
+}
+
+TEST_F(ResultScreenTest, ClearingWhenEveryQueryIsTemporaryOpensTheEditorOnANewQuery)
+{
+    const int only = AddOrderedQuery("Scratch", {"Weight"}, 0, true);
+    ShowScreen(only);
+    EXPECT_TRUE(Screen().CommandState(ID_CLEAR_TEMPORARY)->enabled);
+    ASSERT_TRUE(Screen().OnCommand(ID_CLEAR_TEMPORARY));
+    EXPECT_EQ(Host().commands, (std::vector<int>{ID_VIEW_NEW_QUERY}));
+    EXPECT_EQ(Dataset().Count("Queries"), 0);
+    EXPECT_EQ(Screen().CurrentQueryId(), -1);
+}
+
+TEST_F(ResultScreenTest, CheckedItemsCommandsStayGreyWhileOnlyTheFooterRowIsChecked)
+{
+    const int id = AddQuery("Footed", {"Weight"}, {{"Weight", 4}});
+    ShowScreen(id);
+    CDovaneView& view = Screen().Engine();
+    ASSERT_TRUE(view.IsFooterRow(view.RowCount() - 1));
+    const int checkedCommands[] = {ID_PREVIEW_CHECKED, ID_PRINT_CHECKED, ID_SAVE_REPORT_CHECKED,
+                                   ID_SAVE_PDF_CHECKED, ID_EMAIL_CHECKED};
+    view.SetChecked(view.RowCount() - 1, true);
+    for (int command : checkedCommands)
+        EXPECT_FALSE(Screen().CommandState(command)->enabled) << command;
+    EXPECT_TRUE(Screen().CommandState(ID_REMOVE_CHECKED)->enabled);
+    view.SetChecked(0, true);
+    for (int command : checkedCommands)
+        EXPECT_TRUE(Screen().CommandState(command)->enabled) << command;
+}
+
+TEST_F(ResultScreenTest, WithNoQueryTheListSaysSoAndTheIndexIsEmpty)
+{
+    ShowScreen(-1);
+    EXPECT_TRUE(IndexNames().empty());
+    EXPECT_FALSE(Screen().Content()->horizontalHeader()->isVisible());
+    EXPECT_EQ(Screen().Content()->EmptyText().toStdString(), kNoQueriesText);
+    Screen().grab().save(QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR")).filePath("result-screen-no-query.png"));
+}
+
+TEST_F(ResultScreenTest, HelpOpensTheScreensTopic)
+{
+    ShowScreen(-1);
+    ASSERT_TRUE(Screen().OnCommand(ID_HELP));
+    EXPECT_EQ(Host().helpTopics, (std::vector<std::string>{"::/view_screen.htm"}));
+}
+
+}  // namespace
