@@ -7,9 +7,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "screens/CommandIds.h"
+#include "screens/DovaneItemDescr.h"
+#include "screens/DovaneLinksEditor.h"
+#include "screens/DovaneNote.h"
 #include "store/Formats.h"
 #include "store/ParamStore.h"
 #include "widgets/DovaneCalendarDlg.h"
+#include "widgets/DovaneRichEditCtrl.h"
 #include "widgets/DovaneValueComboBox.h"
 #include "widgets/DovaneValueEditBox.h"
 #include "widgets/RichTextRtf.h"
@@ -82,11 +86,14 @@ CDovaneItemEdit::CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent)
       valueModel_(new QStandardItemModel(0, 2, this)),
       linkList_(new CTitleTipListCtrl(this)),
       linkModel_(new QStandardItemModel(0, 1, this)),
-      description_(new QTextEdit(this)),
+      description_(new CDovaneRichEditCtrl(this)),
       expand_(new QPushButton(tr("Expand"), this)),
       note_(new QPushButton(tr("Note"), this)),
       noteIndicator_(new QLabel(this)),
       editLinks_(new QPushButton(tr("Edit"), this)),
+      linkStructureLabel_(new QLabel(tr("Link structure:"), this)),
+      breadcrumb_(new QLineEdit(this)),
+      return_(new QPushButton(tr("Return"), this)),
       auto_(new QPushButton(tr("Auto"), this)),
       loop_(new QCheckBox(tr("Loop"), this)),
       reverse_(new QCheckBox(tr("Reverse"), this)),
@@ -163,7 +170,19 @@ void CDovaneItemEdit::BuildControls()
     middle->addWidget(valueGrid_, 3);
     middle->addLayout(right, 2);
 
+    breadcrumb_->setReadOnly(true);
+    breadcrumb_->setObjectName("breadcrumb");
+    linkStructureLabel_->setBuddy(breadcrumb_);
+    breadcrumb_->setAccessibleName(tr("Link structure"));
+    auto* linkMode = new QHBoxLayout;
+    linkMode->addWidget(linkStructureLabel_);
+    linkMode->addWidget(breadcrumb_, 1);
+    linkMode->addWidget(return_);
+    for (QWidget* control : std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
+        control->hide();
+
     ContentLayout()->addLayout(top);
+    ContentLayout()->addLayout(linkMode);
     ContentLayout()->addLayout(middle, 1);
     ContentLayout()->addWidget(BuildStepRow());
     ContentLayout()->addWidget(BuildAutoRow());
@@ -182,6 +201,14 @@ void CDovaneItemEdit::BuildControls()
         if (!slider_->isSliderDown())
             SetDelay(slider_->sliderPosition());
     });
+    connect(editLinks_, &QPushButton::clicked, this, &CDovaneItemEdit::OnEditLinks);
+    connect(return_, &QPushButton::clicked, this, &CDovaneItemEdit::OnReturn);
+    connect(linkList_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { FollowLink(index.row()); });
+    connect(linkList_, &CTitleTipListCtrl::EditRequested, this,
+            [this](const QModelIndex& index) { FollowLink(index.row()); });
+    connect(note_, &QPushButton::clicked, this, &CDovaneItemEdit::OnNote);
+    connect(expand_, &QPushButton::clicked, this, &CDovaneItemEdit::OnExpand);
     connect(examine_, &QComboBox::activated, this, &CDovaneItemEdit::OnExamineChosen);
     connect(description_, &QTextEdit::textChanged, this, [this] {
         if (!loading_)
@@ -270,6 +297,7 @@ int CDovaneItemEdit::PromptOnSave() const { return Host() ? Host()->PromptOnSave
 void CDovaneItemEdit::Reload()
 {
     CloseValueEditor();
+    EndLinkMode();
     FillExamineCombo();
     LoadParamInfo();
     store_.LoadItems();
@@ -360,6 +388,7 @@ void CDovaneItemEdit::OnActivateView(bool active)
     if (!active) {
         StopAuto();
         StopRowBlink();
+        EndLinkMode();
     }
     CDovaneEdit::OnActivateView(active);
 }
@@ -551,6 +580,91 @@ void CDovaneItemEdit::StoreDescription()
     store_.SetDescription(DocumentToRtf(*description_->document()));
     store_.MarkDescriptionChanged();
     description_->document()->setModified(false);
+}
+
+// ---- Note and description dialogs ---------------------------------------------------------------
+
+void CDovaneItemEdit::OnNote()
+{
+    const std::string& current = store_.Current().ITEM_NOTE;
+    CDovaneNote dialog(HasNote(current) ? QString::fromStdString(current) : QString(), this);
+    connect(&dialog, &CDovaneNote::HelpRequested, this, &CDovaneItemEdit::OnHelpTopic);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    store_.SetItemText(store_.Current().ITEM_IDENTIFIER, dialog.Note().toStdString());
+    SetModified(true);
+    ShowNoteIndicator();
+}
+
+void CDovaneItemEdit::OnExpand()
+{
+    StoreDescription();
+    CDovaneItemDescr dialog(store_.GetDescription(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        store_.SetDescription(dialog.Description());
+        store_.MarkDescriptionChanged();
+        SetModified(true);
+    }
+    ShowDescription();
+}
+
+// ---- Links ----------------------------------------------------------------------------------------
+
+void CDovaneItemEdit::OnEditLinks()
+{
+    if (!CanLeave(false))
+        return;
+    CDovaneLinksEditor dialog(store_, this);
+    connect(&dialog, &CDovaneLinksEditor::HelpRequested, this, &CDovaneItemEdit::OnHelpTopic);
+    const bool kept = dialog.exec() == QDialog::Accepted;
+    FillLinkList();
+    SetModified(kept);
+}
+
+void CDovaneItemEdit::FollowLink(int row)
+{
+    if (autoRunning_ || row < 0 || row >= linkModel_->rowCount())
+        return;
+    const int target = linkModel_->item(row)->data(kItemIndexRole).toInt();
+    if (!CanLeave(PromptOnSave() != 0))
+        return;
+    if (!linkMode_) {
+        linkMode_ = true;
+        returnIndex_ = store_.Current().index;
+        breadcrumb_->setText(QString::fromStdString(store_.Current().ITEM_IDENTIFIER));
+        for (QWidget* control : std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
+            control->show();
+    }
+    if (!store_.ShowItem(target))
+        return;
+    ShowCurrentItem();
+    breadcrumb_->setText(breadcrumb_->text() + "->" +
+                         QString::fromStdString(store_.Current().ITEM_IDENTIFIER));
+    breadcrumb_->end(false);
+    if (examineInQuery_) {
+        previous_->setEnabled(false);
+        nextItem_->setEnabled(false);
+    }
+}
+
+void CDovaneItemEdit::OnReturn()
+{
+    if (!linkMode_)
+        return;
+    const int index = returnIndex_;
+    EndLinkMode();
+    if (store_.ShowItem(index))
+        ShowCurrentItem();
+    UpdateStepButtons();
+}
+
+void CDovaneItemEdit::EndLinkMode()
+{
+    linkMode_ = false;
+    returnIndex_ = -1;
+    breadcrumb_->clear();
+    for (QWidget* control : std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
+        control->hide();
 }
 
 // ---- Stepping -------------------------------------------------------------------------------------

@@ -67,6 +67,15 @@ public:
     void OnStep(bool forward);
     void OnNewItem(bool duplicate);
     void OnDeleteItem();
+    // The note and description dialogs for the current item.
+    void OnNote();
+    void OnExpand();
+    // The links editor; then the links list shows the store's links again.
+    void OnEditLinks();
+    // Link mode: follow the link of a row of the links list, and back to where it started.
+    void FollowLink(int row);
+    void OnReturn();
+    bool IsLinkMode() const { return linkMode_; }
     void OnAuto();
     // One second of Auto: the timer calls it; tests call it instead of waiting.
     void OnAutoTick();
@@ -84,6 +93,11 @@ public:
     QPushButton* NewButton() const { return new_; }
     QPushButton* DuplicateButton() const { return duplicate_; }
     QPushButton* DeleteButton() const { return delete_; }
+    QPushButton* NoteButton() const { return note_; }
+    QPushButton* ExpandButton() const { return expand_; }
+    QPushButton* EditLinksButton() const { return editLinks_; }
+    QPushButton* ReturnButton() const { return return_; }
+    QLineEdit* BreadcrumbBox() const { return breadcrumb_; }
     QPushButton* AutoButton() const { return auto_; }
     QCheckBox* LoopCheck() const { return loop_; }
     QCheckBox* ReverseCheck() const { return reverse_; }
@@ -156,6 +170,7 @@ private:
     bool AutoStep();
     void StartAuto();
     void StopAuto();
+    void EndLinkMode();
 
     CDovaneDatabase& database_;
     CItemStore& store_;
@@ -178,6 +193,9 @@ private:
     QPushButton* note_;
     QLabel* noteIndicator_;
     QPushButton* editLinks_;
+    QLabel* linkStructureLabel_;
+    QLineEdit* breadcrumb_;
+    QPushButton* return_;
     QPushButton* auto_;
     QCheckBox* loop_;
     QCheckBox* reverse_;
@@ -194,4 +212,6 @@ private:
     bool blinkOn_ = false;
     int32_t lastShownId_ = 0;
     bool loading_ = false;
+    bool linkMode_ = false;
+    int returnIndex_ = -1;  // the item that link mode started from
 };

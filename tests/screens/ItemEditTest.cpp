@@ -7,19 +7,33 @@
 #include "platform/MessageBox.h"
 #include "store/DovaneDatabase.h"
 #include "tests/support/DatasetFixture.h"
+#include "screens/DovaneItemDescr.h"
+#include "screens/DovaneLinksEditor.h"
+#include "screens/DovaneNote.h"
 #include "widgets/DovaneCalendarDlg.h"
+#include "widgets/DovaneRichEditCtrl.h"
 #include "widgets/DovaneValueComboBox.h"
 #include "widgets/DovaneValueEditBox.h"
 #include "widgets/TitleTipListCtrl.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextEdit>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -327,6 +341,233 @@ TEST_F(ItemScreen, ExamineStepsThroughThePermutationHandedOver)
     EXPECT_EQ(Identifier(), "Cherry");
     Click(screen_->NextItemButton());
     EXPECT_EQ(Identifier(), "Apple");
+}
+
+
+// ---- The note and description dialogs -------------------------------------------------------------
+
+// Runs `act` on the modal dialog that the next step opens.
+template <class Dialog, class Act>
+void OnNextDialog(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
+TEST_F(ItemScreen, ANoteOf256CharactersIsRefusedAndAShortOneIsSaved)
+{
+    Open(kShop);
+    Click(screen_->NextItemButton());  // Banana: the note "NULL" opens as empty
+    OnNextDialog<CDovaneNote>([this](CDovaneNote& dialog) {
+        EXPECT_TRUE(dialog.NoteBox()->toPlainText().isEmpty());
+        dialog.NoteBox()->setPlainText(QString(256, 'n'));
+        dialog.accept();
+        EXPECT_TRUE(messages_.WasShown("Enter no more than 255 characters."));
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.NoteBox()->setPlainText(QString(255, 'n'));
+        dialog.accept();
+    });
+    Click(screen_->NoteButton());
+    EXPECT_EQ(screen_->NoteIndicator()->text(), "Note Attached");
+    ASSERT_TRUE(screen_->Save());
+    EXPECT_EQ(dataset_->Rows("SELECT ITEM_NOTE FROM ItemSet WHERE ITEM_ID = 2")[0][0], std::string(255, 'n'));
+}
+
+TEST_F(ItemScreen, TheDescriptionDialogEditsTheRichTextAndTheSaveWritesIt)
+{
+    Open(kShop);
+    OnNextDialog<CDovaneItemDescr>([](CDovaneItemDescr& dialog) {
+        QTest::keyClicks(dialog.Editor(), "Sweet and red");
+        dialog.accept();
+    });
+    Click(screen_->ExpandButton());
+    EXPECT_EQ(screen_->DescriptionBox()->toPlainText(), "Sweet and red");
+    ASSERT_TRUE(screen_->Save());
+    const auto rows = dataset_->Rows("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID = 1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(rows[0][0].find("Sweet and red"), std::string::npos);
+}
+
+TEST_F(ItemScreen, TypingInTheDescriptionBoxIsSavedWithTheItem)
+{
+    Open(kShop);
+    QTest::keyClicks(screen_->DescriptionBox(), "Tart");
+    EXPECT_TRUE(screen_->IsModified());
+    ASSERT_TRUE(screen_->Save());
+    EXPECT_NE(dataset_->Rows("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID = 1")[0][0].find("Tart"),
+              std::string::npos);
+}
+
+TEST(RichEditMenu, EntriesFollowTheSelectionAndTheUndoStack)
+{
+    CDovaneRichEditCtrl box;
+    auto enabled = [&box] {
+        std::unique_ptr<QMenu> menu(box.CreateEditMenu());
+        std::map<QString, bool> states;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                states[action->text()] = action->isEnabled();
+        }
+        return states;
+    };
+    auto states = enabled();
+    EXPECT_FALSE(states["&Undo"]);
+    EXPECT_FALSE(states["&Copy"]);
+    EXPECT_FALSE(states["Cu&t"]);
+    EXPECT_FALSE(states["&Delete"]);
+    EXPECT_TRUE(states["Select &All"]);
+    QTest::keyClicks(&box, "words");
+    box.selectAll();
+    states = enabled();
+    EXPECT_TRUE(states["&Undo"]);
+    EXPECT_TRUE(states["&Copy"]);
+    EXPECT_TRUE(states["&Delete"]);
+    EXPECT_FALSE(states["Select &All"]);
+}
+
+
+// ---- Links ----------------------------------------------------------------------------------------
+
+const DatasetDescription kChain = {.items = {{"Alpha", {}, {}, {"Beta"}},
+                                             {"Beta", {}, {}, {"Gamma"}},
+                                             {"Gamma"},
+                                             {"Delta"}}};
+
+TEST_F(ItemScreen, TwoLinksFollowedMakeAThreePartBreadcrumbAndReturnGoesBack)
+{
+    Open(kChain);
+    CTitleTipListCtrl* links = screen_->LinkList();
+    ASSERT_EQ(links->model()->rowCount(), 1);
+    QTest::mouseClick(links->viewport(), Qt::LeftButton, {}, links->visualRect(links->model()->index(0, 0)).center());
+    EXPECT_EQ(Identifier(), "Beta");
+    EXPECT_TRUE(screen_->IsLinkMode());
+    // The keyboard follows a link too: Enter on the current row.
+    links->setFocus();
+    links->setCurrentIndex(links->model()->index(0, 0));
+    QTest::keyClick(links, Qt::Key_Return);
+    EXPECT_EQ(Identifier(), "Gamma");
+    EXPECT_EQ(screen_->BreadcrumbBox()->text(), "Alpha->Beta->Gamma");
+    EXPECT_TRUE(screen_->ReturnButton()->isVisibleTo(screen_));
+    Click(screen_->ReturnButton());
+    EXPECT_EQ(Identifier(), "Alpha");
+    EXPECT_FALSE(screen_->IsLinkMode());
+    EXPECT_FALSE(screen_->ReturnButton()->isVisibleTo(screen_));
+}
+
+TEST_F(ItemScreen, LinksEditorAddAndRemoveInOneVisitLeavesTheLinkUnwritten)
+{
+    Open(kChain);
+    OnNextDialog<CDovaneLinksEditor>([](CDovaneLinksEditor& dialog) {
+        ASSERT_EQ(dialog.ItemList()->count(), 2);  // Gamma and Delta; Beta is linked already
+        dialog.ItemList()->setCurrentRow(1);
+        dialog.OnAdd();
+        EXPECT_EQ(dialog.LinkList()->count(), 2);
+        EXPECT_EQ(dialog.ItemList()->currentRow(), 0);
+        dialog.LinkList()->setCurrentRow(1);
+        dialog.OnRemove();
+        dialog.accept();
+    });
+    Click(screen_->EditLinksButton());
+    const CLinkArray& links = TheDatabase().Items().Links();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].state, RecordDiscarded);
+    ASSERT_TRUE(screen_->Save());
+    EXPECT_EQ(dataset_->Count("Hyperlink", "ITEM_ID = 1"), 1);
+}
+
+TEST_F(ItemScreen, LinksEditorOkWritesANewLinkAndCancelBringsARemovedOneBack)
+{
+    Open(kChain);
+    OnNextDialog<CDovaneLinksEditor>([](CDovaneLinksEditor& dialog) {
+        dialog.OnRemoveAll();
+        EXPECT_FALSE(dialog.RemoveButton()->isEnabled());
+        EXPECT_EQ(TheDatabase().Items().Links()[0].state, RecordDeleted);
+        dialog.reject();
+    });
+    Click(screen_->EditLinksButton());
+    EXPECT_FALSE(screen_->IsModified());
+    ASSERT_EQ(screen_->LinkList()->model()->rowCount(), 1);
+
+    OnNextDialog<CDovaneLinksEditor>([](CDovaneLinksEditor& dialog) {
+        dialog.OnAddAll();
+        EXPECT_FALSE(dialog.AddButton()->isEnabled());
+        EXPECT_FALSE(dialog.AddAllButton()->isEnabled());
+        dialog.accept();
+    });
+    Click(screen_->EditLinksButton());
+    EXPECT_TRUE(screen_->IsModified());
+    EXPECT_EQ(screen_->LinkList()->model()->rowCount(), 3);
+    ASSERT_TRUE(screen_->Save());
+    EXPECT_EQ(dataset_->Count("Hyperlink", "ITEM_ID = 1"), 3);
+}
+
+TEST_F(ItemScreen, LinksEditorWithoutCandidatesOpensWithTheAddButtonsOff)
+{
+    Open({.items = {{"Alone"}}});
+    OnNextDialog<CDovaneLinksEditor>([](CDovaneLinksEditor& dialog) {
+        EXPECT_EQ(dialog.ItemList()->count(), 0);
+        EXPECT_FALSE(dialog.AddButton()->isEnabled());
+        EXPECT_FALSE(dialog.AddAllButton()->isEnabled());
+        EXPECT_FALSE(dialog.RemoveButton()->isEnabled());
+        dialog.reject();
+    });
+    Click(screen_->EditLinksButton());
+}
+
+
+// ---- Pictures ---------------------------------------------------------------------------------------
+
+QString ItemScreenshotFolder()
+{
+    const QString build = qEnvironmentVariable("TAVRIN_BINARY_DIR", QDir::currentPath() + "/../..");
+    QDir(build).mkpath("screenshots");
+    return QDir(build).absoluteFilePath("screenshots") + "/";
+}
+
+// The Items screen on the sample's first item that has a description, a note and links, in link
+// mode, and each dialog, under the build folder (screenshots/items-*.png).
+TEST_F(StartedApp, SavesPicturesOfTheItemsScreenAndItsDialogs)
+{
+    const QString sample = qEnvironmentVariable("TAVRIN_TEMPLATE_DIR") + "/sample.tvd";
+    const QString copy = QString::fromStdString(folder_.Path("sample.tvd"));
+    ASSERT_TRUE(QFile::copy(sample, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(app_->OpenDocumentFile(copy));
+    Frame().resize(1000, 680);
+    Frame().show();
+    ASSERT_TRUE(Frame().GoToScreen(ID_ITEMS));
+    CDovaneItemEdit* screen = Frame().ItemEdit();
+    // The first item with links (and, when the sample has one, a description and a note).
+    for (int step = 0; step < 200 && screen->LinkList()->model()->rowCount() == 0; ++step)
+        screen->OnStep(true);
+    ASSERT_GT(screen->LinkList()->model()->rowCount(), 0);
+    QCoreApplication::processEvents();
+    const QString folder = ItemScreenshotFolder();
+    EXPECT_TRUE(Frame().grab().save(folder + "items-screen.png"));
+    screen->FollowLink(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Frame().grab().save(folder + "items-link-mode.png"));
+    screen->OnReturn();
+
+    auto grabDialog = [&folder](const char* name) {
+        QTimer::singleShot(0, [folder, name] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->grab().save(folder + name));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+    };
+    grabDialog("items-description.png");
+    screen->OnExpand();
+    grabDialog("items-note.png");
+    screen->OnNote();
+    grabDialog("items-links.png");
+    screen->OnEditLinks();
 }
 
 }  // namespace
