@@ -2,11 +2,88 @@
 
 #include "app/QueryCsv.h"
 #include "app/QueryPdf.h"
+#include "app/ReportPrint.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
 #include "store/UserSample.h"
 
 #include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+bool IsPrintOption(const std::string& argument)
+{
+    return argument == "--print" || argument == "--print-to" || argument == "--printer" ||
+           argument == "--to" || argument == "--pages" || argument == "--copies";
+}
+
+bool Invalid(CommandLine& command, const std::string& error)
+{
+    command.action = CommandLine::Action::Invalid;
+    command.error = error;
+    return false;
+}
+
+// "FROM-TO" or "N" (one page), pages counted from 1.
+bool ParsePages(const std::string& text, int& from, int& to)
+{
+    const size_t dash = text.find('-');
+    try {
+        size_t used = 0;
+        from = std::stoi(text.substr(0, dash), &used);
+        if (used != (dash == std::string::npos ? text.size() : dash))
+            return false;
+        to = from;
+        if (dash != std::string::npos) {
+            to = std::stoi(text.substr(dash + 1), &used);
+            if (used != text.size() - dash - 1)
+                return false;
+        }
+    } catch (...) {
+        return false;
+    }
+    return from >= 1 && to >= from && to <= 32767;
+}
+
+// --print REPORT.mox and its options (--printer, --to, --pages, --copies); --print-to REPORT
+// PRINTER is the older form of --print REPORT --printer PRINTER.
+bool ParsePrintOption(const std::vector<std::string>& arguments, size_t& i,
+                      CommandLine& command)
+{
+    const std::string& option = arguments[i];
+    if (i + 1 >= arguments.size())
+        return Invalid(command, option + " needs a value");
+    const std::string& value = arguments[++i];
+    if (option == "--print" || option == "--print-to") {
+        command.action = CommandLine::Action::Print;
+        command.datasetPath = value;
+        if (option == "--print-to") {
+            if (i + 1 >= arguments.size())
+                return Invalid(command, "--print-to needs a report file and a printer");
+            command.printerName = arguments[++i];
+        }
+    } else if (option == "--printer") {
+        command.printerName = value;
+    } else if (option == "--to") {
+        command.printToPath = value;
+    } else if (option == "--pages") {
+        if (!ParsePages(value, command.fromPage, command.toPage))
+            return Invalid(command, "--pages needs FROM-TO, pages counted from 1: " + value);
+    } else {
+        try {
+            size_t used = 0;
+            command.copies = std::stoi(value, &used);
+            if (used != value.size() || command.copies < 1 || command.copies > 999)
+                throw std::invalid_argument(value);
+        } catch (...) {
+            return Invalid(command, "--copies needs a number from 1 to 999: " + value);
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
@@ -33,12 +110,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             }
             command.action = CommandLine::Action::NewDataset;
             command.datasetPath = arguments[++i];
-        } else if (argument == "--print" || argument == "--print-to") {
-            // The file (and for --print-to the printer) follow; none of it is used.
-            command.action = CommandLine::Action::Print;
-            if (i + 1 < arguments.size())
-                command.datasetPath = arguments[++i];
-            return command;
+        } else if (IsPrintOption(argument)) {
+            if (!ParsePrintOption(arguments, i, command))
+                return command;
         } else if (argument == "--query" || argument == "--csv" || argument == "--pdf") {
             if (i + 1 >= arguments.size()) {
                 command.action = CommandLine::Action::Invalid;
@@ -61,6 +135,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             command.datasetPath = argument;
         }
     }
+    const bool printOptions = !command.printerName.empty() || !command.printToPath.empty() ||
+                              command.fromPage != 0 || command.copies != 1;
+    if (command.action == CommandLine::Action::Print && !command.printerName.empty() &&
+        !command.printToPath.empty()) {
+        command.action = CommandLine::Action::Invalid;
+        command.error = "--printer and --to cannot be combined: print to a printer or to a file";
+        return command;
+    }
+    if (printOptions && command.action != CommandLine::Action::Print &&
+        command.action != CommandLine::Action::Invalid) {
+        command.action = CommandLine::Action::Invalid;
+        command.error = "--printer, --to, --pages and --copies go with --print REPORT.mox";
+        return command;
+    }
     const bool exportsQuery = command.action == CommandLine::Action::QueryCsv ||
                               command.action == CommandLine::Action::QueryPdf;
     if (exportsQuery && !command.csvPath.empty() && !command.pdfPath.empty()) {
@@ -80,6 +168,8 @@ std::string UsageText()
            "       Tavrin --new PATH.tvd\n"
            "       Tavrin --query NAME --csv OUT DATASET.tvd\n"
            "       Tavrin --query NAME --pdf OUT.pdf DATASET.tvd\n"
+           "       Tavrin --print REPORT.mox [--printer NAME | --to OUT.pdf] [--pages FROM-TO]\n"
+           "              [--copies N]\n"
            "       Tavrin --sample-path\n"
            "\n"
            "Tavrin keeps a collection of items described by typed parameters, runs queries\n"
@@ -97,6 +187,11 @@ std::string UsageText()
            "                    run the stored query NAME of DATASET.tvd and write the PDF\n"
            "                    report of all its items to OUT.pdf; an existing OUT.pdf\n"
            "                    that is read-only is left alone\n"
+           "  --print REPORT.mox\n"
+           "                    print the report file on the default printer, on the\n"
+           "                    printer NAME (--printer), or into the PDF file OUT.pdf\n"
+           "                    (--to); --pages FROM-TO prints part of it, --copies N\n"
+           "                    several copies\n"
            "  --sample-path     print the path of your own copy of the sample dataset,\n"
            "                    copying it from the template folder the first time\n";
 }
@@ -120,7 +215,8 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     }
     case CommandLine::Action::QueryCsv: {
         std::string error;
-        if (!ExportQueryCsv(command.datasetPath, command.queryName, command.csvPath, error)) {
+        if (!ExportQueryCsv(TheDatabase(), command.datasetPath, command.queryName, command.csvPath,
+                            error)) {
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }
@@ -128,7 +224,8 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     }
     case CommandLine::Action::QueryPdf: {
         std::string error;
-        if (!ExportQueryPdf(command.datasetPath, command.queryName, command.pdfPath, error)) {
+        if (!ExportQueryPdf(TheDatabase(), command.datasetPath, command.queryName, command.pdfPath,
+                            error)) {
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }
@@ -144,10 +241,17 @@ int RunHeadless(const CommandLine& command, const std::string& version)
         std::printf("%s\n", sample.c_str());
         return 0;
     }
+    case CommandLine::Action::Print: {
+        std::string error;
+        if (!PrintReportFile(command, error)) {
+            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     case CommandLine::Action::Invalid:
         std::fprintf(stderr, "Tavrin: %s\n%s", command.error.c_str(), UsageText().c_str());
         return 2;
-    case CommandLine::Action::Print:
     case CommandLine::Action::StartGui:
         break;
     }

@@ -1,8 +1,7 @@
 // The command line of the program. Headless commands (help, version, creating a dataset, the
-// CSV and PDF exports of a stored query, the path of the user's copy of the sample dataset) run
-// without a display and create no window; anything
-// else starts the desktop program. A print request (--print FILE, --print-to FILE PRINTER) is
-// recognised so that start-up can refuse it: printing from the command line is not offered.
+// CSV and PDF exports of a stored query, printing a report file, the path of the user's copy of
+// the sample dataset) run without a display and create no window; anything else starts the
+// desktop program.
 #pragma once
 
 #include <string>
@@ -16,6 +15,11 @@ struct CommandLine {
     std::string queryName;    // --query: the stored query to export
     std::string csvPath;      // --csv: where the CSV goes ("-": standard output)
     std::string pdfPath;      // --pdf: where the PDF report goes
+    std::string printerName;  // --print: the printer (empty: the default printer)
+    std::string printToPath;  // --print --to: a PDF file instead of a printer
+    int fromPage = 0;         // --pages FROM-TO (0: the whole report)
+    int toPage = 0;
+    int copies = 1;           // --copies N
     std::string error;        // why the line is invalid
 };
 

@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/QtColour.h"
 #include "platform/Settings.h"
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
@@ -19,6 +20,7 @@
 #include "store/DatasetCopy.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
+#include "store/SharedTypes.h"
 #include "store/UserSample.h"
 
 #include <QApplication>
@@ -86,6 +88,7 @@ bool CDovaneApp::InitInstance(const CommandLine& command)
     });
 
     TheDatabase().LoadTemplateDir();
+    UseSystemColours();
     doc_ = std::make_unique<CDovaneDoc>(recentFiles_);
     connect(doc_.get(), &CDovaneDoc::reportWaiting, this, &CDovaneApp::OpenWaitingReport,
             Qt::QueuedConnection);
@@ -106,6 +109,13 @@ bool CDovaneApp::InitInstance(const CommandLine& command)
     else if (ReadUiSetting(kLoadLastSetting) != 0 && !recentFiles_.At(0).isEmpty())
         OnOpenRecent(0);
     return true;
+}
+
+void CDovaneApp::UseSystemColours()
+{
+    const QPalette palette = QApplication::palette();
+    SetDefaultColours(FromQColor(palette.color(QPalette::Base)),
+                      FromQColor(palette.color(QPalette::Text)));
 }
 
 void CDovaneApp::CreateScreens()

@@ -73,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Records without colours of their own show the system's window colours (the palette's
+    // base and text), as the lists that show them.
+    void UseSystemColours();
     void CreateScreens();
     void OnFileNew();
     void OnFileOpen();

@@ -1,8 +1,8 @@
 // The headless PDF export: the stored query's run, then the report built and saved.
 #include "app/QueryPdf.h"
 
-#include "app/QueryCsv.h"
 #include "query/DovaneView.h"
+#include "query/StoredQueryRun.h"
 #include "reports/PDFExport.h"
 #include "reports/UserName.h"
 
@@ -29,8 +29,8 @@ std::string TargetProblem(const std::string& path)
 
 }  // namespace
 
-bool ExportQueryPdf(const std::string& datasetPath, const std::string& queryName,
-                    const std::string& outputPath, std::string& error)
+bool ExportQueryPdf(CDovaneDatabase& database, const std::string& datasetPath,
+                    const std::string& queryName, const std::string& outputPath, std::string& error)
 {
     if (QFileInfo(QString::fromStdString(datasetPath)).isFile()) {
         const std::string problem = TargetProblem(outputPath);
@@ -39,7 +39,7 @@ bool ExportQueryPdf(const std::string& datasetPath, const std::string& queryName
             return false;
         }
     }
-    return RunStoredQuery(datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
+    return RunStoredQuery(database, datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
         CPDFExport report(outputPath, &view, nullptr, kQueryReportTitle + queryName, CurrentUserName(), 1, {},
                           true, LocalTimeNow());
         report.SetQueryName(queryName);

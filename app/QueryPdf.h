@@ -6,8 +6,12 @@
 
 #include <string>
 
-// Writes the report of stored query `queryName` of the dataset at `datasetPath` to `outputPath`.
+class CDovaneDatabase;
+
+// Writes the report of stored query `queryName` of the dataset at `datasetPath`, opened in
+// `database`, to `outputPath`.
 // The file is written whole or not at all, and an existing file without write permission is
 // left alone. On failure the result is false and `error` holds one line that says why.
-bool ExportQueryPdf(const std::string& datasetPath, const std::string& queryName,
-                    const std::string& outputPath, std::string& error);
+bool ExportQueryPdf(CDovaneDatabase& database, const std::string& datasetPath,
+                    const std::string& queryName, const std::string& outputPath,
+                    std::string& error);

@@ -9,8 +9,7 @@
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/StoreRecordset.h"
-
-#include <QString>
+#include "store/TextRules.h"
 
 #include <sqlite3.h>
 
@@ -21,15 +20,10 @@
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
 const tagPARAM* ParamNamed(const CParamArray& params, const std::string& name)
 {
     for (const tagPARAM& param : params) {
-        if (!IsRemoved(param.state) && SameName(param.PROPERTY_NAME, name))
+        if (!IsRemoved(param.state) && SameTextIgnoringCase(param.PROPERTY_NAME, name))
             return &param;
     }
     return nullptr;

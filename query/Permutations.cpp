@@ -5,8 +5,7 @@
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/StoreRecordset.h"
-
-#include <QString>
+#include "store/TextRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -251,10 +250,8 @@ int CPermutations::FindSaved(const PermutationOrder& order)
 
 bool CPermutations::HasName(const std::string& name) const
 {
-    const QString wanted = QString::fromStdString(name);
     return std::any_of(saved_.begin(), saved_.end(), [&](const tagCOMBO& combo) {
-        return !IsRemoved(combo.state) &&
-               QString::fromStdString(combo.COMBO_NAME).compare(wanted, Qt::CaseInsensitive) == 0;
+        return !IsRemoved(combo.state) && SameTextIgnoringCase(combo.COMBO_NAME, name);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/StoreRecordset.h"
+#include "store/StoreSave.h"
 
 #include <QDate>
 
@@ -18,16 +19,6 @@ namespace {
 bool IsUnchanged(RecordState state)
 {
     return state == RecordLoaded || state == RecordUnchanged;
-}
-
-// After a save has been committed: written records are as saved, so saving again writes nothing.
-template <class Record>
-void MarkSaved(std::vector<Record>& list)
-{
-    for (Record& record : list) {
-        if (record.state == RecordNew || record.state == RecordChanged)
-            record.state = RecordUnchanged;
-    }
 }
 
 // A record removed in memory: New ones are discarded, others deleted.
@@ -43,62 +34,6 @@ template <class Record>
 void MakeCopyRecord(Record& record)
 {
     record.state = IsRemoved(record.state) ? RecordLoaded : RecordNew;
-}
-
-// Moves to the row whose `key` is `id` (from the first row on); true when found.
-bool FindRow(CStoreRecordset& rows, const char* key, int32_t id)
-{
-    if (!rows.HasRow() && rows->RecordCount() <= 0)
-        return false;
-    rows->MoveFirst();
-    rows->Find(SqlFormat("%s=%d", key, id));
-    return rows.HasRow();
-}
-
-// The common save of the per-query lists (footers, sort keys, viewable columns): New records are
-// added with `setFields` and get their identifier back, Changed ones are found by it and written
-// again, Deleted ones are found and deleted; a record that cannot be found is skipped.
-template <class Record>
-bool SaveRecordList(CDovaneDatabase& database, const char* table, const char* key,
-                    int32_t Record::*id, std::vector<Record>& list,
-                    const std::function<bool(CStoreRecordset&, const Record&)>& setFields)
-{
-    if (database.RefuseWriteIfReadOnly())
-        return false;
-    CDbTransaction transaction(database.Connection());
-    CStoreRecordset rows(database);
-    if (!transaction.IsActive() ||
-        !rows.OpenForUpdate(SqlFormat("SELECT * FROM [%s] ORDER BY %s;", table, key)))
-        return false;
-    std::vector<Record> working = list;
-    for (Record& record : working) {
-        switch (record.state) {
-        case RecordNew:
-            if (!rows->AddNew() || !setFields(rows, record) || !rows.Write())
-                return false;
-            record.*id = rows.Id(key);
-            break;
-        case RecordChanged:
-            if (FindRow(rows, key, record.*id) && (!setFields(rows, record) || !rows.Write()))
-                return false;
-            break;
-        case RecordDeleted:
-            if (FindRow(rows, key, record.*id) && !rows->Delete()) {
-                ShowSaveFailure(database);
-                return false;
-            }
-            break;
-        default: break;
-        }
-    }
-    rows.Close();
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database);
-        return false;
-    }
-    MarkSaved(working);
-    list = std::move(working);
-    return true;
 }
 
 }  // namespace
@@ -245,8 +180,8 @@ bool CDovaneMulty::Save(int32_t conditionId)
             return rows.Set("VALUE_ID", CFieldValue::Long(entry.VALUE_ID)) &&
                    rows.Set("CONDITION_ID", CFieldValue::Long(conditionId));
         };
-    return SaveRecordList(*database_, "Multiply", "MULTY_ID", &tagMULTY::MULTY_ID, chosen_,
-                          setFields);
+    return SaveRecordsByState(*database_, "Multiply", "MULTY_ID", &tagMULTY::MULTY_ID, chosen_,
+                              setFields);
 }
 
 // ---- CDovaneQuery: queries ----------------------------------------------------------------------
@@ -460,14 +395,14 @@ bool CDovaneQuery::SaveQueryList(std::vector<tagQUERY>& list)
                 return false;
             query.QUERY_ID = rows.Id("QUERY_ID");
         } else if (query.state == RecordChanged) {
-            if (FindRow(rows, "QUERY_ID", query.QUERY_ID) &&
+            if (FindKeyedRow(rows, "QUERY_ID", query.QUERY_ID) &&
                 ((!name.empty() && !rows.Set("QUERY_NAME", CFieldValue::Text(name))) ||
                  !rows.Set("IS_TEMPORARY", CFieldValue::Bool(query.IS_TEMPORARY)) ||
                  !rows.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER))) ||
                  !rows.Write()))
                 return false;
         } else if (query.state == RecordDeleted) {
-            if (FindRow(rows, "QUERY_ID", query.QUERY_ID) && !rows->Delete()) {
+            if (FindKeyedRow(rows, "QUERY_ID", query.QUERY_ID) && !rows->Delete()) {
                 ShowSaveFailure(database_);
                 return false;
             }
@@ -678,13 +613,13 @@ bool CDovaneQuery::SaveConditionList(int32_t queryId, CConditionArray& list)
                 !stored->IsEOF() && stored->GetValue(0).ToLong() != condition.PROPERTY_ID &&
                 !DeleteMultiplyRowsOf(condition.CONDITION_ID))
                 return false;
-            if (FindRow(rows, "CONDITION_ID", condition.CONDITION_ID) &&
+            if (FindKeyedRow(rows, "CONDITION_ID", condition.CONDITION_ID) &&
                 (!setFields(rows, condition) || !rows.Write()))
                 return false;
             break;
         }
         case RecordDeleted:
-            if (FindRow(rows, "CONDITION_ID", condition.CONDITION_ID) && !rows->Delete()) {
+            if (FindKeyedRow(rows, "CONDITION_ID", condition.CONDITION_ID) && !rows->Delete()) {
                 ShowSaveFailure(database_);
                 return false;
             }
@@ -814,7 +749,7 @@ std::string CDovaneQuery::OperationName(int32_t operationId)
 {
     CStoreRecordset rows(database_);
     if (!rows.Read("SELECT * FROM [Operations] ORDER BY OPERATION_ID;") ||
-        !FindRow(rows, "OPERATION_ID", operationId))
+        !FindKeyedRow(rows, "OPERATION_ID", operationId))
         return {};
     return rows->GetValue("OPERATION").ToText();
 }
@@ -856,8 +791,8 @@ bool CDovaneQuery::SaveFooters(int32_t queryId)
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId)) &&
                    rows.Set("FORMULA_ID", CFieldValue::Long(footer.FORMULA_ID));
         };
-    if (!SaveRecordList(database_, "Footer", "FOOTER_ID", &tagFOOTER::FOOTER_ID, footers_,
-                        setFields))
+    if (!SaveRecordsByState(database_, "Footer", "FOOTER_ID", &tagFOOTER::FOOTER_ID, footers_,
+                            setFields))
         return false;
     for (tagFOOTER& footer : footers_)
         footer.QUERY_ID = IsRemoved(footer.state) ? footer.QUERY_ID : queryId;
@@ -887,8 +822,8 @@ bool CDovaneQuery::SaveSortOrder(int32_t queryId)
                    rows.Set("SORT_ORDER", CFieldValue::Short(int16_t(key.SORT_ORDER))) &&
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId));
         };
-    if (!SaveRecordList(database_, "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID, sortKeys_,
-                        setFields))
+    if (!SaveRecordsByState(database_, "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID,
+                            sortKeys_, setFields))
         return false;
     for (tagSORTORDER& key : sortKeys_)
         key.QUERY_ID = IsRemoved(key.state) ? key.QUERY_ID : queryId;
@@ -938,8 +873,8 @@ bool CDovaneQuery::SaveViewable(int32_t queryId)
             return rows.Set("PROPERTY_ID", CFieldValue::Long(viewable.PROPERTY_ID)) &&
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId));
         };
-    if (!SaveRecordList(database_, "Viewable", "VIEWABLE_ID", &tagVIEWABLE::VIEWABLE_ID, viewable_,
-                        setFields))
+    if (!SaveRecordsByState(database_, "Viewable", "VIEWABLE_ID", &tagVIEWABLE::VIEWABLE_ID,
+                            viewable_, setFields))
         return false;
     for (tagVIEWABLE& viewable : viewable_)
         viewable.QUERY_ID = IsRemoved(viewable.state) ? viewable.QUERY_ID : queryId;

@@ -5,22 +5,11 @@
 #include "query/DovaneView.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
+#include "store/TextRules.h"
 
 #include <algorithm>
 
 namespace {
-
-// The first `count` characters of a UTF-8 text (never half a character).
-std::string FirstCharacters(const std::string& text, int count)
-{
-    size_t end = 0;
-    for (int seen = 0; end < text.size() && seen < count; ++seen) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-    }
-    return text.substr(0, end);
-}
 
 int FindValue(const CValueArray& values, const std::string& text)
 {
@@ -54,7 +43,7 @@ std::string CValueChanges::EnterNumber(int row, int column, const std::string& t
     const size_t integerPart = point == std::string::npos ? text.size() : point;
     if (integerPart > size_t(kMaxNumberDigits)) {
         MessageBox(kNumberTooBigText);
-        shown = FirstCharacters(text, kMaxNumberDigits);
+        shown = Utf8Left(text, kMaxNumberDigits);
     }
     view_.SetCellText(row, column, shown);
     RecordChange({row, column, tagValueChange::Number, -1, {}});
@@ -82,7 +71,7 @@ void CValueChanges::ChooseValue(int row, int column, int32_t valueId, const std:
 
 std::string CValueChanges::EnterValueText(int row, int column, const std::string& text)
 {
-    const std::string shown = FirstCharacters(text, kMaxValueCharacters);
+    const std::string shown = Utf8Left(text, kMaxValueCharacters);
     if (column <= 0 || column >= view_.ColumnCount())
         return shown;
     const int32_t propertyId = view_.Column(column).PROPERTY_ID;

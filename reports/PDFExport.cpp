@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "reports/UserName.h"
+#include "store/TextRules.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,13 +39,6 @@ std::string Formatted(const char* format, int value)
 }
 
 }  // namespace
-
-int CharacterCount(const std::string& text)
-{
-    // Every byte that does not continue a multi-byte sequence starts a character.
-    return int(std::count_if(text.begin(), text.end(),
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 CPDFExport::CPDFExport(std::string targetPath, const CDovaneView* view, QWidget* owner,
                        std::string reportTitle, std::string userName, int permutationNumber,
@@ -102,9 +96,9 @@ void CPDFExport::MeasureColumns()
 {
     units_.clear();
     for (int column : columns_) {
-        int units = CharacterCount(view_->Column(column).title);
+        int units = Utf8CharacterCount(view_->Column(column).title);
         for (int row : rows_)
-            units = std::max(units, CharacterCount(view_->CellText(row, column)));
+            units = std::max(units, Utf8CharacterCount(view_->CellText(row, column)));
         units_.push_back(units);
     }
 }

@@ -97,9 +97,6 @@ private:
     int producedByY_ = 0;
 };
 
-// The number of characters of a UTF-8 text.
-int CharacterCount(const std::string& text);
-
 // ---- Saving the report ----------------------------------------------------------------------
 
 struct PdfReportRequest {

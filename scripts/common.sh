@@ -6,7 +6,8 @@ TAVRIN_BUILD=${TAVRIN_BUILD:-$TAVRIN_ROOT/build}
 
 # Build tools, Qt 6, SQLite, fonts, the test and benchmark frameworks, the PDF validators the
 # tests use, the style checker, the mail hand-off, the icon theme, a virtual display for running
-# the program, and the validators and tools of the install tests and of scripts/package.
+# the program, the validators and tools of the install tests and of scripts/package, and CUPS
+# with the cups-pdf queue the printing tests print to (through a private cupsd).
 TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
@@ -18,6 +19,7 @@ TAVRIN_PACKAGES=(
   xvfb xauth
   desktop-file-utils appstream libxml2-utils shared-mime-info groff-base
   dpkg-dev file lintian
+  cups printer-driver-cups-pdf
 )
 
 # Only for scripts/fuzz: clang with its sanitizer runtimes.

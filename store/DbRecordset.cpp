@@ -3,10 +3,9 @@
 #include "store/DbConnection.h"
 #include "store/JetSql.h"
 #include "store/SqliteValues.h"
+#include "store/TextRules.h"
 
 #include <sqlite3.h>
-
-#include <QString>
 
 #include <algorithm>
 #include <charconv>
@@ -15,22 +14,6 @@
 namespace {
 
 // ---- Names -------------------------------------------------------------------------------------
-
-std::string Folded(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .toCaseFolded()
-        .toStdString();
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string QuotedName(const std::string& name)
 {
@@ -153,8 +136,8 @@ int Compare(const CFieldValue& field, const Criteria& criteria, bool& comparable
         const double wanted = criteria.value.ToDouble();
         return number < wanted ? -1 : (number > wanted ? 1 : 0);
     }
-    const int order = Folded(field.IsText() ? field.Bytes() : field.ToText())
-                          .compare(Folded(criteria.value.Bytes()));
+    const int order = CaseFolded(field.IsText() ? field.Bytes() : field.ToText())
+                          .compare(CaseFolded(criteria.value.Bytes()));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
@@ -279,7 +262,7 @@ bool CDbRecordset::ReadRows(sqlite3_stmt* statement, bool withRowid)
             column.textLimit = TextLimitOfDeclaredType(declared);
             // A column of the table itself (not an expression) can be written back.
             for (size_t j = 0; withRowid && j < tableColumns_.size(); ++j)
-                if (SameName(tableColumns_[j], column.name))
+                if (SameTextIgnoringCase(tableColumns_[j], column.name))
                     column.tableColumn = static_cast<int>(j);
         }
         columns_.push_back(std::move(column));
@@ -392,7 +375,7 @@ bool CDbRecordset::KeyOf(const CFieldValue& value, bool numeric, std::string& ke
         key.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, number).ptr);
         return true;
     }
-    key = Folded(value.IsText() ? value.Bytes() : value.ToText());
+    key = CaseFolded(value.IsText() ? value.Bytes() : value.ToText());
     return true;
 }
 
@@ -482,7 +465,7 @@ bool CDbRecordset::Find(const std::string& criteriaText)
 int CDbRecordset::FieldIndex(const std::string& name) const
 {
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (SameName(columns_[i].name, name))
+        if (SameTextIgnoringCase(columns_[i].name, name))
             return static_cast<int>(i);
     return -1;
 }

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
+#include "store/TextRules.h"
 
 #include <sqlite3.h>
 
@@ -34,11 +35,6 @@ std::string Format(const char* format, long long a, long long b = 0)
     char text[256];
     std::snprintf(text, sizeof text, format, a, b);
     return text;
-}
-
-bool ContainsWithoutCase(const std::string& text, const std::string& part)
-{
-    return QString::fromStdString(text).contains(QString::fromStdString(part), Qt::CaseInsensitive);
 }
 
 std::string ProgramFolder()
@@ -241,7 +237,7 @@ bool CDovaneDatabase::CompactDataset()
 bool CDovaneDatabase::HasTable(const std::string& name)
 {
     std::string tables;
-    return connection_.GetTableList(tables) && ContainsWithoutCase(tables, "[" + name + "]");
+    return connection_.GetTableList(tables) && ContainsIgnoringCase(tables, "[" + name + "]");
 }
 
 bool CDovaneDatabase::ExecuteOwn(const std::string& sql, RecordsetLock lock)
@@ -265,7 +261,7 @@ void CDovaneDatabase::UpgradeColoursAndTestWrite()
     std::string tables;
     if (!connection_.GetTableList(tables))
         return;
-    if (!ContainsWithoutCase(tables, "[Colors]") && !ExecuteOwn(kCreateColours, LOCK_OPTIMISTIC)) {
+    if (!ContainsIgnoringCase(tables, "[Colors]") && !ExecuteOwn(kCreateColours, LOCK_OPTIMISTIC)) {
         writeRefused_ = true;
         return;
     }

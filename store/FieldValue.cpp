@@ -1,5 +1,7 @@
 #include "store/FieldValue.h"
 
+#include "store/TextRules.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -77,13 +79,6 @@ std::string UpperFirstWord(const std::string& declaredType)
 }
 
 int64_t RoundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
-
-int CharacterCount(const std::string& text)
-{
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 bool IntegerInRange(double value, double low, double high) { return value >= low && value <= high; }
 
@@ -224,10 +219,10 @@ int32_t CFieldValue::ToLong() const
 bool CFieldValue::ToBool() const
 {
     if (kind_ == VT_BSTR) {
-        const QString text = QString::fromStdString(text_).trimmed();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        const std::string text = QString::fromStdString(text_).trimmed().toStdString();
+        if (SameTextIgnoringCase(text, "true"))
             return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        if (SameTextIgnoringCase(text, "false"))
             return false;
     }
     return ToDouble() != 0.0;
@@ -377,4 +372,3 @@ bool CoerceToKind(const CFieldValue& value, VariantKind kind, CFieldValue& out, 
     return false;
 }
 
-int Utf8CharacterCount(const std::string& text) { return CharacterCount(text); }

@@ -115,6 +115,3 @@ int TextLimitOfDeclaredType(const std::string& declaredType);
 // columns as text. Empty and null stay null. False (with `error`) when the value cannot be
 // represented, such as a text that is not a number for a numeric column.
 bool CoerceToKind(const CFieldValue& value, VariantKind kind, CFieldValue& out, std::string& error);
-
-// The number of characters of a UTF-8 text (text limits count characters, not bytes).
-int Utf8CharacterCount(const std::string& text);

@@ -6,6 +6,8 @@
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
+#include "store/StoreSave.h"
+#include "store/TextRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,20 +15,6 @@
 namespace {
 
 constexpr int kCopyIdentifierLimit = 49;  // characters of a duplicate's identifier
-
-// The first `count` characters of a UTF-8 text; a character is never split.
-std::string LeftCharacters(const std::string& text, int count)
-{
-    size_t end = 0;
-    for (int taken = 0; end < text.size(); ++taken) {
-        if (taken == count)
-            break;
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-    }
-    return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -139,7 +127,7 @@ void CItemStore::CreateItem(bool copy)
     std::string identifier = "NEW ITEM";
     std::string note;
     if (copy) {
-        identifier = LeftCharacters("Copy of " + current_.ITEM_IDENTIFIER, kCopyIdentifierLimit);
+        identifier = Utf8Left("Copy of " + current_.ITEM_IDENTIFIER, kCopyIdentifierLimit);
         note = current_.ITEM_NOTE;
         // The copy's values and links are written as new rows of its own.
         for (tagVALUE& value : values_) {
@@ -671,34 +659,23 @@ void CItemStore::LoadItemValues(int32_t itemId)
 
 bool CItemStore::SaveItemValues(int32_t itemId)
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
-    if (itemId <= 0)
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    CValueArray saved = values_;
-    // First the numbers and dates go to Values, then every record's ItemValues row.
-    std::vector<bool> skip(saved.size(), false);
-    for (size_t i = 0; i < saved.size(); ++i) {
-        bool skipRecord = false;
-        if (!SaveValueRow(saved[i], skipRecord))
+    return SaveInOneTransaction(database_, values_, [this, itemId](CValueArray& saved) {
+        if (itemId <= 0)
             return false;
-        skip[i] = skipRecord;
-    }
-    for (size_t i = 0; i < saved.size(); ++i) {
-        if (!skip[i] && !SaveItemValueRow(itemId, saved[i]))
-            return false;
-    }
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    values_ = std::move(saved);
-    return true;
+        // First the numbers and dates go to Values, then every record's ItemValues row.
+        std::vector<bool> skip(saved.size(), false);
+        for (size_t i = 0; i < saved.size(); ++i) {
+            bool skipRecord = false;
+            if (!SaveValueRow(saved[i], skipRecord))
+                return false;
+            skip[i] = skipRecord;
+        }
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (!skip[i] && !SaveItemValueRow(itemId, saved[i]))
+                return false;
+        }
+        return true;
+    });
 }
 
 namespace {
@@ -821,60 +798,53 @@ bool CItemStore::HasLinks(int32_t itemId)
 
 bool CItemStore::SaveLinks(int32_t itemId)
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
-    if (itemId <= 0)
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive() ||
-        !rows_.OpenForUpdate(
-            SqlFormat("SELECT * FROM [Hyperlink] WHERE ITEM_ID=%d ORDER BY LINK_ID;", itemId)))
-        return false;
-    CLinkArray saved = links_;
-    for (tagLINK& link : saved) {
-        switch (link.state) {
-        case RecordNew: {
-            // A link to an item that is deleted (or never was written) cannot be kept.
-            const int target = FindItemIndex(link.ITEM_LINK_ID);
-            if ((target >= 0 && IsRemoved(items_[target].state)) || link.ITEM_LINK_ID == itemId ||
-                !ItemExists(link.ITEM_LINK_ID)) {
-                link.state = RecordDiscarded;
+    return SaveInOneTransaction(database_, links_, [this, itemId](CLinkArray& saved) {
+        if (itemId <= 0 ||
+            !rows_.OpenForUpdate(
+                SqlFormat("SELECT * FROM [Hyperlink] WHERE ITEM_ID=%d ORDER BY LINK_ID;", itemId)))
+            return false;
+        for (tagLINK& link : saved) {
+            switch (link.state) {
+            case RecordNew: {
+                // A link to an item that is deleted (or never was written) cannot be kept.
+                const int target = FindItemIndex(link.ITEM_LINK_ID);
+                if ((target >= 0 && IsRemoved(items_[target].state)) ||
+                    link.ITEM_LINK_ID == itemId || !ItemExists(link.ITEM_LINK_ID)) {
+                    link.state = RecordDiscarded;
+                    break;
+                }
+                if (!rows_->AddNew() || !rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
+                    !rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID)) ||
+                    !rows_.Write())
+                    return false;
+                link.LINK_ID = rows_.Id("LINK_ID");
+                link.state = RecordLoaded;
                 break;
             }
-            if (!rows_->AddNew() || !rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-                !rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID)) || !rows_.Write())
-                return false;
-            link.LINK_ID = rows_.Id("LINK_ID");
-            link.state = RecordLoaded;
-            break;
-        }
-        case RecordChanged:
-            rows_->MoveFirst();
-            if (rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow() &&
-                (!rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-                 !rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID)) || !rows_.Write()))
-                return false;
-            link.state = RecordLoaded;
-            break;
-        case RecordDeleted:
-            rows_->MoveFirst();
-            if (rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow() &&
-                !rows_->Delete()) {
-                ShowSaveFailure(database_);
-                return false;
+            case RecordChanged:
+                rows_->MoveFirst();
+                if (rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow() &&
+                    (!rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
+                     !rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID)) ||
+                     !rows_.Write()))
+                    return false;
+                link.state = RecordLoaded;
+                break;
+            case RecordDeleted:
+                rows_->MoveFirst();
+                if (rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow() &&
+                    !rows_->Delete()) {
+                    ShowSaveFailure(database_);
+                    return false;
+                }
+                link.state = RecordDiscarded;
+                break;
+            default:
+                break;
             }
-            link.state = RecordDiscarded;
-            break;
-        default:
-            break;
         }
-    }
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    links_ = std::move(saved);
-    return true;
+        return true;
+    });
 }
 
 // ---- Description ---------------------------------------------------------------------------------

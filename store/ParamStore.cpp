@@ -7,19 +7,10 @@
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/JetSql.h"
-
-#include <QString>
+#include "store/StoreSave.h"
+#include "store/TextRules.h"
 
 #include <algorithm>
-
-namespace {
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 // ---- Value arrays --------------------------------------------------------------------------------
 
@@ -343,26 +334,16 @@ bool CParamStore::CheckParamNames() const
 
 bool CParamStore::SaveParams()
 {
-    if (database_.RefuseWriteIfReadOnly() || !CheckParamNames())
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive() ||
-        !rows_.OpenForUpdate("SELECT * FROM [Property] ORDER BY PROPERTY_ID;")) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    // The records change only once the whole save is in the dataset.
-    CParamArray saved = params_;
-    for (tagPARAM& record : saved) {
-        if (!SaveParam(record))
+    return SaveInOneTransaction(database_, params_, [this](CParamArray& saved) {
+        if (!CheckParamNames())
             return false;
-    }
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    params_ = std::move(saved);
-    return true;
+        if (!rows_.OpenForUpdate("SELECT * FROM [Property] ORDER BY PROPERTY_ID;")) {
+            ShowSaveFailure(database_);
+            return false;
+        }
+        return std::all_of(saved.begin(), saved.end(),
+                           [this](tagPARAM& record) { return SaveParam(record); });
+    });
 }
 
 bool CParamStore::WriteParamFields(const tagPARAM& record)
@@ -589,24 +570,10 @@ bool CParamStore::LoadChoices(int32_t propertyId)
 
 bool CParamStore::SaveValues()
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    CValueArray saved = values_;
-    for (tagVALUE& record : saved) {
-        if (!SaveValue(record))
-            return false;
-    }
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    values_ = std::move(saved);
-    return true;
+    return SaveInOneTransaction(database_, values_, [this](CValueArray& saved) {
+        return std::all_of(saved.begin(), saved.end(),
+                           [this](tagVALUE& record) { return SaveValue(record); });
+    });
 }
 
 // Each value is found by its key: the Values table also holds one row per numeric or date item

@@ -75,8 +75,8 @@ void SetUserColour(Record& record, COLORREF colour, bool isText)
     }
 }
 
-// The system's window (background) and window-text colours. The widget layer sets them from the
-// palette at start-up; logic that runs without widgets sees white on black.
+// The system's window (background) and window-text colours. The program sets them from its
+// palette at start-up; logic that runs without windows sees black text on white.
 COLORREF DefaultBackgroundColour();
 COLORREF DefaultTextColour();
 void SetDefaultColours(COLORREF background, COLORREF text);

@@ -71,3 +71,12 @@ bool CStoreRecordset::Write()
     ShowSaveFailure(database_);
     return false;
 }
+
+bool FindKeyedRow(CStoreRecordset& rows, const char* key, int32_t id)
+{
+    if (!rows.HasRow() && rows->RecordCount() <= 0)
+        return false;
+    rows->MoveFirst();
+    rows->Find(SqlFormat("%s=%d", key, id));
+    return rows.HasRow();
+}

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,6 +65,23 @@ bool ModifierDown(int virtualKey, Qt::KeyboardModifiers modifiers)
     case MOX_VK_MENU: return modifiers & Qt::AltModifier;
     default: return false;  // other keys cannot be told held on this platform
     }
+}
+
+// A host that set no icon theme (or a platform that knows no theme folders) still gets the
+// pictures of the desktop's installed theme; a button whose picture no theme has shows its text.
+void UseDesktopIcons()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+             QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder))
+            paths << folder;
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    else if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
 }  // namespace
@@ -147,9 +165,7 @@ void RFrameWindow::AddAction(int command, int tipText, const char* iconName)
 
 void RFrameWindow::BuildToolBar()
 {
-    // A host that set no icon theme still gets pictures where the desktop's theme is installed.
-    if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    UseDesktopIcons();
     toolBar_ = new QToolBar(this);
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->setAccessibleName(QStringLiteral("Preview tools"));

@@ -127,6 +127,8 @@ private:
             else
                 printer_.setPageOrientation(page.Landscape() ? QPageLayout::Landscape
                                                              : QPageLayout::Portrait);
+            if (page.paperBin != 255 && page.paperBin != -1)
+                printer_.setPaperSource(SourceOfBin(page.paperBin));
             document_.SendHostMessage(MoxMessage::PrintNewPage, uintptr_t(number));
             document_.SendHostMessage(MoxMessage::PrintDevData, uintptr_t(number));
         }

@@ -28,14 +28,6 @@ constexpr BinName kBins[] = {
     {15, QPrinter::FormSource, "Form source"},
 };
 
-QPrinter::PaperSource SourceOfBin(int bin)
-{
-    for (const BinName& entry : kBins)
-        if (entry.bin == bin)
-            return entry.source;
-    return QPrinter::Auto;
-}
-
 int BinOfSource(QPrinter::PaperSource source)
 {
     for (const BinName& entry : kBins)
@@ -63,6 +55,14 @@ void TakePrinterDefaults(MoxDeviceSettings& settings, const QPrinterInfo& info)
 }
 
 }  // namespace
+
+QPrinter::PaperSource SourceOfBin(int bin)
+{
+    for (const BinName& entry : kBins)
+        if (entry.bin == bin)
+            return entry.source;
+    return QPrinter::Auto;
+}
 
 bool SelectPrinter(MoxDeviceSettings& settings, const std::string& name)
 {

@@ -6,12 +6,11 @@
 
 #include "moxprint/core/DeviceSettings.h"
 
+#include <QPrinter>
 #include <QString>
 
 #include <string>
 #include <vector>
-
-class QPrinter;
 
 // Chooses the default printer when none was chosen; false when there is none (printing to a
 // file needs none).
@@ -21,6 +20,9 @@ bool SelectPrinter(MoxDeviceSettings& settings, const std::string& name);
 
 void ApplyToPrinter(const MoxDeviceSettings& settings, QPrinter& printer);
 void TakeFromPrinter(const QPrinter& printer, MoxDeviceSettings& settings);
+
+// Qt's paper source for a paper bin number (unknown numbers: automatic selection).
+QPrinter::PaperSource SourceOfBin(int bin);
 
 // The names of the installed printers.
 std::vector<std::string> InstalledPrinters();

@@ -5,18 +5,12 @@
 #include "app/Commands.h"
 #include "app/DovaneSplash.h"
 #include "store/DovaneDatabase.h"
+#include "tests/support/BuildFolders.h"
 
 #include <QDir>
 #include <QTest>
 
 namespace {
-
-QString ScreenshotFolder()
-{
-    const QString build = qEnvironmentVariable("TAVRIN_BINARY_DIR", QDir::currentPath());
-    QDir(build).mkpath("screenshots");
-    return build + "/screenshots/";
-}
 
 void Save(QWidget& window, const QString& name)
 {

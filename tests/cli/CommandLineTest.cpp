@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "moxprint.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/TempFolder.h"
 
@@ -93,4 +94,68 @@ TEST(CommandLine, UnknownOptionIsAnErrorWithUsage)
     const RunResult result = RunTavrin({"--frobnicate"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("unknown option --frobnicate"), std::string::npos) << result.err;
+}
+
+TEST(CommandLine, ParsesPrintRequestsAndRefusesContradictions)
+{
+    struct Case {
+        const char* why;
+        std::vector<std::string> arguments;
+        CommandLine::Action action;
+    };
+    const Case cases[] = {
+        {"default printer", {"--print", "r.mox"}, CommandLine::Action::Print},
+        {"named printer", {"--print", "r.mox", "--printer", "Lab"}, CommandLine::Action::Print},
+        {"older form", {"--print-to", "r.mox", "Lab"}, CommandLine::Action::Print},
+        {"file, range, copies",
+         {"--print", "r.mox", "--to", "o.pdf", "--pages", "2-3", "--copies", "2"},
+         CommandLine::Action::Print},
+        {"printer and file", {"--print", "r.mox", "--printer", "Lab", "--to", "o.pdf"},
+         CommandLine::Action::Invalid},
+        {"backwards range", {"--print", "r.mox", "--pages", "3-2"}, CommandLine::Action::Invalid},
+        {"page zero", {"--print", "r.mox", "--pages", "0-2"}, CommandLine::Action::Invalid},
+        {"no copies", {"--print", "r.mox", "--copies", "0"}, CommandLine::Action::Invalid},
+        {"print options alone", {"--to", "o.pdf"}, CommandLine::Action::Invalid},
+        {"no report", {"--print"}, CommandLine::Action::Invalid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseCommandLine(c.arguments).action, c.action) << c.why;
+    const CommandLine parsed = ParseCommandLine(
+        {"--print", "r.mox", "--to", "o.pdf", "--pages", "2-3", "--copies", "2"});
+    EXPECT_EQ(parsed.datasetPath, "r.mox");
+    EXPECT_EQ(parsed.printToPath, "o.pdf");
+    EXPECT_EQ(parsed.fromPage, 2);
+    EXPECT_EQ(parsed.toPage, 3);
+    EXPECT_EQ(parsed.copies, 2);
+    EXPECT_EQ(ParseCommandLine({"--print-to", "r.mox", "Lab"}).printerName, "Lab");
+}
+
+TEST(CommandLine, PrintFailuresSayWhyInOneLine)
+{
+    TempFolder folder;
+    const RunResult missing = RunTavrin({"--print", QString::fromStdString(folder.Path("none.mox")),
+                                         "--to", QString::fromStdString(folder.Path("o.pdf"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Tavrin: cannot read " + folder.Path("none.mox") + "\n");
+
+    const std::string notReport = folder.WriteFile("notes.mox", "not a report");
+    const RunResult unreadable = RunTavrin({"--print", QString::fromStdString(notReport)});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.err, "Tavrin: " + notReport + " is not a report file\n");
+    EXPECT_FALSE(FileExists(folder.Path("o.pdf")));
+
+    HMOXDOC doc = MoxOpenDoc(nullptr, "Report", 0);
+    MoxWrite(doc, 200, 200, 1000, MOX_FREE, "Text");
+    const std::string report = folder.Path("report.mox");
+    ASSERT_EQ(MoxWriteDoc(doc, report.c_str()), 1);
+    MoxCloseDoc(doc);
+    const RunResult noPrinter =
+        RunTavrin({"--print", QString::fromStdString(report), "--printer", "No such queue"});
+    EXPECT_EQ(noPrinter.exitCode, 1);
+    EXPECT_EQ(noPrinter.err, "Tavrin: no such printer: No such queue\n");
+    const RunResult range = RunTavrin({"--print", QString::fromStdString(report), "--to",
+                                       QString::fromStdString(folder.Path("o.pdf")), "--copies",
+                                       "3"});
+    EXPECT_EQ(range.exitCode, 0) << range.err;
+    EXPECT_TRUE(FileExists(folder.Path("o.pdf")));
 }

@@ -5,6 +5,7 @@
 #include "app/QueryCsv.h"
 #include "store/Formats.h"
 #include "tests/cli/RunTavrin.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +64,10 @@ class QueryCsvTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string sample = qEnvironmentVariable("TAVRIN_TEMPLATE_DIR").toStdString() + "/sample.tvd";
-        ASSERT_TRUE(FileExists(sample)) << sample;
-        dataset_ = folder_.Path("sample.tvd");
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(sample), QString::fromStdString(dataset_)));
-        pristine_ = folder_.Path("pristine.tvd");
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(sample), QString::fromStdString(pristine_)));
+        dataset_ = CopySampleDataset(folder_);
+        ASSERT_FALSE(dataset_.empty());
+        pristine_ = CopySampleDataset(folder_, "pristine.tvd");
+        ASSERT_FALSE(pristine_.empty());
     }
     TempFolder folder_;
     std::string dataset_;

@@ -3,6 +3,7 @@
 // pdftotext and pdfinfo.
 #include "app/CommandLine.h"
 #include "tests/cli/RunTavrin.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,8 @@ class QueryPdfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string sample = qEnvironmentVariable("TAVRIN_TEMPLATE_DIR").toStdString() + "/sample.tvd";
-        ASSERT_TRUE(FileExists(sample)) << sample;
-        dataset_ = folder_.Path("sample.tvd");
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(sample), QString::fromStdString(dataset_)));
+        dataset_ = CopySampleDataset(folder_);
+        ASSERT_FALSE(dataset_.empty());
     }
     QString Dataset() const { return QString::fromStdString(dataset_); }
     QString Out(const std::string& name) const { return QString::fromStdString(folder_.Path(name)); }

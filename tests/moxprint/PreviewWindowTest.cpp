@@ -10,13 +10,22 @@
 #include "moxprint/preview/PreviewFrame.h"
 #include "moxprint/preview/PreviewStatusBar.h"
 #include "moxprint/preview/PrintDialogs.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QPointer>
@@ -294,6 +303,145 @@ TEST(PreviewWindow, WithoutHostingAppFunctionsAnswerWithErrors)
     MoxSetGUILanguage(doc, 12);
     EXPECT_EQ(FrameOf(doc)->Action(CmdPrint)->toolTip(), "Print the Document");
     EXPECT_EQ(MoxDefineKey(doc, 30, 'A', 0, 0), 0);
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewCommands, HelpGoesToTheHostWhenRoutedElseTheUsageDialogOpens)
+{
+    PreviewHost host;
+    HMOXDOC doc = PagesDocument(&host, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    RFrameWindow* frame = FrameOf(doc);
+    MoxSendKey(doc, MOX_KEY_HELP);
+    QDialog* usage = frame->findChild<QDialog*>("Usage");
+    ASSERT_NE(usage, nullptr) << "help routing off: the Usage dialog";
+    EXPECT_TRUE(usage->isVisible());
+    usage->accept();
+    MoxEnableHelpRouting(doc, 1);
+    MoxSendKey(doc, MOX_KEY_HELP);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.Params(MOX_MSG_HELP).size(), 1u) << "help routing on: the host's help";
+
+    MoxSendKey(doc, MOX_KEY_INFO);
+    auto* information = frame->findChild<QMessageBox*>("Information");
+    ASSERT_NE(information, nullptr);
+    EXPECT_TRUE(information->text().contains("3.20")) << information->text().toStdString();
+    information->accept();
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewStatusBar, ThePageScrollerMovesByOneAndByTenPages)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 25);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    QScrollBar* scroller = FrameOf(doc)->StatusBar()->PageScroller();
+    EXPECT_EQ(scroller->minimum(), 1);
+    EXPECT_EQ(scroller->maximum(), 25);
+    scroller->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(MoxGetVisualPage(doc), 2);
+    scroller->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(MoxGetVisualPage(doc), 12);
+    scroller->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(MoxGetVisualPage(doc), 25);
+    EXPECT_EQ(FrameOf(doc)->StatusBar()->PageText(), "25 / 25");
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewWindow, CentringKeepsTheFrameOnTheScreen)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    QWidget* frame = FrameOf(doc);
+    const QRect screen = frame->screen()->geometry();
+    MoxCenterPreview(doc, 700, 500, nullptr);
+    EXPECT_EQ(frame->size(), QSize(700, 500));
+    EXPECT_EQ(frame->pos(), screen.center() - QPoint(350, 250)) << "centred on the screen";
+    MoxCenterPreview(doc, -2, 50000, nullptr);
+    EXPECT_EQ(frame->width(), screen.width()) << "-2 is the screen's width";
+    EXPECT_GE(frame->x(), 0);
+    EXPECT_GE(frame->y(), 0) << "never at a negative position";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewWindow, HidingKeepsTheDocumentAndShowingReturnsToTheFirstPage)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 3);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    EXPECT_EQ(MoxIsPreviewVisible(doc), 1);
+    MoxGotoVisualPage(doc, 3);
+    MoxClosePreview(doc);
+    EXPECT_EQ(MoxIsPreviewVisible(doc), 0);
+    EXPECT_EQ(MoxGetPageCount(doc), 3);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    EXPECT_EQ(MoxGetVisualPage(doc), 1);
+    MoxSetRulersMeasure(doc, 1);
+    QLabel* corner = nullptr;
+    for (QLabel* label : FrameOf(doc)->findChildren<QLabel*>())
+        if (label->text() == "in.")
+            corner = label;
+    EXPECT_NE(corner, nullptr) << "the rulers' corner says in.";
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewStatusBar, TheMeterOpensMovesAndCloses)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+    QProgressBar* meter = FrameOf(doc)->StatusBar()->Meter();
+    EXPECT_FALSE(meter->isVisible());
+    MoxOpenProgressBar(doc);
+    EXPECT_TRUE(meter->isVisible());
+    MoxSetProgressBar(doc, 140);
+    EXPECT_EQ(meter->value(), 100) << "kept within 0 .. 100";
+    MoxSetBusyProgressBar(doc, 1);
+    EXPECT_EQ(meter->maximum(), 0) << "busy: no share";
+    MoxCloseProgressBar(doc);
+    EXPECT_FALSE(meter->isVisible());
+    MoxCloseDoc(doc);
+}
+
+TEST(PreviewKeys, ScrollKeysScrollOnlyWithScrollers)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxSetScale(doc, 2.0);
+    MoxPreviewDocSP(doc, 0, 0, 600, 500, MOX_SHOW_NORMAL);
+    QScrollBar* vertical = FrameOf(doc)->Client()->verticalScrollBar();
+    MoxSendKey(doc, MOX_KEY_SCROLL_DOWN);
+    const int afterLine = vertical->value();
+    EXPECT_GT(afterLine, 0);
+    MoxSendKey(doc, MOX_KEY_PAGE_BOTTOM);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    MoxSendKey(doc, MOX_KEY_PAGE_TOP);
+    MoxSetPreviewWithScrollers(doc, 0);
+    MoxSendKey(doc, MOX_KEY_SCROLL_DOWN_PART);
+    EXPECT_EQ(vertical->value(), 0) << "scrolling is off";
+    MoxCloseDoc(doc);
+}
+
+TEST(PrinterSetup, TheDialogsAnswersAndTheSetupFile)
+{
+    TempFolder folder;
+    HMOXDOC doc = PagesDocument(nullptr, 1);
+    MoxSetDevToFile(doc, 1);
+    MoxSetDevFileName(doc, "out.pdf");
+    const std::string file = folder.Path("printer.setup");
+    std::vector<PrinterChoice> asked;
+    SetPrintDialogResponder([&](QPrinter& printer, PrinterChoice kind) {
+        asked.push_back(kind);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    EXPECT_EQ(MoxSetupPrinter(doc, nullptr, 0), 0);
+    EXPECT_EQ(MoxGetDevOrientation(doc), 2) << "the dialog's choice is kept";
+    EXPECT_EQ(MoxSetupPrinter(doc, nullptr, 4), 0);
+    EXPECT_EQ(MoxSetupPrinter(doc, file.c_str(), 1), 0) << "flags bit 0: no dialog, file written";
+    EXPECT_EQ(asked, (std::vector<PrinterChoice>{PrinterChoice::SetupDialog, PrinterChoice::Dialog}));
+    EXPECT_EQ(MoxSetupPrinter(doc, folder.Path("missing.setup").c_str(), 0), 2);
+    EXPECT_EQ(MoxSetupPrinter(doc, file.c_str(), 0), 0) << "a read file needs no dialog";
+    EXPECT_EQ(asked.size(), 2u);
+    SetPrintDialogResponder([](QPrinter&, PrinterChoice) { return false; });
+    EXPECT_EQ(MoxSetupPrinter(doc, nullptr, 0), 1) << "cancelled";
+    SetPrintDialogResponder({});
     MoxCloseDoc(doc);
 }
 

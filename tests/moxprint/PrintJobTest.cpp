@@ -6,6 +6,8 @@
 
 #include "moxprint.h"
 #include "moxprint/core/MoxDocument.h"
+#include "moxprint/preview/PreviewClient.h"
+#include "moxprint/preview/PreviewFrame.h"
 #include "moxprint/preview/PrintJob.h"
 #include "moxprint/preview/PrinterSetupFile.h"
 #include "platform/MessageBox.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
@@ -247,16 +251,9 @@ TEST(PrintJob, ClosingIsRefusedWhilePrinting)
     EXPECT_EQ(MoxCloseDoc(doc), 1);
 }
 
-TEST(PrintJob, PrintedTextIsTextWhereTheLayoutPutIt)
+// The words of a printed PDF with the top-left corners of their boxes, in points.
+std::map<QString, QPointF> WordPositions(const std::string& pdf)
 {
-    TempFolder folder;
-    HMOXDOC doc = MoxOpenDoc(nullptr, "Positions", 0);
-    MoxSetFont(doc, "Arial", 12);
-    MoxWrite(doc, 500, 800, 1800, -1, "Alpha");
-    MoxWrite(doc, 1000, 1500, 1800, -1, "Beta");
-    const std::string pdf = folder.Path("positions.pdf");
-    PrintToFile(doc, pdf);
-    ASSERT_EQ(MoxPrintDoc(doc, 0), 1);
     const QString html = RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
     const QRegularExpression word("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>(\\w+)<");
     std::map<QString, QPointF> found;
@@ -264,14 +261,52 @@ TEST(PrintJob, PrintedTextIsTextWhereTheLayoutPutIt)
         const auto m = it.next();
         found[m.captured(3)] = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
     }
-    ASSERT_EQ(found.size(), 2u) << html.toStdString();
+    return found;
+}
+
+TEST(PrintJob, PrintedTextIsTextWhereTheLayoutPutIt)
+{
+    struct Case {
+        const char* why;
+        int32_t offsetX;
+        int32_t offsetY;
+    };
+    const Case cases[] = {
+        {"at the layout's positions", 0, 0},
+        {"moved by the print offsets (0.1 mm)", 100, -50},
+    };
     constexpr double kPointsPerTenth = 72.0 / 254.0;
     constexpr double kOneDeviceUnit = 72.0 / 1200.0;  // the printer's resolution, in points
-    // A word's box starts at its first glyph's origin: the text's left edge.
-    EXPECT_NEAR(found["Alpha"].x(), 500 * kPointsPerTenth, kOneDeviceUnit);
-    EXPECT_NEAR(found["Beta"].x(), 1000 * kPointsPerTenth, kOneDeviceUnit);
-    EXPECT_NEAR(found["Beta"].y() - found["Alpha"].y(), 700 * kPointsPerTenth, kOneDeviceUnit);
-    MoxCloseDoc(doc);
+    std::map<QString, QPointF> unmoved;
+    for (const Case& c : cases) {
+        TempFolder folder;
+        HMOXDOC doc = MoxOpenDoc(nullptr, "Positions", 0);
+        MoxSetFont(doc, "Arial", 12);
+        MoxWrite(doc, 500, 800, 1800, -1, "Alpha");
+        MoxWrite(doc, 1000, 1500, 1800, -1, "Beta");
+        MoxSetPrintOffset(doc, c.offsetX, c.offsetY);
+        const std::string pdf = folder.Path("positions.pdf");
+        PrintToFile(doc, pdf);
+        ASSERT_EQ(MoxPrintDoc(doc, 0), 1) << c.why;
+        MoxCloseDoc(doc);
+        const std::map<QString, QPointF> found = WordPositions(pdf);
+        ASSERT_EQ(found.size(), 2u) << c.why;
+        if (c.offsetX == 0 && c.offsetY == 0) {
+            // A word's box starts at its first glyph's origin: the text's left edge.
+            EXPECT_NEAR(found.at("Alpha").x(), 500 * kPointsPerTenth, kOneDeviceUnit);
+            EXPECT_NEAR(found.at("Beta").x(), 1000 * kPointsPerTenth, kOneDeviceUnit);
+            EXPECT_NEAR(found.at("Beta").y() - found.at("Alpha").y(), 700 * kPointsPerTenth,
+                        kOneDeviceUnit);
+            unmoved = found;
+            continue;
+        }
+        for (const auto& [text, at] : found) {
+            EXPECT_NEAR(at.x() - unmoved.at(text).x(), c.offsetX * kPointsPerTenth,
+                        kOneDeviceUnit) << c.why;
+            EXPECT_NEAR(at.y() - unmoved.at(text).y(), c.offsetY * kPointsPerTenth,
+                        kOneDeviceUnit) << c.why;
+        }
+    }
 }
 
 // ---- Printer set-up files ---------------------------------------------------------------------
@@ -434,6 +469,25 @@ TEST(Mail, AMissingOrFailingCommandIsReported)
     EXPECT_EQ(messages.Shown()[0].text, "MAPI is not properly setup on this machine!");
     EXPECT_EQ(messages.Shown()[0].caption, "ERROR:");
     qunsetenv("TAVRIN_MAIL_COMMAND");
+    MoxCloseDoc(doc);
+}
+
+TEST(Mail, F3InThePreviewMailsBetweenTheBeforeAndAfterMessages)
+{
+    RecordingMailCommand mail;
+    PreviewHost host;
+    host.resize(600, 500);
+    HMOXDOC doc = MoxOpenDoc(&host, "Query Report - Minerals", 0x3E700 & ~MOX_OPEN_READ_ONLY);
+    ASSERT_EQ(MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL), 1);
+    auto* frame = static_cast<RFrameWindow*>(static_cast<QWidget*>(MoxGetWindowHandle(doc)));
+    ASSERT_NE(frame->Action(CmdMail), nullptr);
+    EXPECT_TRUE(frame->Action(CmdMail)->isEnabled());
+    QTest::keyClick(frame->Client(), Qt::Key_F3);
+    EXPECT_EQ(host.Params(MOX_MSG_BEFORE_MAIL), (std::vector<uintptr_t>{0}));
+    EXPECT_EQ(host.Params(MOX_MSG_AFTER_MAIL), (std::vector<uintptr_t>{0})) << "no error";
+    const QStringList arguments = mail.Arguments();
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_TRUE(arguments[1].endsWith("/Query Report.mox"));
     MoxCloseDoc(doc);
 }
 

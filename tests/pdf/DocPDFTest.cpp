@@ -2,7 +2,7 @@
 // fonts, information and viewer settings, and saving safely.
 #include "pdf/DocPDF.h"
 #include "pdf/FontObj.h"
-#include "tests/pdf/PdfFileChecks.h"
+#include "tests/support/PdfFileChecks.h"
 
 #include <gtest/gtest.h>
 

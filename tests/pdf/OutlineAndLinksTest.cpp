@@ -1,7 +1,7 @@
 // Bookmarks (the outline), page destinations, link rectangles and web links: the dictionaries
 // the writer produces, and the outline as a PDF reader sees it.
 #include "pdf/DocPDF.h"
-#include "tests/pdf/PdfFileChecks.h"
+#include "tests/support/PdfFileChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Files the writer produces, read by external PDF tools: the page texts through pdftotext and
 // the document information through pdfinfo, accented letters and the euro sign included.
 #include "pdf/DocPDF.h"
-#include "tests/pdf/PdfFileChecks.h"
+#include "tests/support/PdfFileChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
-// The fixture of the result engine tests: a dataset made from the template, opened in the
-// process's dataset store with scripted message boxes, and a result model on it. Queries are
-// written straight into the file, so a test says exactly which definition it runs.
+// The fixture of the result engine tests: an open dataset (DatasetStoreFixture.h) and a result
+// model on it. Queries are written straight into the file, so a test says exactly which
+// definition it runs.
 #pragma once
 
-#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
-#include "store/DovaneDatabase.h"
-#include "tests/support/DatasetFixture.h"
+#include "tests/support/DatasetStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +12,10 @@
 #include <string>
 #include <vector>
 
-class ResultTest : public ::testing::Test {
+class ResultTest : public DatasetStoreTest {
 protected:
-    void Open(const DatasetDescription& description = {})
-    {
-        dataset_ = std::make_unique<TestDataset>(description);
-        Reopen();
-    }
-    void Reopen()
-    {
-        TheDatabase().CloseDataset();
-        TheDatabase().SetCurrentDatasetPath(dataset_->Path());
-        ASSERT_TRUE(TheDatabase().OpenDataset(dataset_->Path()));
-        ASSERT_TRUE(TheDatabase().IsOpen());
-        TheDatabase().RunFirstLoads();
-        view_ = std::make_unique<CDovaneView>(TheDatabase());
-    }
-    void TearDown() override
-    {
-        view_.reset();
-        TheDatabase().CloseDataset();
-    }
+    void OnOpened() override { view_ = std::make_unique<CDovaneView>(Database()); }
+    void OnClosing() override { view_.reset(); }
 
     // A saved query showing `columns` (viewable and sorted in this order), with a footer of
     // formula `footers[name]` on the named numeric columns. Returns its QUERY_ID.
@@ -81,12 +62,8 @@ protected:
         return titles;
     }
 
-    const TestDataset& Dataset() const { return *dataset_; }
     CDovaneView& View() { return *view_; }
-    ScriptedMessages& Messages() { return messages_; }
 
 private:
-    ScriptedMessages messages_;
-    std::unique_ptr<TestDataset> dataset_;
     std::unique_ptr<CDovaneView> view_;
 };

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "reports/PDFExport.h"
-#include "tests/pdf/PdfFileChecks.h"
+#include "tests/support/PdfFileChecks.h"
 #include "tests/query/ResultTestFixture.h"
 
 #include <cstdio>

@@ -191,13 +191,4 @@ TEST_F(ExportTest, NothingIsBuiltWithoutAListOrWithoutColumns)
     EXPECT_EQ(report->Document()->GetPages()->GetCount(), 0);
 }
 
-TEST(PdfExport, CharactersAreCountedNotBytes)
-{
-    EXPECT_EQ(CharacterCount(""), 0);
-    EXPECT_EQ(CharacterCount("Oslo"), 4);
-    EXPECT_EQ(CharacterCount("Navaj\xC3\xBAn"), 7);
-    EXPECT_EQ(CharacterCount("12,50 \xE2\x82\xAC"), 7);
-    EXPECT_EQ(CharacterCount("\xF0\x9F\x98\x80"), 1);
-}
-
 }  // namespace

@@ -5,7 +5,8 @@
 #include "query/QueryStore.h"
 #include "reports/PDFExport.h"
 #include "store/DovaneDatabase.h"
-#include "tests/pdf/PdfFileChecks.h"
+#include "tests/support/BuildFolders.h"
+#include "tests/support/PdfFileChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,8 @@ class SampleReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string sample = qEnvironmentVariable("TAVRIN_TEMPLATE_DIR").toStdString() + "/sample.tvd";
-        ASSERT_TRUE(FileExists(sample)) << sample;
-        dataset_ = folder_.Path("sample.tvd");
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(sample), QString::fromStdString(dataset_)));
+        dataset_ = CopySampleDataset(folder_);
+        ASSERT_FALSE(dataset_.empty());
         TheDatabase().SetCurrentDatasetPath(dataset_);
         ASSERT_TRUE(TheDatabase().OpenDataset(dataset_));
         TheDatabase().RunFirstLoads();

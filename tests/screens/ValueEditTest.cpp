@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "platform/MessageBox.h"
 #include "store/DovaneDatabase.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/DatasetFixture.h"
 
 #include <QCheckBox>
@@ -133,19 +134,10 @@ TEST_F(ValueScreen, AlphabeticOrderIsSavedWithTheParameter)
     EXPECT_EQ(dataset_->Number("SELECT ALPHABETIC_ORDER FROM Property WHERE PROPERTY_NAME='Colour'"), 1);
 }
 
-QString ScreenshotFolder()
-{
-    const QString build = qEnvironmentVariable("TAVRIN_BINARY_DIR", QDir::currentPath() + "/../..");
-    QDir(build).mkpath("screenshots");
-    return QDir(build).absoluteFilePath("screenshots") + "/";
-}
-
 TEST_F(StartedApp, SavesPicturesOfTheEditingScreensWithTheSampleDataset)
 {
-    const QString sample = qEnvironmentVariable("TAVRIN_TEMPLATE_DIR") + "/sample.tvd";
-    const QString copy = QString::fromStdString(folder_.Path("sample.tvd"));
-    ASSERT_TRUE(QFile::copy(sample, copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    const QString copy = QString::fromStdString(CopySampleDataset(folder_));
+    ASSERT_FALSE(copy.isEmpty());
     ASSERT_TRUE(Start());
     ASSERT_TRUE(app_->OpenDocumentFile(copy));
     Frame().resize(900, 600);

@@ -1,7 +1,7 @@
 // The items store: moving through the items, creating, copying and deleting them, and saving
 // the current item with its values, links and description.
 #include "store/ItemStore.h"
-#include "tests/store/StoreTestFixture.h"
+#include "tests/support/DatasetStoreFixture.h"
 
 #include <sys/stat.h>
 
@@ -22,7 +22,7 @@ const DatasetDescription kShop{
               {.identifier = "Plum", .values = {{"Colour", "Blue"}, {"Size", "Small"}}}},
 };
 
-class ItemStoreTest : public StoreTest {
+class ItemStoreTest : public DatasetStoreTest {
 protected:
     // Makes entry `index` current with its values and links, as the Items screen shows it.
     void Show(int index)
@@ -523,14 +523,14 @@ TEST_F(ItemStoreTest, AReadOnlyDatasetRefusesEverySaveAndStaysUnchanged)
     Messages().Clear();
     const struct {
         const char* save;
-        bool (*run)(StoreTest&);
+        bool (*run)(DatasetStoreTest&);
     } saves[] = {
-        {"SaveParams", [](StoreTest&) { return TheDatabase().Params().SaveParams(); }},
-        {"SaveValues", [](StoreTest&) { return TheDatabase().Params().SaveValues(); }},
-        {"SaveItems", [](StoreTest&) { return TheDatabase().Items().SaveItems(); }},
-        {"SaveDescription", [](StoreTest&) { return TheDatabase().Items().SaveDescription(); }},
-        {"SaveItemValues", [](StoreTest&) { return TheDatabase().Items().SaveItemValues(1); }},
-        {"SaveLinks", [](StoreTest&) { return TheDatabase().Items().SaveLinks(1); }},
+        {"SaveParams", [](DatasetStoreTest&) { return TheDatabase().Params().SaveParams(); }},
+        {"SaveValues", [](DatasetStoreTest&) { return TheDatabase().Params().SaveValues(); }},
+        {"SaveItems", [](DatasetStoreTest&) { return TheDatabase().Items().SaveItems(); }},
+        {"SaveDescription", [](DatasetStoreTest&) { return TheDatabase().Items().SaveDescription(); }},
+        {"SaveItemValues", [](DatasetStoreTest&) { return TheDatabase().Items().SaveItemValues(1); }},
+        {"SaveLinks", [](DatasetStoreTest&) { return TheDatabase().Items().SaveLinks(1); }},
     };
     for (const auto& s : saves) {
         Messages().Clear();

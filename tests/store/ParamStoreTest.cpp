@@ -2,7 +2,7 @@
 // deletion cascades, the names the query engine cannot use, and the value lists.
 #include "store/JetSql.h"
 #include "store/ParamStore.h"
-#include "tests/store/StoreTestFixture.h"
+#include "tests/support/DatasetStoreFixture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const DatasetDescription kShop{
               {"Plum", {{"Colour", "Blue"}, {"Size", "Small"}}}},
 };
 
-using ParamStoreTest = StoreTest;
+using ParamStoreTest = DatasetStoreTest;
 
 // ---- In memory ---------------------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // Saving, validating and reading back PDF files in the writer tests.
-#include "tests/pdf/PdfFileChecks.h"
+#include "tests/support/PdfFileChecks.h"
 
 #include "pdf/DocPDF.h"
 

@@ -1,0 +1,12 @@
+// Tavrin --print REPORT.mox [--printer NAME | --to OUT.pdf] [--pages FROM-TO] [--copies N]:
+// prints a report file through the print engine without a dialog, on the default printer, a
+// named printer or into a PDF file. Needs a QGuiApplication (the offscreen platform will do),
+// never a display.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <string>
+
+// True when the job completed; otherwise `error` says why in one line.
+bool PrintReportFile(const CommandLine& command, std::string& error);

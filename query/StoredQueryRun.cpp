@@ -1,0 +1,94 @@
+#include "query/StoredQueryRun.h"
+
+#include "platform/MessageBox.h"
+#include "query/DovaneView.h"
+#include "query/QueryStore.h"
+#include "store/DovaneDatabase.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A message made for a box, on one line.
+std::string OneLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
+// The first message a box would have shown, else the fallback.
+std::string Reason(const ScriptedMessages& messages, const std::string& fallback)
+{
+    for (const ShownMessage& message : messages.Shown()) {
+        if (!message.text.empty())
+            return OneLine(message.text);
+    }
+    return OneLine(fallback);
+}
+
+// Closes the dataset when the run ends, whichever way.
+class DatasetGuard {
+public:
+    explicit DatasetGuard(CDovaneDatabase& database) : database_(database) {}
+    ~DatasetGuard() { database_.CloseDataset(); }
+    DatasetGuard(const DatasetGuard&) = delete;
+    DatasetGuard& operator=(const DatasetGuard&) = delete;
+
+private:
+    CDovaneDatabase& database_;
+};
+
+int32_t QueryIdNamed(const CDovaneQuery& queries, const std::string& name)
+{
+    for (const tagQUERY& query : queries.Queries()) {
+        if (!IsRemoved(query.state) && query.QUERY_NAME == name)
+            return query.QUERY_ID;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
+                    const std::string& queryName, const ResultUse& use, std::string& error)
+{
+    ScriptedMessages messages;  // every box of the run becomes at most the one line of error
+    const QFileInfo dataset(QString::fromStdString(datasetPath));
+    if (!dataset.isFile()) {
+        error = "no dataset at " + datasetPath;
+        return false;
+    }
+
+    DatasetGuard guard(database);
+    const std::string path = dataset.absoluteFilePath().toStdString();
+    database.SetCurrentDatasetPath(path);
+    if (!database.OpenDataset(path) || !database.IsOpen()) {
+        error = "cannot open " + datasetPath + ": " +
+                Reason(messages, database.Connection().lastError());
+        return false;
+    }
+    database.RunFirstLoads();
+    if (database.writeRefused()) {
+        // A query run writes its result table into the dataset.
+        error = "cannot run queries on " + datasetPath + ": " + kUpdateNotSupportedText;
+        return false;
+    }
+
+    CDovaneQuery& queries = database.Queries();
+    queries.LoadQueries();
+    const int32_t queryId = QueryIdNamed(queries, queryName);
+    if (queryId < 0) {
+        error = "no query named \"" + queryName + "\" in " + datasetPath;
+        return false;
+    }
+
+    CDovaneView view(database);
+    if (!view.RunQuery(queryId, true)) {
+        error = "query \"" + queryName + "\" failed: " + Reason(messages, view.LastError());
+        return false;
+    }
+    return use(view, error);
+}
