@@ -32,8 +32,9 @@ CDovaneNote::CDovaneNote(const QString& note, QWidget* parent)
 void CDovaneNote::accept()
 {
     if (note_.size() > kMaxLength) {
-        MessageBox(QStringLiteral("Enter no more than %1 characters.").arg(kMaxLength).toStdString(),
-                   {}, MB_OK | MB_ICONWARNING, this);
+        MessageBox(
+            QStringLiteral("Enter no more than %1 characters.").arg(kMaxLength).toStdString(), {},
+            MB_OK | MB_ICONWARNING, this);
         box_->setFocus();
         return;
     }

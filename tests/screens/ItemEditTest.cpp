@@ -5,11 +5,11 @@
 
 #include "app/Commands.h"
 #include "platform/MessageBox.h"
-#include "store/DovaneDatabase.h"
-#include "tests/support/DatasetFixture.h"
 #include "screens/DovaneItemDescr.h"
 #include "screens/DovaneLinksEditor.h"
 #include "screens/DovaneNote.h"
+#include "store/DovaneDatabase.h"
+#include "tests/support/DatasetFixture.h"
 #include "widgets/DovaneCalendarDlg.h"
 #include "widgets/DovaneRichEditCtrl.h"
 #include "widgets/DovaneValueComboBox.h"
@@ -18,19 +18,19 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QTimer>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -70,8 +70,8 @@ protected:
         const auto rows = dataset_->Rows(
             "SELECT COALESCE(V.VALUE_ANUM, V.VALUE_NUMBER) FROM ItemValues IV JOIN \"Values\" V ON "
             "V.VALUE_ID = IV.VALUE_ID JOIN Property P ON P.PROPERTY_ID = V.PROPERTY_ID JOIN ItemSet I "
-            "ON I.ITEM_ID = IV.ITEM_ID WHERE I.ITEM_IDENTIFIER = '" + item +
-            "' AND P.PROPERTY_NAME = '" + parameter + "'");
+            "ON I.ITEM_ID = IV.ITEM_ID WHERE I.ITEM_IDENTIFIER = '" +
+            item + "' AND P.PROPERTY_NAME = '" + parameter + "'");
         return rows.empty() ? std::string("<none>") : rows[0][0];
     }
 
@@ -101,10 +101,12 @@ TEST_F(ItemScreen, ShowsTheFirstItemWithItsValuesAndNote)
     EXPECT_FALSE(screen_->PreviousButton()->isEnabled());
     EXPECT_TRUE(screen_->NextItemButton()->isEnabled());
     // Accessible names are the captions and labels.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen_->PreviousButton())->text(QAccessible::Name),
-              "Previous");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen_->IdentifierBox())->text(QAccessible::Name),
-              "Item ID");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(screen_->PreviousButton())->text(QAccessible::Name),
+        "Previous");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(screen_->IdentifierBox())->text(QAccessible::Name),
+        "Item ID");
 }
 
 TEST_F(ItemScreen, NextStepsToTheLastItemAndThenIsOff)
@@ -134,9 +136,10 @@ TEST_F(ItemScreen, ANumberTypedInTheGridIsSavedWithThePrecision)
     EXPECT_EQ(Cell(1, 1), "2.25");
     EXPECT_TRUE(screen_->IsModified());
     ASSERT_TRUE(screen_->Save());
-    EXPECT_EQ(dataset_->Number("SELECT V.VALUE_NUMBER FROM ItemValues IV JOIN \"Values\" V ON "
-                               "V.VALUE_ID = IV.VALUE_ID WHERE IV.ITEM_ID = 1 AND V.PROPERTY_ID = 2"),
-              2.25);
+    EXPECT_EQ(
+        dataset_->Number("SELECT V.VALUE_NUMBER FROM ItemValues IV JOIN \"Values\" V ON "
+                         "V.VALUE_ID = IV.VALUE_ID WHERE IV.ITEM_ID = 1 AND V.PROPERTY_ID = 2"),
+        2.25);
 }
 
 TEST_F(ItemScreen, TwelveIntegerDigitsAreCutToTenAfterTheWarning)
@@ -180,8 +183,9 @@ TEST_F(ItemScreen, ADateChosenInTheCalendarIsSaved)
     calendar.Answer(QDate(2020, 2, 29));
     OpenEditor(2);
     ASSERT_TRUE(screen_->Save());
-    EXPECT_EQ(dataset_->Rows("SELECT date(V.VALUE_DATE) FROM ItemValues IV JOIN \"Values\" V ON "
-                             "V.VALUE_ID = IV.VALUE_ID WHERE IV.ITEM_ID = 1 AND V.PROPERTY_ID = 3")
+    EXPECT_EQ(dataset_
+                  ->Rows("SELECT date(V.VALUE_DATE) FROM ItemValues IV JOIN \"Values\" V ON "
+                         "V.VALUE_ID = IV.VALUE_ID WHERE IV.ITEM_ID = 1 AND V.PROPERTY_ID = 3")
                   .size(),
               1u);
 }
@@ -193,7 +197,8 @@ TEST_F(ItemScreen, EachAnswerToTheStepQuestion)
         int answer;
         const char* shownAfter;
         const char* stored;
-    } cases[] = {{IDYES, "Banana", "Apricot"}, {IDNO, "Banana", "Apple"}, {IDCANCEL, "Apricot", "Apple"}};
+    } cases[] = {
+        {IDYES, "Banana", "Apricot"}, {IDNO, "Banana", "Apple"}, {IDCANCEL, "Apricot", "Apple"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         TearDown();
@@ -205,7 +210,8 @@ TEST_F(ItemScreen, EachAnswerToTheStepQuestion)
         Click(screen_->NextItemButton());
         EXPECT_TRUE(messages_.WasShown("Changes detected.\nSave changes?"));
         EXPECT_EQ(Identifier(), c.shownAfter);
-        EXPECT_EQ(dataset_->Rows("SELECT ITEM_IDENTIFIER FROM ItemSet WHERE ITEM_ID = 1")[0][0], c.stored);
+        EXPECT_EQ(dataset_->Rows("SELECT ITEM_IDENTIFIER FROM ItemSet WHERE ITEM_ID = 1")[0][0],
+                  c.stored);
         messages_.Clear();
     }
 }
@@ -243,7 +249,8 @@ TEST_F(ItemScreen, DuplicateCopiesValuesLinksAndNote)
     EXPECT_EQ(screen_->NoteIndicator()->text(), "Note Attached");
     ASSERT_TRUE(screen_->Save());
     EXPECT_EQ(StoredValue("Copy of Apple", "Colour"), "Red");
-    EXPECT_EQ(dataset_->Count("ItemSet", "ITEM_IDENTIFIER = 'Copy of Apple' AND ITEM_NOTE = 'crisp'"), 1);
+    EXPECT_EQ(
+        dataset_->Count("ItemSet", "ITEM_IDENTIFIER = 'Copy of Apple' AND ITEM_NOTE = 'crisp'"), 1);
 }
 
 TEST_F(ItemScreen, NewWithUnsavedEditsAsksAndCancelKeepsTheEdits)
@@ -343,7 +350,6 @@ TEST_F(ItemScreen, ExamineStepsThroughThePermutationHandedOver)
     EXPECT_EQ(Identifier(), "Apple");
 }
 
-
 // ---- The note and description dialogs -------------------------------------------------------------
 
 // Runs `act` on the modal dialog that the next step opens.
@@ -373,7 +379,8 @@ TEST_F(ItemScreen, ANoteOf256CharactersIsRefusedAndAShortOneIsSaved)
     Click(screen_->NoteButton());
     EXPECT_EQ(screen_->NoteIndicator()->text(), "Note Attached");
     ASSERT_TRUE(screen_->Save());
-    EXPECT_EQ(dataset_->Rows("SELECT ITEM_NOTE FROM ItemSet WHERE ITEM_ID = 2")[0][0], std::string(255, 'n'));
+    EXPECT_EQ(dataset_->Rows("SELECT ITEM_NOTE FROM ItemSet WHERE ITEM_ID = 2")[0][0],
+              std::string(255, 'n'));
 }
 
 TEST_F(ItemScreen, TheDescriptionDialogEditsTheRichTextAndTheSaveWritesIt)
@@ -398,8 +405,9 @@ TEST_F(ItemScreen, TypingInTheDescriptionBoxIsSavedWithTheItem)
     QTest::keyClicks(screen_->DescriptionBox(), "Tart");
     EXPECT_TRUE(screen_->IsModified());
     ASSERT_TRUE(screen_->Save());
-    EXPECT_NE(dataset_->Rows("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID = 1")[0][0].find("Tart"),
-              std::string::npos);
+    EXPECT_NE(
+        dataset_->Rows("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID = 1")[0][0].find("Tart"),
+        std::string::npos);
 }
 
 TEST(RichEditMenu, EntriesFollowTheSelectionAndTheUndoStack)
@@ -429,20 +437,18 @@ TEST(RichEditMenu, EntriesFollowTheSelectionAndTheUndoStack)
     EXPECT_FALSE(states["Select &All"]);
 }
 
-
 // ---- Links ----------------------------------------------------------------------------------------
 
-const DatasetDescription kChain = {.items = {{"Alpha", {}, {}, {"Beta"}},
-                                             {"Beta", {}, {}, {"Gamma"}},
-                                             {"Gamma"},
-                                             {"Delta"}}};
+const DatasetDescription kChain = {
+    .items = {{"Alpha", {}, {}, {"Beta"}}, {"Beta", {}, {}, {"Gamma"}}, {"Gamma"}, {"Delta"}}};
 
 TEST_F(ItemScreen, TwoLinksFollowedMakeAThreePartBreadcrumbAndReturnGoesBack)
 {
     Open(kChain);
     CTitleTipListCtrl* links = screen_->LinkList();
     ASSERT_EQ(links->model()->rowCount(), 1);
-    QTest::mouseClick(links->viewport(), Qt::LeftButton, {}, links->visualRect(links->model()->index(0, 0)).center());
+    QTest::mouseClick(links->viewport(), Qt::LeftButton, {},
+                      links->visualRect(links->model()->index(0, 0)).center());
     EXPECT_EQ(Identifier(), "Beta");
     EXPECT_TRUE(screen_->IsLinkMode());
     // The keyboard follows a link too: Enter on the current row.
@@ -517,7 +523,6 @@ TEST_F(ItemScreen, LinksEditorWithoutCandidatesOpensWithTheAddButtonsOff)
     });
     Click(screen_->EditLinksButton());
 }
-
 
 // ---- Pictures ---------------------------------------------------------------------------------------
 
