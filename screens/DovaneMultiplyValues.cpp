@@ -1,5 +1,6 @@
 // The "Multiple values" dialog: moving values between the candidate and the chosen list.
 #include "screens/DovaneMultiplyValues.h"
+#include "screens/TwoListLayout.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -15,13 +16,9 @@ constexpr int kEntryRole = Qt::UserRole + 1;  // Selected values: the entry's in
 
 CDovaneMultiplyValues::CDovaneMultiplyValues(CDovaneDatabase& database, tagCONDITION& condition,
                                              QWidget* parent)
-    : QDialog(parent),
-      condition_(condition),
-      all_(new QListWidget(this)),
-      selected_(new QListWidget(this)),
-      add_(new QPushButton(tr("Add"), this)),
-      remove_(new QPushButton(tr("Remove"), this)),
-      addAll_(new QPushButton(tr("Add all"), this)),
+    : QDialog(parent), condition_(condition), all_(new QListWidget(this)),
+      selected_(new QListWidget(this)), add_(new QPushButton(tr("Add"), this)),
+      remove_(new QPushButton(tr("Remove"), this)), addAll_(new QPushButton(tr("Add all"), this)),
       removeAll_(new QPushButton(tr("Remove all"), this))
 {
     setWindowTitle(tr("Multiple values"));
@@ -40,28 +37,9 @@ void CDovaneMultiplyValues::BuildControls()
 {
     all_->setObjectName("allValues");
     selected_->setObjectName("selectedValues");
-    auto* allLabel = new QLabel(tr("&All values"), this);
-    allLabel->setBuddy(all_);
-    auto* selectedLabel = new QLabel(tr("&Selected values"), this);
-    selectedLabel->setBuddy(selected_);
-    auto* buttons = new QVBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button : {add_, remove_, addAll_, removeAll_})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
-    auto* grid = new QGridLayout;
-    grid->addWidget(allLabel, 0, 0);
-    grid->addWidget(selectedLabel, 0, 2);
-    grid->addWidget(all_, 1, 0);
-    grid->addLayout(buttons, 1, 1);
-    grid->addWidget(selected_, 1, 2);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(box);
+    LayOutTwoListDialog(this, tr("&All values"), all_, tr("&Selected values"), selected_,
+                        {add_, remove_, addAll_, removeAll_});
 
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(add_, &QPushButton::clicked, this, &CDovaneMultiplyValues::OnAdd);
     connect(remove_, &QPushButton::clicked, this, &CDovaneMultiplyValues::OnRemove);
     connect(addAll_, &QPushButton::clicked, this, &CDovaneMultiplyValues::OnAddAll);

@@ -1,5 +1,6 @@
 // The "Choose parameters to view" dialog: the button rules that keep a stored query viewable.
 #include "screens/DovaneViewParamDlg.h"
+#include "screens/TwoListLayout.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -20,11 +21,8 @@ void SelectNear(QListWidget* list, int removedRow)
 }  // namespace
 
 CDovaneViewParamDlg::CDovaneViewParamDlg(CDovaneQuery& store, QWidget* parent)
-    : QDialog(parent),
-      store_(store),
-      available_(new QListWidget(this)),
-      viewable_(new QListWidget(this)),
-      add_(new QPushButton(tr("Add >>"), this)),
+    : QDialog(parent), store_(store), available_(new QListWidget(this)),
+      viewable_(new QListWidget(this)), add_(new QPushButton(tr("Add >>"), this)),
       remove_(new QPushButton(tr("<< Remove"), this)),
       addAll_(new QPushButton(tr("Add All"), this)),
       removeAll_(new QPushButton(tr("Remove All"), this))
@@ -45,27 +43,9 @@ void CDovaneViewParamDlg::BuildControls()
 {
     available_->setObjectName("available");
     viewable_->setObjectName("viewable");
-    auto* availableLabel = new QLabel(tr("&Available"), this);
-    availableLabel->setBuddy(available_);
-    auto* viewableLabel = new QLabel(tr("&Viewable"), this);
-    viewableLabel->setBuddy(viewable_);
-    auto* buttons = new QVBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button : {add_, remove_, addAll_, removeAll_})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
-    auto* grid = new QGridLayout;
-    grid->addWidget(availableLabel, 0, 0);
-    grid->addWidget(viewableLabel, 0, 2);
-    grid->addWidget(available_, 1, 0);
-    grid->addLayout(buttons, 1, 1);
-    grid->addWidget(viewable_, 1, 2);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(box);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    LayOutTwoListDialog(this, tr("&Available"), available_, tr("&Viewable"), viewable_,
+                        {add_, remove_, addAll_, removeAll_});
+
     connect(add_, &QPushButton::clicked, this, &CDovaneViewParamDlg::OnAdd);
     connect(remove_, &QPushButton::clicked, this, &CDovaneViewParamDlg::OnRemove);
     connect(addAll_, &QPushButton::clicked, this, &CDovaneViewParamDlg::OnAddAll);
@@ -93,7 +73,8 @@ void CDovaneViewParamDlg::FillLists()
     for (const tagPARAM& parameter : parameters) {
         if (std::find(shown.begin(), shown.end(), parameter.PROPERTY_ID) != shown.end())
             continue;
-        auto* row = new QListWidgetItem(QString::fromStdString(parameter.PROPERTY_NAME), available_);
+        auto* row =
+            new QListWidgetItem(QString::fromStdString(parameter.PROPERTY_NAME), available_);
         row->setData(kPropertyRole, parameter.PROPERTY_ID);
     }
     // A stored query without columns shows them all.
