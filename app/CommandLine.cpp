@@ -219,7 +219,9 @@ std::string UsageText()
            "  --sample-path     print the path of your own copy of the sample dataset,\n"
            "                    copying it from the template folder the first time\n"
            "\n"
-           "An output that is the file being read, under any name or link, is refused.\n";
+           "An output that is the file being read, under any name or link, is refused.\n"
+           "A damaged dataset is read as far as it goes: the output is written, the\n"
+           "command says that the dataset is damaged and ends with status 1.\n";
 }
 
 int RunHeadless(const CommandLine& command, const std::string& version)

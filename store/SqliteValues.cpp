@@ -1,6 +1,7 @@
 #include "store/SqliteValues.h"
 
 #include "store/JetSql.h"
+#include "store/TextRules.h"
 
 #include <sqlite3.h>
 
@@ -98,6 +99,15 @@ CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kin
         return CFieldValue::Other(VT_UNKNOWN, std::move(data));
     }
     }
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!bytes)
+        return {};
+    const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+    return std::string(TextBeforeNul({bytes, size}));
 }
 
 int BindFieldValue(sqlite3_stmt* statement, int index, const CFieldValue& value)
