@@ -7,6 +7,7 @@
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
+#include "store/SqliteValues.h"
 #include "store/Formats.h"
 #include "store/StoreRecordset.h"
 #include "store/TextRules.h"
@@ -105,6 +106,7 @@ int CDovaneView::FillResultList(int32_t queryId, bool showLinks, const IColumnMe
     if (!BuildQuerySql(queryId)) {
         const ListChange change(observer_);
         ClearList();
+        lastError_ = sql_.Error();  // emptying the list forgets it, the caller needs it
         queryId_ = queryId;
         return 0;
     }
@@ -243,9 +245,8 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
     sqlite3_stmt* handle = statement.Handle();
     Row row;
     row.itemId = sqlite3_column_int(handle, 1);
-    const auto* ident = reinterpret_cast<const char*>(sqlite3_column_text(handle, 2));
-    row.ident = InternText(ident ? std::string_view(ident, size_t(sqlite3_column_bytes(handle, 2)))
-                                 : std::string_view("NULL"));
+    row.ident = InternText(sqlite3_column_type(handle, 2) == SQLITE_NULL ? std::string("NULL")
+                                                                        : ColumnText(handle, 2));
     row.links = sqlite3_column_type(handle, 3) != SQLITE_NULL && sqlite3_column_int(handle, 3) != 0;
     for (size_t c = 0; c < cells_.size(); ++c) {
         const int field = int(c) + 4;
@@ -262,9 +263,7 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
             break;
         case Storage::Text:
             if (sqlite3_column_type(handle, field) == SQLITE_TEXT) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, field));
-                cells.texts.push_back(InternText(
-                    std::string_view(text, size_t(sqlite3_column_bytes(handle, field)))));
+                cells.texts.push_back(InternText(ColumnText(handle, field)));
             } else {
                 cells.texts.push_back(InternText(CDbConnection::VariantToText(statement.Column(field))));
             }
