@@ -335,6 +335,16 @@ void CDovaneView::SetCellText(int row, int column, const std::string& text)
     NotifyCell(row, column);
 }
 
+std::optional<AutomationDate> CDovaneView::CellDate(int row, int column) const
+{
+    if (row < 0 || row >= RowCount() || column < 2 || column >= ColumnCount() - 1 || IsFooterRow(row))
+        return std::nullopt;
+    const ColumnCells& cells = cells_[size_t(column - 2)];
+    if (cells.storage != Storage::Date || std::isnan(cells.values[size_t(row)]))
+        return std::nullopt;
+    return AutomationDate(cells.values[size_t(row)]);
+}
+
 // ---- Check marks ----------------------------------------------------------------------------------
 
 void CDovaneView::SetChecked(int row, bool checked)
@@ -630,6 +640,8 @@ int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
         return 0;
     const ListChange change(observer_);
     RemoveRows(remove);
+    // Pending cell edits are kept by row: those of the rows that stay move with them.
+    changes_.RowsRemoved(remove);
     std::sort(removedItems.begin(), removedItems.end());
     const auto isRemoved = [&](int32_t id) {
         return std::binary_search(removedItems.begin(), removedItems.end(), id);
