@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 class ResultToItems : public StartedApp {
@@ -133,6 +135,29 @@ TEST_F(ResultToItems, TwoCheckedItemsAddTheCheckedSetAndItemsStartsWithoutASelec
     ASSERT_EQ(Frame().ActiveView(), &Items());
     EXPECT_TRUE(Items().IsOpenedFromQuery());
     EXPECT_EQ(Items().ExamineCombo()->count(), 3);
+}
+
+TEST_F(ResultToItems, AnItemDeletedOnTheItemsScreenLeavesTheSetsAndTheResult)
+{
+    const int rows = Result().RowCount();
+    const std::string doomed = ItemOfRow(0);
+    const int32_t doomedId = Result().ItemData(0);
+    List().setCurrentIndex(List().model()->index(0, ColumnOf("Price")));
+    Frame().OnCommand(ID_EDIT_ITEM);
+    ASSERT_EQ(Frame().ActiveView(), &Items());
+    Items().ExamineCombo()->setCurrentIndex(0);
+    emit Items().ExamineCombo()->activated(0);
+    ASSERT_TRUE(Items().DeleteButton()->isEnabled()) << "deleting is for the whole dataset only";
+    messages_.Answer(IDYES);  // "Delete current item?"
+    QTest::mouseClick(Items().DeleteButton(), Qt::LeftButton);
+    const auto& sets = Items().ExaminedSets();
+    for (const std::vector<int32_t>* set : {&sets.query, &sets.permutation})
+        EXPECT_EQ(std::count(set->begin(), set->end(), doomedId), 0);
+
+    QTest::mouseClick(Items().CloseButton(), Qt::LeftButton);
+    ASSERT_EQ(Frame().ActiveView(), Frame().QueryView());
+    EXPECT_EQ(Result().RowCount(), rows - 1);
+    EXPECT_LT(Result().FindRowOfItem(doomedId), 0) << doomed;
 }
 
 }  // namespace
