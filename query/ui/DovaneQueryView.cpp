@@ -1,6 +1,7 @@
 // The result screen: runs, the index, the list and the commands of menu 137.
 #include "query/ui/DovaneQueryView.h"
 
+#include "platform/MessageBox.h"
 #include "query/DeletedItems.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/QueryIndex.h"
@@ -11,11 +12,12 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -47,7 +49,7 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
       splitter_(new QSplitter(Qt::Horizontal, this)), index_(new CQueryIndex(splitter_)),
       content_(new CQueryContent(engine_, splitter_))
 {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
     splitter_->setChildrenCollapsible(false);
@@ -59,11 +61,16 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
     connect(index_, &CQueryIndex::queryChosen, this, [this](int query) { ChooseQuery(query, false); });
     connect(index_, &CQueryIndex::queryOpened, this, [this](int query) { ChooseQuery(query, true); });
     connect(index_, &CQueryIndex::commandChosen, this, &CDovaneQueryView::RunIndexCommand);
+    // The list's column moved by the user: read the order once the move is over.
+    connect(content_, &CQueryContent::columnOrderChanged, this, &CDovaneQueryView::OnColumnOrderChanged,
+            Qt::QueuedConnection);
 }
 
-// The panes go first: the list's model unhooks itself from the engine it shows.
+// The cycle bar goes first (its worker steps the list), then the panes: the list's model unhooks
+// itself from the engine it shows.
 CDovaneQueryView::~CDovaneQueryView()
 {
+    RemoveCycleBar();
     delete splitter_;
 }
 
@@ -88,7 +95,7 @@ void CDovaneQueryView::RunCurrentQuery()
     builtAtChange_ = ChangesSoFar(database_);
     FillIndex();
     FillList();
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    AfterFill();
     FitIndexWidth();
 }
 
@@ -167,7 +174,7 @@ void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
         builtAtChange_ = ChangesSoFar(database_);
     }
     FillList();
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    AfterFill();
 }
 
 // Widths are kept quietly: on a read-only dataset they last as long as the run.
@@ -208,26 +215,34 @@ void CDovaneQueryView::WriteQueryOrder()
 void CDovaneQueryView::OnActivateView(bool active)
 {
     CDovaneScreenView::OnActivateView(active);
-    if (active)
+    if (active) {
         RunCurrentQuery();
-    else
+    } else {
+        if (cycleBar_)
+            cycleBar_->StopCycle();
         WriteQueryOrder();
+    }
 }
 
 void CDovaneQueryView::LeaveScreen()
 {
+    if (cycleBar_)
+        cycleBar_->StopCycle();
     SaveWidths();
 }
 
 bool CDovaneQueryView::CanCloseView()
 {
+    RemoveCycleBar();
     SaveWidths();
     return true;
 }
 
 void CDovaneQueryView::ResetView()
 {
+    RemoveCycleBar();
     engine_.Reset();
+    columnOrder_.clear();
     queries_.clear();
     queryId_ = -1;
     builtAtChange_ = 0;
@@ -246,6 +261,17 @@ bool CDovaneQueryView::OnCommand(int command)
     case ID_RESTORE_LINKS:
         content_->ToggleLinksColumn();
         return true;
+    case ID_CYCLE_TOOLBAR:
+        ToggleCycleBar();
+        return true;
+    case ID_CYCLE_START:
+    case ID_CYCLE_STOP:
+    case ID_CYCLE_PREVIOUS:
+    case ID_CYCLE_NEXT:
+    case ID_CYCLE_RESET:
+    case ID_CYCLE_ADD:
+    case ID_CYCLE_DELETE:
+        return cycleBar_ && cycleBar_->RunCommand(command);
     case ID_REMOVE_CHECKED: {
         tagQUERY query;
         engine_.DeleteCheckedItems(Store().FindQuery(queryId_, query) && query.IS_TEMPORARY);
@@ -316,6 +342,15 @@ std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
     case ID_RESTORE_LINKS: return CommandUi{engine_.ColumnCount() > 1, content_->LinksShown()};
     case ID_CLEAR_TEMPORARY: return CommandUi{index_->HasTemporaryQueries()};
     case ID_VIEW_SAVE: return CommandUi{engine_.HasPendingDeletions() || engine_.Changes().AnyPending()};
+    // The bar can always be removed again, even after its list became empty.
+    case ID_CYCLE_TOOLBAR: return CommandUi{hasRows || cycleBar_ != nullptr, cycleBar_ != nullptr};
+    case ID_CYCLE_START:
+    case ID_CYCLE_STOP:
+    case ID_CYCLE_PREVIOUS:
+    case ID_CYCLE_NEXT:
+    case ID_CYCLE_RESET:
+    case ID_CYCLE_ADD:
+    case ID_CYCLE_DELETE: return CommandUi{cycleBar_ && cycleBar_->IsCommandEnabled(command)};
     default: return CDovaneScreenView::CommandState(command);
     }
 }
@@ -366,6 +401,7 @@ void CDovaneQueryView::GoToItems(bool /*withSelectedItem*/)
 {
     if (!ConfirmLeaveQuery())
         return;
+    RemoveCycleBar();
     SaveWidths();
     engine_.KeepCheckedItems();
     if (Host())
@@ -373,3 +409,86 @@ void CDovaneQueryView::GoToItems(bool /*withSelectedItem*/)
 }
 
 void CDovaneQueryView::RunReportCommand(int /*command*/) {}
+
+// ---- Column order and the cycle bar -----------------------------------------------------------------
+
+// After every fill: saved permutations of another column count are dropped, the column order is
+// read, and a cycle bar starts over from what the list shows.
+void CDovaneQueryView::AfterFill()
+{
+    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    ReadColumnOrder();
+    if (cycleBar_)
+        cycleBar_->Restart();
+}
+
+void CDovaneQueryView::ReadColumnOrder()
+{
+    const QHeaderView* header = content_->horizontalHeader();
+    columnOrder_.clear();
+    for (int visual = 0; visual < header->count(); ++visual)
+        columnOrder_.push_back(header->logicalIndex(visual));
+}
+
+PermutationOrder CDovaneQueryView::ListOrder() const
+{
+    const int n = engine_.ParameterColumnCount();
+    PermutationOrder order;
+    for (int place = 2; place < n + 2 && place < int(columnOrder_.size()); ++place)
+        order.push_back(columnOrder_[size_t(place)]);
+    return order;
+}
+
+// The user moved a column, which re-sorted the rows: the array and the cycle follow.
+void CDovaneQueryView::OnColumnOrderChanged()
+{
+    ReadColumnOrder();
+    if (cycleBar_)
+        cycleBar_->OrderChangedByUser();
+}
+
+bool CDovaneQueryView::ApplyOrder(const PermutationOrder& order)
+{
+    const bool applied = engine_.ApplyOrder(order);
+    ReadColumnOrder();
+    return applied;
+}
+
+void CDovaneQueryView::ToggleCycleBar()
+{
+    if (cycleBar_) {
+        RemoveCycleBar();
+        return;
+    }
+    cycleBar_ = new CCycleBar(*this, this);
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, cycleBar_);
+    cycleBar_->show();
+}
+
+void CDovaneQueryView::RemoveCycleBar()
+{
+    delete std::exchange(cycleBar_, nullptr);
+}
+
+// Unsaved cell edits are saved or dropped before the rows are sorted again. Saved values make
+// the result table stale: it is built again and the list refilled.
+void CDovaneQueryView::OfferToSavePendingEdits()
+{
+    CValueChanges& changes = engine_.Changes();
+    if (!changes.AnyPending())
+        return;
+    if (MessageBox("Data changed\nSave changes?", {}, MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+        changes.DiscardChanges();
+        return;
+    }
+    if (changes.ColourChangesPending())
+        changes.SaveCellColours(queryId_);
+    if (!changes.ValueChangesPending())
+        return;
+    const WaitCursor wait;
+    changes.SaveValueChanges();
+    engine_.BuildResultTable();
+    builtAtChange_ = ChangesSoFar(database_);
+    FillList();
+    AfterFill();
+}
