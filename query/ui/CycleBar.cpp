@@ -370,7 +370,10 @@ void CCycleBar::OnSourceChosen(int source)
 void CCycleBar::OnSavedChosen(int entry)
 {
     const int index = savedBox_->itemData(entry).toInt();
-    host_.OfferToSavePendingEdits();
+    if (!host_.OfferToSavePendingEdits()) {
+        SelectSaved(Saved().Current());
+        return;
+    }
     PermutationOrder order = ShownOrder();
     const bool applied = Saved().ApplyPermutation(index, n_, order) == 1;
     if (applied)
@@ -396,7 +399,8 @@ void CCycleBar::Step(bool forward)
     EnableButton(ID_CYCLE_RESET, true);
     if (mode_ != Mode::Manual)
         return;
-    host_.OfferToSavePendingEdits();
+    if (!host_.OfferToSavePendingEdits())
+        return;
     PermutationOrder order = ShownOrder();
     bool moved = false;
     if (source_ == CycleSource::Saved) {
@@ -422,7 +426,8 @@ void CCycleBar::Step(bool forward)
 
 void CCycleBar::Reset()
 {
-    host_.OfferToSavePendingEdits();
+    if (!host_.OfferToSavePendingEdits())
+        return;
     number_ = 0;
     PermutationOrder order = ShownOrder();
     RewindToFirst(order);
@@ -442,7 +447,8 @@ void CCycleBar::Start()
 {
     if (mode_ != Mode::Auto || running_)
         return;
-    host_.OfferToSavePendingEdits();
+    if (!host_.OfferToSavePendingEdits())
+        return;
     EndWorker();  // a worker that finished on its own has gone; its thread is joined here
     events_.stop.Reset();
     events_.step.Reset();

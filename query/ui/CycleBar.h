@@ -61,8 +61,9 @@ public:
     virtual PermutationOrder ListOrder() const = 0;
     // Shows the parameter columns in `order` and re-sorts the rows by them.
     virtual bool ApplyOrder(const PermutationOrder& order) = 0;
-    // "Data changed\nSave changes?" when the list has unsaved edits.
-    virtual void OfferToSavePendingEdits() = 0;
+    // "Data changed\nSave changes?" when the list has unsaved edits; false when they could not be
+    // saved and the bar leaves the list as it is.
+    virtual bool OfferToSavePendingEdits() = 0;
     // The slider's position, kept by the screen for as long as it lives (1 to 10).
     virtual int CycleSpeed() const = 0;
     virtual void SetCycleSpeed(int speed) = 0;
