@@ -269,6 +269,9 @@ void CMainFrame::SetMainTitle(const std::string& title)
 void CMainFrame::RegisterItem(QAction* item, int command)
 {
     item->setData(command);
+    // Shown checked while the result screen's cycle bar exists.
+    if (command == ID_CYCLE_TOOLBAR)
+        item->setCheckable(true);
     // The save button changes its command with the screen: read it when it is pressed.
     connect(item, &QAction::triggered, this, [this, item] { OnCommand(item->data().toInt()); });
     commandItems_.append(item);

@@ -15,11 +15,12 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -53,7 +54,7 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
       splitter_(new QSplitter(Qt::Horizontal, this)), index_(new CQueryIndex(splitter_)),
       content_(new CQueryContent(engine_, splitter_))
 {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
     splitter_->setChildrenCollapsible(false);
@@ -74,11 +75,16 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
     connect(content_, &CQueryContent::cellEdited, this, &CDovaneQueryView::CellEditsChanged);
     // A column dragged to another place re-sorts the rows: pending edits are settled first.
     content_->SetReorderGuard([this] { return OfferToSaveCellEdits(); });
+    // The list's column moved by the user: read the order once the move is over.
+    connect(content_, &CQueryContent::columnOrderChanged, this, &CDovaneQueryView::OnColumnOrderChanged,
+            Qt::QueuedConnection);
 }
 
-// The panes go first: the list's model unhooks itself from the engine it shows.
+// The cycle bar goes first (its worker steps the list), then the panes: the list's model unhooks
+// itself from the engine it shows.
 CDovaneQueryView::~CDovaneQueryView()
 {
+    RemoveCycleBar();
     delete splitter_;
 }
 
@@ -103,7 +109,7 @@ void CDovaneQueryView::RunCurrentQuery()
     builtAtChange_ = ChangesSoFar(database_);
     FillIndex();
     FillList();
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    AfterFill();
     FitIndexWidth();
 }
 
@@ -191,7 +197,7 @@ void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
         builtAtChange_ = ChangesSoFar(database_);
     }
     FillList();
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    AfterFill();
 }
 
 // Widths are kept quietly: on a read-only dataset they last as long as the run.
@@ -232,14 +238,19 @@ void CDovaneQueryView::WriteQueryOrder()
 void CDovaneQueryView::OnActivateView(bool active)
 {
     CDovaneScreenView::OnActivateView(active);
-    if (active)
+    if (active) {
         RunCurrentQuery();
-    else
+    } else {
+        if (cycleBar_)
+            cycleBar_->StopCycle();
         WriteQueryOrder();
+    }
 }
 
 bool CDovaneQueryView::LeaveScreen()
 {
+    if (cycleBar_)
+        cycleBar_->StopCycle();
     SaveWidths();
     return OfferToSaveCellEdits();
 }
@@ -248,12 +259,17 @@ bool CDovaneQueryView::LeaveScreen()
 // their items without the user ever being asked.
 bool CDovaneQueryView::CanCloseView()
 {
-    return ConfirmLeaveQuery() && LeaveScreen();
+    if (!ConfirmLeaveQuery() || !LeaveScreen())
+        return false;
+    RemoveCycleBar();
+    return true;
 }
 
 void CDovaneQueryView::ResetView()
 {
+    RemoveCycleBar();
     engine_.Reset();
+    columnOrder_.clear();
     queries_.clear();
     queryId_ = -1;
     builtAtChange_ = 0;
@@ -272,6 +288,17 @@ bool CDovaneQueryView::OnCommand(int command)
     case ID_RESTORE_LINKS:
         content_->ToggleLinksColumn();
         return true;
+    case ID_CYCLE_TOOLBAR:
+        ToggleCycleBar();
+        return true;
+    case ID_CYCLE_START:
+    case ID_CYCLE_STOP:
+    case ID_CYCLE_PREVIOUS:
+    case ID_CYCLE_NEXT:
+    case ID_CYCLE_RESET:
+    case ID_CYCLE_ADD:
+    case ID_CYCLE_DELETE:
+        return cycleBar_ && cycleBar_->RunCommand(command);
     case ID_REMOVE_CHECKED:
         DeleteCheckedItems();
         return true;
@@ -350,6 +377,15 @@ std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
     case ID_RESTORE_LINKS: return CommandUi{engine_.ColumnCount() > 1, content_->LinksShown()};
     case ID_CLEAR_TEMPORARY: return CommandUi{index_->HasTemporaryQueries()};
     case ID_VIEW_SAVE: return CommandUi{engine_.Changes().AnyPending()};
+    // The bar can always be removed again, even after its list became empty.
+    case ID_CYCLE_TOOLBAR: return CommandUi{hasRows || cycleBar_ != nullptr, cycleBar_ != nullptr};
+    case ID_CYCLE_START:
+    case ID_CYCLE_STOP:
+    case ID_CYCLE_PREVIOUS:
+    case ID_CYCLE_NEXT:
+    case ID_CYCLE_RESET:
+    case ID_CYCLE_ADD:
+    case ID_CYCLE_DELETE: return CommandUi{cycleBar_ && cycleBar_->IsCommandEnabled(command)};
     default: return CDovaneScreenView::CommandState(command);
     }
 }
@@ -571,6 +607,7 @@ void CDovaneQueryView::GoToItems(bool withSelectedItem)
     const int32_t itemId = withSelectedItem ? engine_.ItemData(row) : -1;
     if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
         return;
+    RemoveCycleBar();
     SaveWidths();
     engine_.KeepCheckedItems();
     if (itemId > 0) {
@@ -586,3 +623,69 @@ void CDovaneQueryView::GoToItems(bool withSelectedItem)
 }
 
 void CDovaneQueryView::RunReportCommand(int /*command*/) {}
+
+// ---- Column order and the cycle bar -----------------------------------------------------------------
+
+// After every fill: saved permutations of another column count are dropped, the column order is
+// read, and a cycle bar starts over from what the list shows.
+void CDovaneQueryView::AfterFill()
+{
+    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    ReadColumnOrder();
+    if (cycleBar_)
+        cycleBar_->Restart();
+}
+
+void CDovaneQueryView::ReadColumnOrder()
+{
+    const QHeaderView* header = content_->horizontalHeader();
+    columnOrder_.clear();
+    for (int visual = 0; visual < header->count(); ++visual)
+        columnOrder_.push_back(header->logicalIndex(visual));
+}
+
+PermutationOrder CDovaneQueryView::ListOrder() const
+{
+    const int n = engine_.ParameterColumnCount();
+    PermutationOrder order;
+    for (int place = 2; place < n + 2 && place < int(columnOrder_.size()); ++place)
+        order.push_back(columnOrder_[size_t(place)]);
+    return order;
+}
+
+// The user moved a column, which re-sorted the rows: the array and the cycle follow.
+void CDovaneQueryView::OnColumnOrderChanged()
+{
+    ReadColumnOrder();
+    if (cycleBar_)
+        cycleBar_->OrderChangedByUser();
+}
+
+bool CDovaneQueryView::ApplyOrder(const PermutationOrder& order)
+{
+    const bool applied = engine_.ApplyOrder(order);
+    ReadColumnOrder();
+    return applied;
+}
+
+void CDovaneQueryView::ToggleCycleBar()
+{
+    if (cycleBar_) {
+        RemoveCycleBar();
+        return;
+    }
+    cycleBar_ = new CCycleBar(*this, this);
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, cycleBar_);
+    cycleBar_->show();
+}
+
+void CDovaneQueryView::RemoveCycleBar()
+{
+    delete std::exchange(cycleBar_, nullptr);
+}
+
+// The cycle settles pending cell edits before it sorts the rows again.
+bool CDovaneQueryView::OfferToSavePendingEdits()
+{
+    return OfferToSaveCellEdits();
+}

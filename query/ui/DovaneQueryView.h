@@ -18,10 +18,15 @@
 // query or its result first asks "Data changed\nSave changes?" (Yes saves, No discards). Items
 // deleted from a saved query are asked about with "Save changes to query" when the query is
 // left. "Edit item" and "Items" hand the result's item sets to the Items screen.
+//
+// "Cycle toolbar" shows the cycle bar (CycleBar.h) above the panes and removes it again; a
+// cycle that runs is stopped when the screen is left and ends with the bar, which goes when the
+// program closes, when the Items screen is chosen and when the view is reset.
 #pragma once
 
 #include "query/DovaneView.h"
 #include "query/QueryStore.h"
+#include "query/ui/CycleBar.h"
 #include "screens/DovaneScreenView.h"
 
 #include <cstdint>
@@ -32,7 +37,7 @@ class CQueryContent;
 class CQueryIndex;
 class QSplitter;
 
-class CDovaneQueryView : public CDovaneScreenView {
+class CDovaneQueryView : public CDovaneScreenView, public ICycleHost {
     Q_OBJECT
 
 public:
@@ -77,11 +82,25 @@ public:
     // query editor with it instead of showing its result.
     void ChooseQuery(int queryIndex, bool openEditor);
 
-    int32_t CurrentQueryId() const { return queryId_; }
-    CDovaneView& Engine() { return engine_; }
+    int32_t CurrentQueryId() const override { return queryId_; }
+    CDovaneView& Engine() override { return engine_; }
     CQueryIndex* Index() const { return index_; }
     CQueryContent* Content() const { return content_; }
     QSplitter* Splitter() const { return splitter_; }
+
+    // ---- Column order and the cycle bar --------------------------------------------------------
+    // The list's columns by their place on screen (one entry per list column), read after every
+    // fill and after the user moved a column.
+    const std::vector<int>& ColumnOrder() const { return columnOrder_; }
+    PermutationOrder ListOrder() const override;
+    // Shows the parameter columns in `order` and re-sorts the rows by them.
+    bool ApplyOrder(const PermutationOrder& order) override;
+    // "C&ycle toolbar": shows the cycle bar, or removes it (a running cycle ends first).
+    void ToggleCycleBar();
+    CCycleBar* CycleBar() const { return cycleBar_; }
+    bool OfferToSavePendingEdits() override;
+    int CycleSpeed() const override { return cycleSpeed_; }
+    void SetCycleSpeed(int speed) override { cycleSpeed_ = speed; }
 
 private:
     CDovaneQuery& Store() const;
@@ -104,6 +123,10 @@ private:
     // The report, PDF and e-mail commands; their builders come later.
     void RunReportCommand(int command);
     int QueryIndexOf(int32_t queryId) const;
+    void AfterFill();
+    void ReadColumnOrder();
+    void OnColumnOrderChanged();
+    void RemoveCycleBar();
 
     CDovaneDatabase& database_;
     CDovaneView engine_;
@@ -114,4 +137,7 @@ private:
     int32_t queryId_ = -1;
     // The connection's change count when fulltable was built, plus this screen's own changes since.
     uint64_t builtAtChange_ = 0;
+    std::vector<int> columnOrder_;
+    CCycleBar* cycleBar_ = nullptr;  // a child while it exists
+    int cycleSpeed_ = 1;
 };

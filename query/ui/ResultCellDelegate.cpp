@@ -23,9 +23,15 @@ void CResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setPen(ToQColor(index.data(CResultListModel::CellTextColourRole).toUInt()));
         painter->setFont(option.font);
         const QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-        const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                           Qt::ElideRight, textRect.width());
+        const QString full = index.data(Qt::DisplayRole).toString();
+        QString text = option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
+        int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        // A column too narrow for one character and the ellipsis (Links at its 20 pixels) shows
+        // the start of its text cut off at the cell's edge: "Y" and "N" tell more than "…".
+        if (!full.isEmpty() && (text.isEmpty() || text == QString(QChar(0x2026)))) {
+            text = full;
+            alignment = int(Qt::AlignLeft);  // drawText clips it to the text's rectangle
+        }
         painter->drawText(textRect, alignment | int(Qt::AlignVCenter) | int(Qt::TextSingleLine), text);
     }
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
