@@ -17,7 +17,8 @@
 
 namespace {
 
-// Added to a new dataset (the connection opens only complete datasets).
+// Added to an empty dataset made from the template (a file without the dataset's tables is not
+// opened).
 constexpr const char* kRows = R"(
 CREATE TABLE [Things] (
   THING_ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME TEXT(50) COLLATE NOCASE, PRICE SINGLE,
