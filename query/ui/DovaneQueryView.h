@@ -19,6 +19,7 @@
 #include "screens/DovaneScreenView.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CDovaneDatabase;
@@ -71,8 +72,14 @@ private:
     void ClearTemporaryQueries();
     void RunIndexCommand(int command);
     void GoToItems(bool withSelectedItem);
-    // The report, PDF and e-mail commands; their builders come later.
+    // The report, PDF and e-mail commands.
     void RunReportCommand(int command);
+    bool RunBuiltReportCommand(int command);
+    struct CurrentPermutation {
+        int number = 1;
+        std::string name;
+    };
+    CurrentPermutation ShownPermutation();
     int QueryIndexOf(int32_t queryId) const;
 
     CDovaneDatabase& database_;
