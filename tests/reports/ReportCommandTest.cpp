@@ -4,6 +4,7 @@
 #include "platform/FileDialogs.h"
 #include "query/QueryStore.h"
 #include "query/ui/DovaneQueryView.h"
+#include "reports/ui/DovaneReportView.h"
 #include "reports/ui/ReportCommand.h"
 #include "screens/CommandIds.h"
 #include "tests/query/ResultTestFixture.h"
@@ -12,7 +13,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <set>
@@ -161,6 +166,56 @@ TEST_F(ReportCommandTest, ThePreviewOwnsTheDocumentAndShowsTheReport)
     items->close();
     QApplication::processEvents();
     EXPECT_TRUE(Messages().Shown().empty());
+}
+
+TEST_F(ReportCommandTest, PrintAsksWithThePrintDialogAndPrintsWhatItChose)
+{
+    // The engine offers its print dialog only once it found a printer to start from.
+    if (QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "no default printer on this machine";
+    const QString pdf = QString::fromStdString(Dataset().Folder().Path("printed.pdf"));
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->accept();
+    });
+    answer.start(20);
+    EXPECT_TRUE(screen_->OnCommand(ID_PRINT_ALL));
+    answer.stop();
+    ASSERT_TRUE(asked) << "the print dialog comes first";
+    const std::string text = RunTool("pdftotext", {"-layout", pdf, "-"}).output;
+    EXPECT_TRUE(Contains(text, "Query Report - Fruit") && Contains(text, "Page 1 of 1")) << text;
+    EXPECT_TRUE(Messages().Shown().empty());
+}
+
+TEST_F(ReportCommandTest, ASavedReportOpensInTheReportViewUnchanged)
+{
+    ScriptedFileDialogs dialogs;
+    const std::string path = Dataset().Folder().Path("fruit.mox");
+    dialogs.Answer(path);
+    ASSERT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    const std::string bytes = ReadWholeFile(path);
+
+    CDovaneReportView view;
+    view.resize(900, 700);
+    view.show();
+    HMOXDOC doc = MoxOpenDocFile(&view, path.c_str(), "Tavrin Report Viewer", 0x3E700);
+    ASSERT_NE(doc, nullptr);
+    view.ShowReport(doc);
+    view.OnActivateView(true);
+    ASSERT_NE(view.PreviewWindow(), nullptr);
+    EXPECT_EQ(view.PreviewWindow()->geometry(), view.rect());
+    QTest::qWait(50);
+    view.grab().save(ScreenshotFolder() + "report-view-query.png");
+    view.ShowReport(nullptr);
+    MoxCloseDoc(doc);
+    EXPECT_EQ(ReadWholeFile(path), bytes) << "the viewer never writes the file";
 }
 
 }  // namespace
