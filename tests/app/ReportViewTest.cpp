@@ -10,6 +10,7 @@
 #include "store/DovaneDatabase.h"
 #include "tests/support/BuildFolders.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -46,6 +47,9 @@ TEST_F(FrameHarness, AnOpenedReportIsEmbeddedFillingTheViewAndTakesTheFocus)
     EXPECT_TRUE(preview->isAncestorOf(QApplication::focusWidget()) ||
                 preview == QApplication::focusWidget());
     EXPECT_DOUBLE_EQ(MoxGetScale(doc_->ReportDocument()), 1.0);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(report_);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Report"));
 }
 
 TEST_F(FrameHarness, AnOpenedReportFileStaysAsItWas)
