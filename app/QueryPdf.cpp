@@ -13,11 +13,9 @@ bool ExportQueryPdf(CDovaneDatabase& database, const std::string& datasetPath,
                     const std::string& queryName, const std::string& outputPath, std::string& error)
 {
     if (QFileInfo(QString::fromStdString(datasetPath)).isFile()) {
-        const std::string problem = OutputTargetProblem(outputPath);
-        if (!problem.empty()) {
-            error = "cannot write " + outputPath + ": " + problem;
+        error = OutputTargetProblem(outputPath, datasetPath);
+        if (!error.empty())
             return false;
-        }
     }
     return RunStoredQuery(database, datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
         CPDFExport report(outputPath, &view, nullptr, kQueryReportTitle + queryName, CurrentUserName(), 1, {},

@@ -51,11 +51,9 @@ bool ExportQueryReport(CDovaneDatabase& database, const std::string& datasetPath
                        HeadlessReport kind, std::string& error)
 {
     if (QFileInfo(QString::fromStdString(datasetPath)).isFile()) {
-        const std::string problem = OutputTargetProblem(outputPath);
-        if (!problem.empty()) {
-            error = "cannot write " + outputPath + ": " + problem;
+        error = OutputTargetProblem(outputPath, datasetPath);
+        if (!error.empty())
             return false;
-        }
     }
     return RunStoredQuery(
         database, datasetPath, queryName,

@@ -383,6 +383,20 @@ bool CDovaneItemEdit::OnCommand(int command)
     return CDovaneEdit::OnCommand(command);
 }
 
+void CDovaneItemEdit::OnCloseScreen()
+{
+    if (!openedFromQuery_) {
+        CDovaneEdit::OnCloseScreen();
+        return;
+    }
+    if (!CanLeave(true))
+        return;
+    EndLinkMode();
+    openedFromQuery_ = false;
+    if (Host())
+        Host()->RunCommand(ID_VIEW_QUERY);
+}
+
 void CDovaneItemEdit::OnActivateView(bool active)
 {
     if (!active) {

@@ -60,6 +60,8 @@ public:
     void SetRowColour(COLORREF colour, bool text) override;
     void StartRowBlink() override;
     void StopRowBlink() override;
+    // Close: opened from a result, back to the result screen, which runs its query again.
+    void OnCloseScreen() override;
 
     // ---- Commands ---------------------------------------------------------------------------
     // Writes the item; false when it was refused (empty identifier, failed write).

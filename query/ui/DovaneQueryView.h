@@ -12,6 +12,12 @@
 // The frame asks this screen before it leaves it (ConfirmLeaveQuery, then LeaveScreen), before
 // the program closes (CanCloseView) and resets it when another screen or dataset is shown
 // (ResetView).
+//
+// Edits of the result list (values and cell colours) stay pending until the save button
+// (32904) writes them in one transaction and runs the query again; every action that leaves the
+// query or its result first asks "Data changed\nSave changes?" (Yes saves, No discards). Items
+// deleted from a saved query are asked about with "Save changes to query" when the query is
+// left. "Edit item" and "Items" hand the result's item sets to the Items screen.
 #pragma once
 
 #include "query/DovaneView.h"
@@ -34,12 +40,30 @@ public:
     explicit CDovaneQueryView(CDovaneDatabase& database, QWidget* parent = nullptr);
     ~CDovaneQueryView() override;
 
-    // May the current query be left? False keeps the user on it.
-    virtual bool ConfirmLeaveQuery() { return true; }
-    // Leaving the screen: keep what the current query's run must keep.
-    virtual void LeaveScreen();
+    // May the current query be left? With items deleted from a saved query, "Save changes to
+    // query" asks what becomes of them (Save as... may make a copy the current query). False
+    // keeps the user on the query.
+    virtual bool ConfirmLeaveQuery();
+    // Leaving the screen: the widths are saved and pending cell edits offered for saving. False
+    // when a save failed (the user stays with the edits pending).
+    virtual bool LeaveScreen();
     // The program closes: may the screen close? It stores its state when it agrees.
     virtual bool CanCloseView();
+
+    // ---- Cell edits ---------------------------------------------------------------------------
+    // Before anything that refills or leaves the list: an open editor is committed, then pending
+    // edits are offered for saving ("Data changed\nSave changes?"; Yes saves, No discards).
+    // False when the save failed.
+    bool OfferToSaveCellEdits();
+    // Writes the pending colours, then values, in one transaction (wait cursor); false when it
+    // failed, which leaves them pending.
+    bool SaveCellEdits();
+
+    // ---- Colours: the current cell of an item row -----------------------------------------------
+    bool SupportsColours() const override;
+    void StartRowBlink() override;
+    void StopRowBlink() override;
+    void SetRowColour(COLORREF colour, bool text) override;
     // Forget the current query run.
     virtual void ResetView();
 
@@ -72,6 +96,12 @@ private:
     void ClearTemporaryQueries();
     void RunIndexCommand(int command);
     void GoToItems(bool withSelectedItem);
+    void DeleteCheckedItems();
+    bool IsCurrentQueryTemporary() const;
+    // Save as... of "Save changes to query": the copy is made, given the deletions and run.
+    bool SaveQueryAsCopy();
+    void SaveAndRun();
+    void CellEditsChanged();
     // The report, PDF and e-mail commands.
     void RunReportCommand(int command);
     bool RunBuiltReportCommand(int command);
