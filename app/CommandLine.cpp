@@ -2,6 +2,7 @@
 
 #include "app/QueryCsv.h"
 #include "app/QueryPdf.h"
+#include "app/QueryReport.h"
 #include "app/ReportPrint.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
@@ -36,6 +37,30 @@ bool Invalid(CommandLine& command, const std::string& error)
     command.action = CommandLine::Action::Invalid;
     command.error = error;
     return false;
+}
+
+// The options of a stored query's export: the query, and where its output goes.
+bool IsReportOption(const std::string& argument)
+{
+    return argument == "--report" || argument == "--item-report";
+}
+
+bool IsQueryOption(const std::string& argument)
+{
+    return argument == "--query" || argument == "--csv" || argument == "--pdf" || IsReportOption(argument);
+}
+
+bool ExportsQuery(CommandLine::Action action)
+{
+    return action == CommandLine::Action::QueryCsv || action == CommandLine::Action::QueryPdf ||
+           action == CommandLine::Action::QueryReport;
+}
+
+CommandLine::Action QueryExportAction(const CommandLine& command)
+{
+    if (!command.reportPath.empty())
+        return CommandLine::Action::QueryReport;
+    return command.pdfPath.empty() ? CommandLine::Action::QueryCsv : CommandLine::Action::QueryPdf;
 }
 
 // "FROM-TO" or "N" (one page), pages counted from 1.
@@ -131,25 +156,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         } else if (IsPrintOption(argument)) {
             if (!ParsePrintOption(arguments, i, command))
                 return command;
-        } else if (argument == "--query" || argument == "--csv" || argument == "--pdf") {
+        } else if (IsQueryOption(argument)) {
             if (i + 1 >= arguments.size()) {
                 command.action = CommandLine::Action::Invalid;
                 command.error = argument + " needs a value";
                 return command;
             }
+            if (IsReportOption(argument) && !command.reportPath.empty()) {
+                Invalid(command, "--report and --item-report cannot be combined: export the query twice");
+                return command;
+            }
             std::string& value = argument == "--query" ? command.queryName
                                  : argument == "--csv" ? command.csvPath
-                                                       : command.pdfPath;
+                                 : argument == "--pdf" ? command.pdfPath
+                                                       : command.reportPath;
             value = arguments[++i];
-            command.action = command.pdfPath.empty() ? CommandLine::Action::QueryCsv
-                                                     : CommandLine::Action::QueryPdf;
+            command.itemReport = command.itemReport || argument == "--item-report";
+            command.action = QueryExportAction(command);
         } else if (argument.size() > 1 && argument[0] == '-') {
             command.action = CommandLine::Action::Invalid;
             command.error = "unknown option " + argument;
             return command;
-        } else if (command.action == CommandLine::Action::StartGui ||
-                   command.action == CommandLine::Action::QueryCsv ||
-                   command.action == CommandLine::Action::QueryPdf) {
+        } else if (command.action == CommandLine::Action::StartGui || ExportsQuery(command.action)) {
             command.datasetPath = argument;
         }
     }
@@ -173,25 +201,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         command.error = "--printer, --to, --pages and --copies go with --print REPORT.mox";
         return command;
     }
-    const bool exportsQuery = command.action == CommandLine::Action::QueryCsv ||
-                              command.action == CommandLine::Action::QueryPdf;
-    if (exportsQuery && !command.csvPath.empty() && !command.pdfPath.empty()) {
+    const bool exportsQuery = ExportsQuery(command.action);
+    const int outputs = int(!command.csvPath.empty()) + int(!command.pdfPath.empty()) + int(!command.reportPath.empty());
+    if (exportsQuery && outputs > 1) {
         command.action = CommandLine::Action::Invalid;
-        command.error = "--csv and --pdf cannot be combined: export the query twice";
-    } else if (exportsQuery && (command.queryName.empty() || command.datasetPath.empty() ||
-                                (command.csvPath.empty() && command.pdfPath.empty()))) {
+        command.error = "--csv, --pdf and --report cannot be combined: export the query twice";
+    } else if (exportsQuery && (command.queryName.empty() || command.datasetPath.empty() || outputs == 0)) {
         command.action = CommandLine::Action::Invalid;
-        command.error = "--query needs --csv or --pdf and a dataset: --query NAME --csv OUT DATASET.tvd";
+        command.error = "--query needs --csv, --pdf, --report or --item-report and a dataset: "
+                        "--query NAME --csv OUT DATASET.tvd";
     }
     return command;
 }
 
 std::string UsageText()
 {
-    return "Usage: Tavrin [DATASET.tvd]\n"
+    return "Usage: Tavrin [DATASET.tvd | REPORT.mox]\n"
            "       Tavrin --new PATH.tvd\n"
            "       Tavrin --query NAME --csv OUT DATASET.tvd\n"
            "       Tavrin --query NAME --pdf OUT.pdf DATASET.tvd\n"
+           "       Tavrin --query NAME --report OUT.mox DATASET.tvd\n"
+           "       Tavrin --query NAME --item-report OUT.mox DATASET.tvd\n"
            "       Tavrin --print REPORT.mox [--printer NAME | --to OUT.pdf] [--pages FROM-TO]\n"
            "              [--copies N]\n"
            "       Tavrin --sample-path\n"
@@ -211,6 +241,12 @@ std::string UsageText()
            "                    run the stored query NAME of DATASET.tvd and write the PDF\n"
            "                    report of all its items to OUT.pdf; an existing OUT.pdf\n"
            "                    that is read-only is left alone\n"
+           "  --query NAME --report OUT.mox DATASET.tvd\n"
+           "                    run the stored query NAME of DATASET.tvd and save the\n"
+           "                    report of all its rows as the report file OUT.mox\n"
+           "  --query NAME --item-report OUT.mox DATASET.tvd\n"
+           "                    the same with the item report of all its items, one\n"
+           "                    section per item\n"
            "  --print REPORT.mox\n"
            "                    print the report file on the default printer, on the\n"
            "                    printer NAME (--printer), or into the PDF file OUT.pdf\n"
@@ -254,6 +290,16 @@ int RunHeadless(const CommandLine& command, const std::string& version)
         std::string error;
         if (!ExportQueryPdf(TheDatabase(), command.datasetPath, command.queryName, command.pdfPath,
                             error)) {
+            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    case CommandLine::Action::QueryReport: {
+        std::string error;
+        const HeadlessReport kind = command.itemReport ? HeadlessReport::Items : HeadlessReport::Query;
+        if (!ExportQueryReport(TheDatabase(), command.datasetPath, command.queryName, command.reportPath, kind,
+                               error)) {
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }

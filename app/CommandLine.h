@@ -1,5 +1,5 @@
 // The command line of the program. Headless commands (help, version, creating a dataset, the
-// CSV and PDF exports of a stored query, printing a report file, the path of the user's copy of
+// CSV and PDF exports and the report files of a stored query, printing a report file, the path of the user's copy of
 // the sample dataset) run without a display and create no window; anything else starts the
 // desktop program.
 #pragma once
@@ -8,13 +8,17 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { StartGui, Help, Version, NewDataset, QueryCsv, QueryPdf, SamplePath, Print, Invalid };
+    enum class Action {
+        StartGui, Help, Version, NewDataset, QueryCsv, QueryPdf, QueryReport, SamplePath, Print, Invalid
+    };
 
     Action action = Action::StartGui;
     std::string datasetPath;  // the file to open (or print), the dataset to create (--new) or to query
     std::string queryName;    // --query: the stored query to export
     std::string csvPath;      // --csv: where the CSV goes ("-": standard output)
     std::string pdfPath;      // --pdf: where the PDF report goes
+    std::string reportPath;   // --report / --item-report: where the report file goes
+    bool itemReport = false;  // --item-report: the item report instead of the query report
     std::string printerName;  // --print: the printer (empty: the default printer)
     std::string printToPath;  // --print --to: a PDF file instead of a printer
     int fromPage = 0;         // --pages FROM-TO (0: the whole report)

@@ -72,6 +72,13 @@ bool CDovaneApp::IsDatasetFileName(const QString& path)
     return dot >= 0 && path.mid(dot).compare(QLatin1String(".tvd"), Qt::CaseInsensitive) == 0;
 }
 
+bool CDovaneApp::IsDocumentFileName(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return IsDatasetFileName(path) ||
+           (dot >= 0 && path.mid(dot).compare(QLatin1String(".mox"), Qt::CaseInsensitive) == 0);
+}
+
 bool CDovaneApp::InitInstance(const CommandLine& command)
 {
     // Printing and command lines that are not valid never start the desktop program.
@@ -95,8 +102,9 @@ bool CDovaneApp::InitInstance(const CommandLine& command)
             Qt::QueuedConnection);
     showSplash_ = ReadUiSetting(kShowSplashSetting);
 
-    // A name on the command line must be a dataset; it is opened once the screens exist.
-    if (!fileName.isEmpty() && !IsDatasetFileName(fileName))
+    // A name on the command line must be a dataset or a report file; it is opened once the
+    // screens exist.
+    if (!fileName.isEmpty() && !IsDocumentFileName(fileName))
         return false;
 
     frame_ = std::make_unique<CMainFrame>(*this, *doc_);

@@ -66,8 +66,10 @@ public:
     CDovaneSplash* Splash() const { return splash_; }
     int ShowSplashSetting() const { return showSplash_; }
 
-    // A command-line name passes when it ends in ".tvd" in any letter case.
+    // A dataset's name ends in ".tvd" in any letter case.
     static bool IsDatasetFileName(const QString& path);
+    // A command-line name passes when it names a dataset or a report file (".mox", any case).
+    static bool IsDocumentFileName(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,8 +20,30 @@ void CDovaneDoc::CloseReport()
 {
     if (!report_)
         return;
-    MoxCloseDoc(report_);
+    HMOXDOC report = report_;
     report_ = nullptr;
+    // Without its viewer (the frame is gone) the preview went with it and took the document
+    // along: only MoxCloseDoc, which knows freed documents, may still be called.
+    if (viewer_) {
+        if (viewer_->Report() == report)
+            viewer_->ShowReport(nullptr);
+        // The preview goes before the document does.
+        if (MoxIsPreviewVisible(report))
+            MoxClosePreview(report);
+    }
+    MoxCloseDoc(report);
+}
+
+// The message comes while the engine is still destroying the window, which then frees the
+// document itself (auto delete): the handle is dropped now and closed once control is back in
+// the event loop, when closing a document the engine already freed does nothing.
+void CDovaneDoc::OnPreviewDestroyed(void* doc)
+{
+    if (!doc || doc != report_)
+        return;
+    report_ = nullptr;
+    QMetaObject::invokeMethod(
+        this, [doc] { MoxCloseDoc(static_cast<HMOXDOC>(doc)); }, Qt::QueuedConnection);
 }
 
 QString CDovaneDoc::ExtensionOf(const QString& path)
@@ -88,6 +110,11 @@ bool CDovaneDoc::OpenReport(const QString& path)
         database.CloseDataset();
     CloseReport();
     report_ = report;
+    CDovaneReportView* view = frame_->ReportView();
+    connect(view, &CDovaneReportView::previewDestroyed, this, &CDovaneDoc::OnPreviewDestroyed,
+            Qt::UniqueConnection);
+    view->ShowReport(report);
+    viewer_ = view;
     frame_->QueryView()->ResetView();
     frame_->ArrangeToolBars(ScreenToolBar::AllHidden, 0);
     frame_->SwitchScreen(frame_->ReportView());

@@ -7,8 +7,10 @@
 #include "moxprint.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class CDovaneReportView;
 class CMainFrame;
 class CRecentFileList;
 
@@ -53,6 +55,8 @@ signals:
     void reportWaiting();
 
 private:
+    // The engine destroyed the preview of `doc`: an open report's document goes with it.
+    void OnPreviewDestroyed(void* doc);
     bool OpenReport(const QString& path);
     bool OpenDataset(const QString& path);
 
@@ -61,4 +65,5 @@ private:
     QString extension_;
     QString waitingReport_;
     HMOXDOC report_ = nullptr;
+    QPointer<CDovaneReportView> viewer_;  // the view showing report_ (gone with the frame)
 };

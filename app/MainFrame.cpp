@@ -9,8 +9,10 @@
 #include "app/MenuResources.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/WindowMessage.h"
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
+#include "reports/ui/ReportCommand.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneMainScreenView.h"
 #include "screens/DovaneParamEdit.h"
@@ -589,6 +591,12 @@ bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == CommandEvent::EventType()) {
         OnCommand(static_cast<CommandEvent*>(event)->Command());
+        return true;
+    }
+    // The help button of a report's preview.
+    if (WindowMessage* help = EngineHelpRequest(event)) {
+        ShowHelpTopic(kReportHelpTopic);
+        help->result = 1;
         return true;
     }
     return QMainWindow::event(event);

@@ -6,6 +6,7 @@
 #include "query/ui/QueryContent.h"
 #include "query/ui/QueryIndex.h"
 #include "query/ui/SaveQueryChangesDlg.h"
+#include "reports/ui/ReportCommand.h"
 #include "screens/CommandIds.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneSaveAs.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include <sqlite3.h>
@@ -622,7 +624,55 @@ void CDovaneQueryView::GoToItems(bool withSelectedItem)
         Host()->ExamineItems(sets);
 }
 
-void CDovaneQueryView::RunReportCommand(int /*command*/) {}
+void CDovaneQueryView::RunReportCommand(int command)
+{
+    if (RunBuiltReportCommand(command))
+        return;
+}
+
+// The report builder's commands: preview, print or save the query report (all items) or the
+// item report (checked items). False for a command that is not one of them.
+bool CDovaneQueryView::RunBuiltReportCommand(int command)
+{
+    ReportCommandRequest request;
+    switch (command) {
+    case ID_PREVIEW_ALL:
+    case ID_PREVIEW_CHECKED: request.action = ReportAction::Preview; break;
+    case ID_PRINT_ALL:
+    case ID_PRINT_CHECKED: request.action = ReportAction::Print; break;
+    case ID_SAVE_REPORT_ALL:
+    case ID_SAVE_REPORT_CHECKED: request.action = ReportAction::Save; break;
+    default: return false;
+    }
+    const bool checkedItems =
+        command == ID_PREVIEW_CHECKED || command == ID_PRINT_CHECKED || command == ID_SAVE_REPORT_CHECKED;
+    request.kind = checkedItems ? ReportKind::Item : ReportKind::Query;
+    tagQUERY query;
+    if (Store().FindQuery(queryId_, query))
+        request.queryName = query.QUERY_NAME;
+    const CurrentPermutation permutation = ShownPermutation();
+    request.permutationNumber = permutation.number;
+    request.permutationName = permutation.name;
+    ::RunReportCommand(request, engine_, database_, window());
+    return true;
+}
+
+// The permutation the list shows: its number among all orders of the parameter columns (from
+// 1), and the name under which it was saved, if it was.
+CDovaneQueryView::CurrentPermutation CDovaneQueryView::ShownPermutation()
+{
+    const PermutationOrder order = engine_.CurrentOrder();
+    CurrentPermutation shown;
+    shown.number = int(std::min<int64_t>(PermutationNumber(order) + 1, INT32_MAX));
+    const std::string text = PermutationText(order);
+    for (const tagCOMBO& saved : engine_.Permutations().Saved()) {
+        if (!IsRemoved(saved.state) && saved.COMBO == text) {
+            shown.name = saved.COMBO_NAME;
+            break;
+        }
+    }
+    return shown;
+}
 
 // ---- Column order and the cycle bar -----------------------------------------------------------------
 

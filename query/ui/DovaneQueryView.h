@@ -30,6 +30,7 @@
 #include "screens/DovaneScreenView.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CDovaneDatabase;
@@ -120,8 +121,14 @@ private:
     bool SaveQueryAsCopy();
     void SaveAndRun();
     void CellEditsChanged();
-    // The report, PDF and e-mail commands; their builders come later.
+    // The report, PDF and e-mail commands.
     void RunReportCommand(int command);
+    bool RunBuiltReportCommand(int command);
+    struct CurrentPermutation {
+        int number = 1;
+        std::string name;
+    };
+    CurrentPermutation ShownPermutation();
     int QueryIndexOf(int32_t queryId) const;
     void AfterFill();
     void ReadColumnOrder();

@@ -21,13 +21,13 @@ bool AnyWindowVisible()
 
 }  // namespace
 
-TEST_F(StartedApp, CommandLineNamesThatAreNoDatasetEndStartUpWithoutAWindow)
+TEST_F(StartedApp, CommandLineNamesThatAreNoDatasetOrReportEndStartUpWithoutAWindow)
 {
     const struct {
         std::vector<std::string> arguments;
         const char* why;
     } cases[] = {
-        {{"report.mox"}, "a report file is not opened from the command line"},
+        {{"report.mox.txt"}, "another extension after the report's"},
         {{"notes"}, "a name without extension"},
         {{"shop.tvd.bak"}, "the text after the last dot counts"},
         {{"--print", "shop.tvd"}, "printing from the command line is not offered"},
@@ -39,6 +39,18 @@ TEST_F(StartedApp, CommandLineNamesThatAreNoDatasetEndStartUpWithoutAWindow)
         EXPECT_FALSE(AnyWindowVisible()) << c.why;
         app_.reset();
     }
+}
+
+TEST_F(StartedApp, AReportFileOnTheCommandLineOpensInTheReportViewer)
+{
+    const std::string report = MakeReport(folder_, "RESULT.MOX");
+    ASSERT_TRUE(Start({report}));
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(Frame().ActiveView(), static_cast<CDovaneScreenView*>(Frame().ReportView()));
+    ASSERT_NE(app_->Document().ReportDocument(), nullptr);
+    EXPECT_EQ(Frame().ReportView()->Report(), app_->Document().ReportDocument());
+    EXPECT_EQ(Frame().windowTitle().toStdString(), report + " - Tavrin");
+    EXPECT_FALSE(TheDatabase().IsOpen());
 }
 
 TEST_F(StartedApp, AnUpperCaseTvdNamePassesAndIsOpenedOnceTheScreensExist)

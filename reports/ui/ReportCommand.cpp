@@ -1,0 +1,89 @@
+// The report commands: build, then preview, print or save with the dialogs of the system.
+#include "reports/ui/ReportCommand.h"
+
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowMessage.h"
+#include "reports/ReportItems.h"
+#include "reports/UserName.h"
+#include "store/DovaneDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The save dialog starts beside the open dataset with the name "Report".
+std::string InitialReportPath(const CDovaneDatabase& database)
+{
+    const std::string& dataset = database.currentDatasetPath();
+    const QString folder = dataset.empty()
+                               ? QDir::homePath()
+                               : QFileInfo(QString::fromStdString(dataset)).absolutePath();
+    return (folder + QLatin1Char('/') + QLatin1String(kReportInitialName)).toStdString();
+}
+
+bool SaveReport(CDovaneReport& report, const CDovaneDatabase& database, QWidget* host)
+{
+    const std::string path = GetSaveFileName(host, kSaveReportCaption, kReportFileFilter,
+                                             InitialReportPath(database), "mox", true);
+    if (path.empty())
+        return false;
+    std::string deleteError, writeError;
+    const bool written = report.SaveAs(path, deleteError, writeError);
+    if (!deleteError.empty())
+        MessageBox(deleteError, {}, MB_OK | MB_ICONERROR, host);
+    if (!written)
+        MessageBox(std::string(kReportNotWrittenText) + "\n" + writeError, {}, MB_OK | MB_ICONERROR,
+                   host);
+    return written;
+}
+
+}  // namespace
+
+void ShowReportPreview(HMOXDOC doc, QWidget* centreOver)
+{
+    MoxEnableMouseScaling(doc, 1);
+    if (centreOver)
+        MoxCenterPreview(doc, -1, -1, centreOver);
+    MoxSetPaperView(doc, 1);
+    MoxSetMaxScale(doc, 5.0);
+    MoxSetScaleStep(doc, 0.25);
+    MoxSetScale(doc, 1.0);
+    MoxEnableHelpRouting(doc, 1);
+    MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
+}
+
+bool RunReportCommand(const ReportCommandRequest& request, const CDovaneView& list,
+                      CDovaneDatabase& database, QWidget* host)
+{
+    CDatasetItemSource items(database);
+    CDovaneReport report(request.kind, list, host);
+    report.SetQueryName(request.queryName);
+    report.SetOwnerName(CurrentUserName());
+    report.SetPermutation(request.permutationNumber, request.permutationName);
+    report.SetItemSource(&items);
+    if (!report.Build()) {
+        MessageBox(kReportNotCreatedText, {}, MB_OK | MB_ICONERROR, host);
+        return false;
+    }
+    switch (request.action) {
+    case ReportAction::Save: return SaveReport(report, database, host);
+    case ReportAction::Print: {
+        const bool printed = MoxPrintDoc(report.Document(), 1) == 1;
+        report.CloseDocument();
+        return printed;
+    }
+    case ReportAction::Preview: ShowReportPreview(report.ReleaseDocument(), host); return true;
+    }
+    return false;
+}
+
+WindowMessage* EngineHelpRequest(QEvent* event)
+{
+    if (event->type() != WindowMessage::Type())
+        return nullptr;
+    auto* message = static_cast<WindowMessage*>(event);
+    static const unsigned registered = RegisterWindowMessage(")/$%!MoxHelp");
+    return message->message == registered || message->message == MOX_MSG_HELP ? message : nullptr;
+}

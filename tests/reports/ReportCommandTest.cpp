@@ -1,0 +1,221 @@
+// The report commands of the result screen: the save dialog and the file it writes, the preview
+// that takes the document over (with pictures of a query report and an item report for a person
+// to look at), and the message when the old file cannot be deleted.
+#include "platform/FileDialogs.h"
+#include "query/QueryStore.h"
+#include "query/ui/DovaneQueryView.h"
+#include "reports/ui/DovaneReportView.h"
+#include "reports/ui/ReportCommand.h"
+#include "screens/CommandIds.h"
+#include "tests/query/ResultTestFixture.h"
+#include "tests/support/BuildFolders.h"
+#include "tests/support/PdfFileChecks.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The frame as the screen sees it; the screen's window is its own top-level widget.
+class QuietHost : public IScreenHost {
+public:
+    bool GoToScreen(int) override { return true; }
+    CDovaneScreenView* SwitchScreen(CDovaneScreenView*) override { return nullptr; }
+    void BackToStartScreen() override {}
+    void RunCommand(int) override {}
+    void LoadScreenMenu(int) override {}
+    void SetScreenTitle(const QString&) override {}
+    void ArrangeToolBars(ScreenToolBar, int) override {}
+    int ColourTarget() const override { return 0; }
+    CColourPopup* ColourPopup() const override { return nullptr; }
+    void ShowHelpTopic(const std::string&) override {}
+    int PromptOnSave() const override { return 1; }
+};
+
+std::set<QWidget*> VisibleWindows()
+{
+    std::set<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            windows.insert(window);
+    return windows;
+}
+
+class ReportCommandTest : public ResultTest {
+protected:
+    void SetUp() override
+    {
+        Open({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
+                             {"Weight", TYPE_NUMERIC, 1}},
+              .items = {{"Apple",
+                         {{"Colour", "Red"}, {"Weight", "1.5"}},
+                         "Picked in May",
+                         {"Plum"},
+                         "{\\rtf1 A crisp \\b red\\b0  apple.\\par}"},
+                        {"Plum", {{"Colour", "Blue"}, {"Weight", "2.3"}}},
+                        {"Pear", {{"Weight", "0.5"}}}}});
+        queryId_ = AddQuery("Fruit", {"Colour", "Weight"});
+        Reopen();
+        TheDatabase().Queries().LoadQueries();
+        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId_));
+        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        screen_->SetHost(&host_);
+        screen_->resize(900, 400);
+        screen_->show();
+        screen_->OnActivateView(true);
+        ASSERT_EQ(screen_->Engine().RowCount(), 3);
+    }
+    void TearDown() override
+    {
+        screen_.reset();
+        ResultTest::TearDown();
+    }
+
+    // Runs a preview command and answers the preview window it opened.
+    QWidget* Preview(int command)
+    {
+        const std::set<QWidget*> before = VisibleWindows();
+        EXPECT_TRUE(screen_->OnCommand(command));
+        QApplication::processEvents();
+        for (QWidget* window : VisibleWindows())
+            if (!before.count(window))
+                return window;
+        return nullptr;
+    }
+
+    int queryId_ = 0;
+    QuietHost host_;
+    std::unique_ptr<CDovaneQueryView> screen_;
+};
+
+TEST_F(ReportCommandTest, SaveAsksForTheFileAndWritesTheReport)
+{
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(Dataset().Folder().Path("fruit.mox"));
+    EXPECT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    const FileDialogRequest& request = dialogs.Requests()[0];
+    EXPECT_EQ(request.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(request.caption, "Save report");
+    EXPECT_EQ(request.filter, "Tavrin report files (*.mox)");
+    EXPECT_EQ(request.defaultSuffix, "mox");
+    EXPECT_EQ(request.directory, Dataset().Folder().Path("Report"));
+
+    HMOXDOC saved = MoxOpenDocFile(nullptr, Dataset().Folder().Path("fruit.mox").c_str(), "check",
+                                   MOX_OPEN_READ_ONLY);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(MoxGetPageCount(saved), 1);
+    MoxCloseDoc(saved);
+    EXPECT_TRUE(Messages().Shown().empty());
+}
+
+TEST_F(ReportCommandTest, CancellingTheSaveDialogWritesNothing)
+{
+    ScriptedFileDialogs dialogs;
+    dialogs.Cancel();
+    screen_->Engine().SetChecked(0, true);
+    EXPECT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_CHECKED));
+    EXPECT_EQ(dialogs.Requests().size(), 1u);
+    EXPECT_EQ(FilesIn(Dataset().Folder().Root()).size(), 1u) << "only the dataset";
+}
+
+TEST_F(ReportCommandTest, AnOldFileThatCannotBeDeletedIsReportedWithTheSystemsText)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser deletes files in a read-only folder";
+    const std::string folder = Dataset().Folder().Path("locked");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string old = folder + "/old.mox";
+    ASSERT_TRUE(QFile(QString::fromStdString(old)).open(QIODevice::WriteOnly));
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(old);
+    screen_->OnCommand(ID_SAVE_REPORT_ALL);
+    chmod(folder.c_str(), 0755);
+    ASSERT_FALSE(Messages().Shown().empty());
+    EXPECT_EQ(Messages().Shown()[0].text, "Permission denied");
+    EXPECT_EQ(Messages().Shown()[0].style & MB_ICONERROR, unsigned(MB_ICONERROR));
+}
+
+TEST_F(ReportCommandTest, ThePreviewOwnsTheDocumentAndShowsTheReport)
+{
+    QWidget* preview = Preview(ID_PREVIEW_ALL);
+    ASSERT_NE(preview, nullptr);
+    QTest::qWait(50);
+    preview->grab().save(ScreenshotFolder() + "report-query-preview.png");
+    preview->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(preview->isVisible());
+
+    screen_->Engine().SetChecked(0, true);
+    screen_->Engine().SetChecked(1, true);
+    QWidget* items = Preview(ID_PREVIEW_CHECKED);
+    ASSERT_NE(items, nullptr);
+    QTest::qWait(50);
+    items->grab().save(ScreenshotFolder() + "report-item-preview.png");
+    items->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(Messages().Shown().empty());
+}
+
+TEST_F(ReportCommandTest, PrintAsksWithThePrintDialogAndPrintsWhatItChose)
+{
+    // The engine offers its print dialog only once it found a printer to start from.
+    if (QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "no default printer on this machine";
+    const QString pdf = QString::fromStdString(Dataset().Folder().Path("printed.pdf"));
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->accept();
+    });
+    answer.start(20);
+    EXPECT_TRUE(screen_->OnCommand(ID_PRINT_ALL));
+    answer.stop();
+    ASSERT_TRUE(asked) << "the print dialog comes first";
+    const std::string text = RunTool("pdftotext", {"-layout", pdf, "-"}).output;
+    EXPECT_TRUE(Contains(text, "Query Report - Fruit") && Contains(text, "Page 1 of 1")) << text;
+    EXPECT_TRUE(Messages().Shown().empty());
+}
+
+TEST_F(ReportCommandTest, ASavedReportOpensInTheReportViewUnchanged)
+{
+    ScriptedFileDialogs dialogs;
+    const std::string path = Dataset().Folder().Path("fruit.mox");
+    dialogs.Answer(path);
+    ASSERT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    const std::string bytes = ReadWholeFile(path);
+
+    CDovaneReportView view;
+    view.resize(900, 700);
+    view.show();
+    HMOXDOC doc = MoxOpenDocFile(&view, path.c_str(), "Tavrin Report Viewer", 0x3E700);
+    ASSERT_NE(doc, nullptr);
+    view.ShowReport(doc);
+    view.OnActivateView(true);
+    ASSERT_NE(view.PreviewWindow(), nullptr);
+    EXPECT_EQ(view.PreviewWindow()->geometry(), view.rect());
+    QTest::qWait(50);
+    view.grab().save(ScreenshotFolder() + "report-view-query.png");
+    view.ShowReport(nullptr);
+    MoxCloseDoc(doc);
+    EXPECT_EQ(ReadWholeFile(path), bytes) << "the viewer never writes the file";
+}
+
+}  // namespace
