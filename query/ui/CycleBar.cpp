@@ -510,6 +510,13 @@ void CCycleBar::ShowStep(const CycleStep& step)
 {
     if (events_.stop.IsSet())
         return;
+    // A cell edited while the cycle runs would be lost by the re-sort: settle it first (the
+    // worker waits meanwhile).
+    if (step.moved && !host_.OfferToSavePendingEdits()) {
+        events_.step.Reset();
+        delay_->start(baseDelay_ / std::max(speed_->value(), kSlowest));
+        return;
+    }
     if (step.moved)
         number_ = source_ == CycleSource::All ? number_ + 1 : step.savedIndex;
     Show(step.order);

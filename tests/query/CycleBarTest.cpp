@@ -395,6 +395,26 @@ TEST_F(CycleBarTest, AutoStepsThroughEveryArrangementOnItsThreadAndStartsOverAft
     EXPECT_EQ(EnabledButtons(), (std::set<std::string>{"Start", "Reset", "Add permutation"}));
 }
 
+TEST_F(CycleBarTest, ACellEditedWhileTheCycleRunsIsAskedAboutBeforeTheNextStep)
+{
+    const int query = AddQuery("Boxes", kThreeColumns);
+    ShowWithBar(query);
+    ChooseWithKeys(Bar().ModeBox(), 1);
+    Bar().SetBaseDelay(2000);
+    Click(ID_CYCLE_START);
+    Messages().Clear();
+    Messages().Answer(IDYES);
+    const int32_t crate = Dataset().ItemId("Crate");
+    const int row = Screen().Engine().FindRowOfItem(crate);
+    Screen().Engine().Changes().EnterNumber(row, 2, "7");  // Width
+    Bar().SpeedSlider()->setValue(10);                     // the next step comes after 200 ms
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Counter() == "2 / 6"; }, 10000));
+    Click(ID_CYCLE_STOP);
+    EXPECT_EQ(Messages().Texts(), Texts{"Data changed\nSave changes?"});
+    EXPECT_EQ(Screen().Engine().CellText(Screen().Engine().FindRowOfItem(crate), 2), "7")
+        << "the edit was saved and shows after the re-sort, not dropped by it";
+}
+
 TEST_F(CycleBarTest, ARunningCycleEndsWithTheBarTheViewAndTheScreen)
 {
     const int query = AddQuery("Boxes", kThreeColumns);
