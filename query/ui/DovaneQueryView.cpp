@@ -4,6 +4,7 @@
 #include "query/DeletedItems.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/QueryIndex.h"
+#include "reports/ui/ResultExport.h"
 #include "screens/CommandIds.h"
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
@@ -277,12 +278,14 @@ bool CDovaneQueryView::OnCommand(int command)
     case ID_PRINT_CHECKED:
     case ID_SAVE_REPORT_ALL:
     case ID_SAVE_REPORT_CHECKED:
+        RunReportCommand(command);
+        return true;
     case ID_SAVE_PDF_ALL:
     case ID_SAVE_PDF_CHECKED:
     case ID_EMAIL_ALL:
     case ID_EMAIL_CHECKED:
     case ID_EMAIL_PDF:
-        RunReportCommand(command);
+        RunExportCommand(command);
         return true;
     default:
         return CDovaneScreenView::OnCommand(command);
@@ -313,6 +316,10 @@ std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
     case ID_SAVE_PDF_CHECKED:
     case ID_EMAIL_CHECKED: return CommandUi{checkedItems};
     case ID_EMAIL_PDF: return CommandUi{true};
+    case ID_PRINT:
+    case ID_PREVIEW:
+    case ID_SAVE_AS_PDF:
+    case ID_EMAIL_REPORT_PDF: return CommandUi{hasRows};  // the drop-down buttons open their menus
     case ID_RESTORE_LINKS: return CommandUi{engine_.ColumnCount() > 1, content_->LinksShown()};
     case ID_CLEAR_TEMPORARY: return CommandUi{index_->HasTemporaryQueries()};
     case ID_VIEW_SAVE: return CommandUi{engine_.HasPendingDeletions() || engine_.Changes().AnyPending()};
@@ -373,3 +380,45 @@ void CDovaneQueryView::GoToItems(bool /*withSelectedItem*/)
 }
 
 void CDovaneQueryView::RunReportCommand(int /*command*/) {}
+
+// ---- PDF and e-mail ----------------------------------------------------------------------------------
+
+void CDovaneQueryView::RunExportCommand(int command)
+{
+    if (const auto state = CommandState(command); !state || !state->enabled)
+        return;  // a key or a host may ask for a command that is greyed now
+    QWidget* owner = window();
+    switch (command) {
+    case ID_SAVE_PDF_ALL:
+    case ID_SAVE_PDF_CHECKED:
+        SaveResultAsPdf(engine_, ExportRequest(command == ID_SAVE_PDF_ALL), owner);
+        break;
+    case ID_EMAIL_ALL:
+    case ID_EMAIL_CHECKED:
+        EmailResultAsPdf(engine_, ExportRequest(command == ID_EMAIL_ALL), owner);
+        break;
+    case ID_EMAIL_PDF: EmailPickedPdf(owner); break;
+    default: break;
+    }
+}
+
+// The query's name and the permutation shown now: its number in the order of all arrangements,
+// counted from 1, and the name under which it is saved, if it is.
+PdfReportRequest CDovaneQueryView::ExportRequest(bool allItems)
+{
+    PdfReportRequest request;
+    tagQUERY query;
+    if (Store().FindQuery(queryId_, query))
+        request.queryName = query.QUERY_NAME;
+    const PermutationOrder order = engine_.CurrentOrder();
+    request.permutationNumber = PermutationNumber(order) + 1;
+    const std::string text = PermutationText(order);
+    for (const tagCOMBO& saved : engine_.Permutations().Saved()) {
+        if (!IsRemoved(saved.state) && saved.COMBO == text) {
+            request.permutationName = saved.COMBO_NAME;
+            break;
+        }
+    }
+    request.allItems = allItems;
+    return request;
+}

@@ -25,6 +25,7 @@ class CDovaneDatabase;
 class CQueryContent;
 class CQueryIndex;
 class QSplitter;
+struct PdfReportRequest;
 
 class CDovaneQueryView : public CDovaneScreenView {
     Q_OBJECT
@@ -74,6 +75,10 @@ private:
     // The report, PDF and e-mail commands; their builders come later.
     void RunReportCommand(int command);
     int QueryIndexOf(int32_t queryId) const;
+
+    // The PDF and e-mail commands (save as PDF, e-mail the report, e-mail a picked PDF file).
+    void RunExportCommand(int command);
+    PdfReportRequest ExportRequest(bool allItems);
 
     CDovaneDatabase& database_;
     CDovaneView engine_;
