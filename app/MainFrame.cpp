@@ -328,8 +328,8 @@ bool CMainFrame::RunFrameCommand(int command)
         CloseScreen(command);
         return true;
     case ID_QUERY_CLOSE:
+        // The screen goes back to the start screen itself, and only when it may be left.
         ForwardTo(queryEdit_, command);
-        BackToStartScreen();
         return true;
     case ID_QUERY_RUN:
     case ID_QUERY_NEW:

@@ -724,7 +724,7 @@ bool CDovaneQueryEdit::OnCommand(int command)
     case ID_QUERY_SAVE: OnSaveQuery(); return true;
     case ID_QUERY_SAVE_AS: OnSaveQueryAs(); return true;
     case ID_QUERY_RUN: OnNext(); return true;
-    case ID_QUERY_CLOSE: CanLeave(true); return true;
+    case ID_QUERY_CLOSE: OnCloseScreen(); return true;
     default: return CDovaneEdit::OnCommand(command);
     }
 }

@@ -3,7 +3,6 @@
 #include "store/ItemStore.h"
 
 #include "platform/MessageBox.h"
-#include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/StoreSave.h"
@@ -449,30 +448,28 @@ void CItemStore::ReloadAfterSave()
 
 bool CItemStore::SaveItems()
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
     std::vector<EntryUpdate> updates;
-    std::vector<int32_t> freedValues;
-    for (int index = 0; index < int(items_.size()); ++index) {
-        const tagITEMID& entry = items_[index];
-        const bool written = entry.state == RecordNew || entry.state == RecordChanged ||
-                             entry.state == RecordDeleted;
-        if (!written && !(entry.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)))
-            continue;
-        EntryUpdate update{index, entry.ITEM_ID, entry.state, entry.colourFlags};
-        if (!SaveEntry(index, update, freedValues))
+    const bool saved = WriteInOneTransaction(database_, [&] {
+        std::vector<int32_t> freedValues;
+        for (int index = 0; index < int(items_.size()); ++index) {
+            const tagITEMID& entry = items_[index];
+            const bool written = entry.state == RecordNew || entry.state == RecordChanged ||
+                                 entry.state == RecordDeleted;
+            if (!written && !(entry.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)))
+                continue;
+            EntryUpdate update{index, entry.ITEM_ID, entry.state, entry.colourFlags};
+            if (!SaveEntry(index, update, freedValues))
+                return false;
+            updates.push_back(update);
+        }
+        if (!RemoveUnusedValues(freedValues)) {
+            ShowSaveFailure(database_);
             return false;
-        updates.push_back(update);
-    }
-    if (!RemoveUnusedValues(freedValues) || !transaction.Commit()) {
-        ShowSaveFailure(database_);
+        }
+        return true;
+    });
+    if (!saved)
         return false;
-    }
 
     for (const EntryUpdate& update : updates) {
         tagITEMID& entry = items_[update.index];
@@ -867,51 +864,45 @@ bool CItemStore::LoadDescription()
 
 bool CItemStore::SaveDescription()
 {
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
     if (current_.ITEM_ID <= 0)
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
+        return false;  // a description belongs to a written item
     int32_t id = descriptionId_;
     RecordState state = descriptionState_;
-    switch (descriptionState_) {
-    case RecordNew:
-        if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", 0) || !rows_->AddNew() ||
-            !rows_.Set("ITEM_ID", CFieldValue::Long(current_.ITEM_ID)) ||
-            !rows_.Set("DESCRIPTION", CFieldValue::Text(description_)) || !rows_.Write())
-            return false;
-        id = rows_.Id("DESCRIPTION_ID");
-        state = RecordLoaded;
-        break;
-    case RecordChanged:
-        if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_))
-            return false;
-        if (rows_.HasRow() &&
-            (!rows_.Set("DESCRIPTION", CFieldValue::Text(description_)) || !rows_.Write()))
-            return false;
-        state = RecordLoaded;
-        break;
-    case RecordDeleted:
-        if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_))
-            return false;
-        if (rows_.HasRow() && !rows_->Delete()) {
-            ShowSaveFailure(database_);
-            return false;
+    const bool saved = WriteInOneTransaction(database_, [&] {
+        switch (descriptionState_) {
+        case RecordNew:
+            if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", 0) || !rows_->AddNew() ||
+                !rows_.Set("ITEM_ID", CFieldValue::Long(current_.ITEM_ID)) ||
+                !rows_.Set("DESCRIPTION", CFieldValue::Text(description_)) || !rows_.Write())
+                return false;
+            id = rows_.Id("DESCRIPTION_ID");
+            state = RecordLoaded;
+            break;
+        case RecordChanged:
+            if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_))
+                return false;
+            if (rows_.HasRow() &&
+                (!rows_.Set("DESCRIPTION", CFieldValue::Text(description_)) || !rows_.Write()))
+                return false;
+            state = RecordLoaded;
+            break;
+        case RecordDeleted:
+            if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_))
+                return false;
+            if (rows_.HasRow() && !rows_->Delete()) {
+                ShowSaveFailure(database_);
+                return false;
+            }
+            id = 0;
+            state = RecordNew;
+            break;
+        default:
+            break;
         }
-        id = 0;
-        state = RecordNew;
-        break;
-    default:
-        break;
-    }
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
+        return true;
+    });
+    if (!saved)
         return false;
-    }
     descriptionId_ = id;
     descriptionState_ = state;
     return true;

@@ -4,7 +4,7 @@
 // list only once the transaction is committed; on any failure the transaction is rolled back, the
 // engine's text is shown, and the list stays as it was, so the user can save again.
 //
-// SaveInOneTransaction runs a store's own walk over the copy; SaveRecordsByState is the walk of
+// WriteInOneTransaction runs a store's writes; SaveInOneTransaction runs its walk over the copy; SaveRecordsByState is the walk of
 // a list of rows keyed by one identifier (insert New records and read their identifier back,
 // update Changed ones, delete Deleted ones; a row that is gone already is skipped).
 #pragma once
@@ -18,9 +18,11 @@
 #include <utility>
 #include <vector>
 
-// Runs `write(copy)` in one transaction; see above. `write` shows its own failures.
-template <class Records, class Write>
-bool SaveInOneTransaction(CDovaneDatabase& database, Records& records, Write write)
+// Runs `write()` in one transaction, refused at once on a dataset that cannot be written; true
+// once committed. `write` shows its own failures; the transaction is rolled back after any. For
+// a store that collects what the writes changed and applies it to its lists after the commit.
+template <class Write>
+bool WriteInOneTransaction(CDovaneDatabase& database, Write write)
 {
     if (database.RefuseWriteIfReadOnly())
         return false;
@@ -29,13 +31,22 @@ bool SaveInOneTransaction(CDovaneDatabase& database, Records& records, Write wri
         ShowSaveFailure(database);
         return false;
     }
-    Records saved = records;
-    if (!write(saved))
+    if (!write())
         return false;
     if (!transaction.Commit()) {
         ShowSaveFailure(database);
         return false;
     }
+    return true;
+}
+
+// Runs `write(copy)` in one transaction; see above. `write` shows its own failures.
+template <class Records, class Write>
+bool SaveInOneTransaction(CDovaneDatabase& database, Records& records, Write write)
+{
+    Records saved = records;
+    if (!WriteInOneTransaction(database, [&] { return write(saved); }))
+        return false;
     records = std::move(saved);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/QueryCsv.h"
 #include "platform/MessageBox.h"
 #include "query/QueryStore.h"
+#include "screens/CommandIds.h"
 #include "screens/DovaneDateDialog.h"
 #include "screens/DovaneMultiplyValues.h"
 #include "screens/DovaneNumberDialog.h"
@@ -386,7 +387,7 @@ TEST_F(QueryScreen, AQueryMadeFromNothingIsSavedAndGivesTheRowsItsConditionsAsk)
 
 // Off until the headless query run lists every item: on this dataset it gives Apple alone even
 // for a query without restrictions, so the comparison below cannot be made yet.
-TEST_F(QueryScreen, DISABLED_TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
+TEST_F(QueryScreen, TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
 {
     Open(kShop);
     const QString name = QStringLiteral("it's \"x\" [1]");
@@ -397,12 +398,12 @@ TEST_F(QueryScreen, DISABLED_TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
         dialog.FirstEdit()->selectAll();
         QTest::keyClicks(dialog.FirstEdit(), "1");
         dialog.SecondEdit()->selectAll();
-        QTest::keyClicks(dialog.SecondEdit(), "3");
+        QTest::keyClicks(dialog.SecondEdit(), "4");
         ClickButton(dialog, QDialogButtonBox::Ok);
     });
     ClickValueButton(1);
     ChooseFromSaveMenu("Save");
-    // Run as the CSV command runs it: Apple and Plum cost between 1 and 3.
+    // Run as the CSV command runs it: Apple (1.5) and Plum (3) lie strictly between 1 and 4.
     const std::string csvPath = dataset_->Folder().Path("out.csv");
     std::string error;
     CDovaneDatabase database;
@@ -411,6 +412,28 @@ TEST_F(QueryScreen, DISABLED_TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
     EXPECT_TRUE(text.contains("Plum")) << text.toStdString();
     EXPECT_TRUE(text.contains("Apple"));
     EXPECT_FALSE(text.contains("Lime"));
+}
+
+// The menu's "Close" settles the query as the button does: Cancel keeps the user here with the
+// change, No drops it and goes back to the start screen.
+TEST_F(QueryScreen, CloseFromTheMenuStaysWhenLeavingIsRefused)
+{
+    Open(kShop);
+    MakeQuery("First");
+    screen_->QueryCombo()->lineEdit()->selectAll();
+    QTest::keyClicks(screen_->QueryCombo()->lineEdit(), "Renamed");
+    ASSERT_TRUE(screen_->IsModified());
+
+    messages_.Answer(IDCANCEL);
+    Frame().RunCommand(ID_QUERY_CLOSE);
+    EXPECT_TRUE(messages_.WasShown("Query changed\nSave changes?"));
+    EXPECT_EQ(Frame().ActiveView(), static_cast<CDovaneScreenView*>(screen_));
+    EXPECT_TRUE(screen_->IsModified());
+
+    messages_.Answer(IDNO);
+    Frame().RunCommand(ID_QUERY_CLOSE);
+    EXPECT_EQ(Frame().ActiveView(), static_cast<CDovaneScreenView*>(Frame().StartView()));
+    EXPECT_EQ(dataset_->Count("Queries", "QUERY_NAME='Renamed'"), 0);
 }
 
 TEST_F(QueryScreen, RemovingALoadedValueAndCancelBringsItBack)
