@@ -7,6 +7,7 @@
 #include "store/DovaneDatabase.h"
 #include "store/UserSample.h"
 
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,6 +17,18 @@ bool IsPrintOption(const std::string& argument)
 {
     return argument == "--print" || argument == "--print-to" || argument == "--printer" ||
            argument == "--to" || argument == "--pages" || argument == "--copies";
+}
+
+// Whether the name ends in ".tvd" or ".mox", in any case: the files the program opens.
+bool IsDatasetOrReportName(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = path.substr(dot);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".tvd" || extension == ".mox";
 }
 
 bool Invalid(CommandLine& command, const std::string& error)
@@ -110,6 +123,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             }
             command.action = CommandLine::Action::NewDataset;
             command.datasetPath = arguments[++i];
+            if (command.datasetPath == "-") {
+                // A dataset is a file: standard output cannot be one.
+                Invalid(command, "--new needs the path of a file, not \"-\"");
+                return command;
+            }
         } else if (IsPrintOption(argument)) {
             if (!ParsePrintOption(arguments, i, command))
                 return command;
@@ -134,6 +152,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                    command.action == CommandLine::Action::QueryPdf) {
             command.datasetPath = argument;
         }
+    }
+    if (command.action == CommandLine::Action::StartGui && !command.datasetPath.empty() &&
+        !IsDatasetOrReportName(command.datasetPath)) {
+        Invalid(command,
+                command.datasetPath + " is neither a dataset (.tvd) nor a report file (.mox)");
+        return command;
     }
     const bool printOptions = !command.printerName.empty() || !command.printToPath.empty() ||
                               command.fromPage != 0 || command.copies != 1;
@@ -193,7 +217,11 @@ std::string UsageText()
            "                    (--to); --pages FROM-TO prints part of it, --copies N\n"
            "                    several copies\n"
            "  --sample-path     print the path of your own copy of the sample dataset,\n"
-           "                    copying it from the template folder the first time\n";
+           "                    copying it from the template folder the first time\n"
+           "\n"
+           "An output that is the file being read, under any name or link, is refused.\n"
+           "A damaged dataset is read as far as it goes: the output is written, the\n"
+           "command says that the dataset is damaged and ends with status 1.\n";
 }
 
 int RunHeadless(const CommandLine& command, const std::string& version)

@@ -74,7 +74,8 @@ bool CDovaneApp::IsDatasetFileName(const QString& path)
 
 bool CDovaneApp::InitInstance(const CommandLine& command)
 {
-    if (command.action == CommandLine::Action::Print)
+    // Printing and command lines that are not valid never start the desktop program.
+    if (command.action != CommandLine::Action::StartGui)
         return false;
 
     // One copy per user: a later copy hands its file name to the running one and ends.

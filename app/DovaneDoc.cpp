@@ -106,6 +106,9 @@ bool CDovaneDoc::OpenDataset(const QString& path)
         return false;
     }
     database.RunFirstLoads();
+    // A damaged dataset is open read-only: the user learns it before reading what is there.
+    if (const std::string damage = database.Connection().DamageNotice(); !damage.empty())
+        MessageBox(damage, {}, MB_OK | MB_ICONWARNING);
     if (frame_)
         frame_->BackToStartScreen();
     const std::string title = database.currentDatasetPath() + kMainTitleSuffix;

@@ -140,9 +140,8 @@ bool CMainFrame::GoToScreen(int screenCommand)
     if (!target)
         return false;
     if (active_ == queryView_) {
-        if (!queryView_->ConfirmLeaveQuery())
+        if (!queryView_->ConfirmLeaveQuery() || !queryView_->LeaveScreen())
             return false;
-        queryView_->LeaveScreen();
     } else if (CDovaneEdit* edit = ActiveEdit(); edit && !edit->CanLeave(promptOnSave_ != 0)) {
         return false;
     }
@@ -185,14 +184,22 @@ void CMainFrame::BackToStartScreen()
     SwitchScreen(start_);
 }
 
+bool CMainFrame::ExamineItems(const ExamineSets& sets)
+{
+    if (!IsDatasetOpen())
+        return false;
+    items_->SetExamineSets(sets);
+    items_->SetOpenedFromQuery(true);
+    ArrangeToolBars(items_->Info().toolBar, items_->Info().saveCommand);
+    SwitchScreen(items_);
+    items_->Reload();
+    return true;
+}
+
 bool CMainFrame::LeaveCurrentScreen()
 {
-    if (active_ == queryView_) {
-        if (!queryView_->ConfirmLeaveQuery())
-            return false;
-        queryView_->LeaveScreen();
-        return true;
-    }
+    if (active_ == queryView_)
+        return queryView_->ConfirmLeaveQuery() && queryView_->LeaveScreen();
     if (CDovaneEdit* edit = ActiveEdit())
         return edit->CanLeave(promptOnSave_ != 0);
     return true;
@@ -265,6 +272,9 @@ void CMainFrame::SetMainTitle(const std::string& title)
 void CMainFrame::RegisterItem(QAction* item, int command)
 {
     item->setData(command);
+    // Shown checked while the result screen's cycle bar exists.
+    if (command == ID_CYCLE_TOOLBAR)
+        item->setCheckable(true);
     // The save button changes its command with the screen: read it when it is pressed.
     connect(item, &QAction::triggered, this, [this, item] { OnCommand(item->data().toInt()); });
     commandItems_.append(item);
@@ -294,9 +304,14 @@ void CMainFrame::OnCommand(int command)
 bool CMainFrame::RunFrameCommand(int command)
 {
     switch (command) {
+    case ID_ITEMS:
+        // From a result, "Items" browses that result's items (the result screen hands them over).
+        if (active_ == queryView_ && queryView_->OnCommand(command))
+            return true;
+        GoToScreen(command);
+        return true;
     case ID_PARAMETERS:
     case ID_VALUES:
-    case ID_ITEMS:
     case ID_QUERY:
         GoToScreen(command);
         return true;
@@ -376,6 +391,11 @@ void CMainFrame::CloseScreen(int closeCommand)
     CDovaneEdit* screen = closeCommand == ID_PARAMS_CLOSE   ? static_cast<CDovaneEdit*>(params_)
                           : closeCommand == ID_VALUES_CLOSE ? static_cast<CDovaneEdit*>(values_)
                                                             : static_cast<CDovaneEdit*>(items_);
+    // The Items screen opened from a result goes back to it.
+    if (screen == items_) {
+        items_->OnCloseScreen();
+        return;
+    }
     if (screen->CanLeave(true))
         BackToStartScreen();
 }
@@ -549,10 +569,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 bool CMainFrame::CloseRequestAgreed()
 {
-    if (active_ == queryView_) {
-        queryView_->LeaveScreen();
+    if (active_ == queryView_)
         return queryView_->CanCloseView();
-    }
     if (CDovaneEdit* edit = ActiveEdit())
         return edit->CanLeave(promptOnSave_ != 0);
     return true;

@@ -57,6 +57,7 @@ public:
     bool GoToScreen(int screenCommand) override;
     CDovaneScreenView* SwitchScreen(CDovaneScreenView* view) override;
     void BackToStartScreen() override;
+    bool ExamineItems(const ExamineSets& sets) override;
     // Asks the current screen to be left before something replaces what it shows (another
     // dataset, the end of the program): an editing screen's CanLeave(promptOnSave), the result
     // screen's confirmation. False: the user stays.
@@ -80,7 +81,7 @@ public:
     // Whether a command can run now, and whether it shows checked.
     CommandUi CommandState(int command) const;
     // Brings every menu item and button up to date with CommandState.
-    void UpdateCommandUi();
+    void UpdateCommandUi() override;
 
     int PromptOnSave() const override { return promptOnSave_; }
     int* PromptOnSavePointer() { return &promptOnSave_; }

@@ -1,6 +1,7 @@
 // The headless query export: the run of the result screen without widgets, then the CSV text.
 #include "app/QueryCsv.h"
 
+#include "app/OutputTarget.h"
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
 
@@ -71,10 +72,14 @@ bool ExportQueryCsv(CDovaneDatabase& database, const std::string& datasetPath,
 {
     const bool toStandardOutput = outputPath == "-";
     QSaveFile output(QString::fromStdString(outputPath));
-    if (QFileInfo(QString::fromStdString(datasetPath)).isFile() && !toStandardOutput &&
-        !output.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + outputPath + ": " + output.errorString().toStdString();
-        return false;
+    if (QFileInfo(QString::fromStdString(datasetPath)).isFile()) {
+        error = OutputTargetProblem(outputPath, datasetPath);
+        if (!error.empty())
+            return false;
+        if (!toStandardOutput && !output.open(QIODevice::WriteOnly)) {
+            error = "cannot write " + outputPath + ": " + output.errorString().toStdString();
+            return false;
+        }
     }
     return RunStoredQuery(database, datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
         const std::string csv = ResultListCsv(view);

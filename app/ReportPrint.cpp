@@ -1,5 +1,6 @@
 #include "app/ReportPrint.h"
 
+#include "app/OutputTarget.h"
 #include "moxprint.h"
 
 #include <QFileInfo>
@@ -37,6 +38,11 @@ bool PrintReportFile(const CommandLine& command, std::string& error)
     if (!file.isFile() || !file.isReadable()) {
         error = "cannot read " + command.datasetPath;
         return false;
+    }
+    if (!command.printToPath.empty()) {
+        error = OutputTargetProblem(command.printToPath, command.datasetPath);
+        if (!error.empty())
+            return false;
     }
     const DocumentHandle doc(MoxOpenDocFile(nullptr, command.datasetPath.c_str(),
                                             file.fileName().toLocal8Bit().constData(),

@@ -7,6 +7,7 @@
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
+#include "store/SqliteValues.h"
 #include "store/Formats.h"
 #include "store/StoreRecordset.h"
 #include "store/TextRules.h"
@@ -105,6 +106,7 @@ int CDovaneView::FillResultList(int32_t queryId, bool showLinks, const IColumnMe
     if (!BuildQuerySql(queryId)) {
         const ListChange change(observer_);
         ClearList();
+        lastError_ = sql_.Error();  // emptying the list forgets it, the caller needs it
         queryId_ = queryId;
         return 0;
     }
@@ -243,9 +245,8 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
     sqlite3_stmt* handle = statement.Handle();
     Row row;
     row.itemId = sqlite3_column_int(handle, 1);
-    const auto* ident = reinterpret_cast<const char*>(sqlite3_column_text(handle, 2));
-    row.ident = InternText(ident ? std::string_view(ident, size_t(sqlite3_column_bytes(handle, 2)))
-                                 : std::string_view("NULL"));
+    row.ident = InternText(sqlite3_column_type(handle, 2) == SQLITE_NULL ? std::string("NULL")
+                                                                        : ColumnText(handle, 2));
     row.links = sqlite3_column_type(handle, 3) != SQLITE_NULL && sqlite3_column_int(handle, 3) != 0;
     for (size_t c = 0; c < cells_.size(); ++c) {
         const int field = int(c) + 4;
@@ -262,9 +263,7 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
             break;
         case Storage::Text:
             if (sqlite3_column_type(handle, field) == SQLITE_TEXT) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, field));
-                cells.texts.push_back(InternText(
-                    std::string_view(text, size_t(sqlite3_column_bytes(handle, field)))));
+                cells.texts.push_back(InternText(ColumnText(handle, field)));
             } else {
                 cells.texts.push_back(InternText(CDbConnection::VariantToText(statement.Column(field))));
             }
@@ -334,6 +333,16 @@ void CDovaneView::SetCellText(int row, int column, const std::string& text)
     else
         editedCells_[CellKey(rows_[size_t(row)].itemId, column)] = text;
     NotifyCell(row, column);
+}
+
+std::optional<AutomationDate> CDovaneView::CellDate(int row, int column) const
+{
+    if (row < 0 || row >= RowCount() || column < 2 || column >= ColumnCount() - 1 || IsFooterRow(row))
+        return std::nullopt;
+    const ColumnCells& cells = cells_[size_t(column - 2)];
+    if (cells.storage != Storage::Date || std::isnan(cells.values[size_t(row)]))
+        return std::nullopt;
+    return AutomationDate(cells.values[size_t(row)]);
 }
 
 // ---- Check marks ----------------------------------------------------------------------------------
@@ -631,6 +640,8 @@ int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
         return 0;
     const ListChange change(observer_);
     RemoveRows(remove);
+    // Pending cell edits are kept by row: those of the rows that stay move with them.
+    changes_.RowsRemoved(remove);
     std::sort(removedItems.begin(), removedItems.end());
     const auto isRemoved = [&](int32_t id) {
         return std::binary_search(removedItems.begin(), removedItems.end(), id);

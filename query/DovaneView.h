@@ -140,6 +140,8 @@ public:
     std::string CellText(int row, int column) const;
     // A cell's text as an editor left it.
     void SetCellText(int row, int column, const std::string& text);
+    // The date a date column's cell was read with; none for an empty cell or another column.
+    std::optional<AutomationDate> CellDate(int row, int column) const;
     // The list columns in display order (check box and Links first, Item last).
     const std::vector<int>& ColumnOrder() const { return columnOrder_; }
 

@@ -72,6 +72,19 @@ std::string SqlDate(const AutomationDate& date)
     return FormatSqlDate(date);
 }
 
+std::string ConditionDateProblem(const ConditionSqlInput& c)
+{
+    if (c.type != TYPE_DATETIME || c.noDate || c.sqlString.empty())
+        return {};
+    const bool between = c.operationId == kDateBetweenOperation;
+    if (!between && !RestrictsBy(c.sqlString))
+        return {};
+    if (!SqlDate(c.date).empty() && (!between || !SqlDate(c.date2).empty()))
+        return {};
+    return "The date in the condition on \"" + c.name +
+           "\" is not a date between 1 January 100 and 31 December 9999.";
+}
+
 std::string MultipleValueTerm(const std::string& name, const std::vector<std::string>& texts)
 {
     if (texts.empty())
@@ -304,6 +317,10 @@ bool CQuerySql::BuildTerms()
         if (input.type == TYPE_ALPHANUMERIC && input.isMulty)
             input.valueTexts = OrListTexts(condition);
         condition.multy.reset();  // read for this term only
+        if (const std::string problem = ConditionDateProblem(input); !problem.empty()) {
+            error_ = problem;
+            return false;
+        }
         std::string term = ConditionTerm(input);
         if (term.empty())
             continue;

@@ -45,6 +45,10 @@ struct ConditionSqlInput {
 
 // The term of one condition ("([Price]>=10.00)"); empty when the condition restricts nothing.
 std::string ConditionTerm(const ConditionSqlInput& condition);
+// Why the condition cannot become a term: a date it compares with is not a calendar date between
+// 1 January 100 and 31 December 9999 (a stored value out of range, or no date at all), named with
+// the parameter. Empty when the term can be made.
+std::string ConditionDateProblem(const ConditionSqlInput& condition);
 // "(([Color]=\"Red\") OR ([Color]=\"Blue\"))"; empty for no texts.
 std::string MultipleValueTerm(const std::string& name, const std::vector<std::string>& texts);
 // "SELECT FULL_ID,ITEM_ID,IDENT,IS_LINKS,[a],[b] FROM [fulltable] ".

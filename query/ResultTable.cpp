@@ -10,6 +10,7 @@
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/ParamStore.h"
+#include "store/SqliteValues.h"
 
 #include <sqlite3.h>
 
@@ -175,9 +176,8 @@ bool CResultTableBuilder::ReadStagedValues()
         if (sqlite3_column_type(statement, source) == SQLITE_NULL) {
             content.kind = tagITEMVALUECONTENT::Kind::Null;
         } else if (source == 2) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-            std::string value(text, size_t(sqlite3_column_bytes(statement, 2)));
-            const auto [entry, added] = textIndex.emplace(std::move(value), int32_t(texts_.size()));
+            const auto [entry, added] =
+                textIndex.emplace(ColumnText(statement, 2), int32_t(texts_.size()));
             if (added)
                 texts_.push_back(entry->first);
             content.kind = tagITEMVALUECONTENT::Kind::Text;

@@ -85,5 +85,10 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
         error = "query \"" + queryName + "\" failed: " + Reason(messages, view.LastError());
         return false;
     }
-    return use(view, error);
+    if (!use(view, error))
+        return false;
+    // What a damaged dataset still gave was written; the command fails all the same, with the
+    // message the screen shows, so that no script takes the output for the whole.
+    error = OneLine(database.Connection().DamageNotice());
+    return error.empty();
 }

@@ -18,5 +18,7 @@ using ResultUse = std::function<bool(const CDovaneView& view, std::string& error
 // name, the first query of that name in QUERY_ID order) and hands the result model to `use`
 // while the dataset is open. False with one line in `error` when any step or `use` fails: what
 // a message box would have said, on one line, so a command prints it instead of showing a box.
+// A damaged dataset (opened read-only) is read as far as it goes and `use` runs, but the result
+// is false with the damage notice in `error`.
 bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
                     const std::string& queryName, const ResultUse& use, std::string& error);

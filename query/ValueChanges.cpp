@@ -3,8 +3,10 @@
 
 #include "platform/MessageBox.h"
 #include "query/DovaneView.h"
+#include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
+#include "store/StoreRecordset.h"
 #include "store/TextRules.h"
 
 #include <algorithm>
@@ -108,6 +110,15 @@ void CValueChanges::RecordChange(const tagValueChange& change)
     valuesPending_ = true;
 }
 
+const tagValueChange* CValueChanges::FindChange(int row, int column) const
+{
+    for (const tagValueChange& change : changes_) {
+        if (change.row == row && change.column == column)
+            return &change;
+    }
+    return nullptr;
+}
+
 // ---- Cell colours -----------------------------------------------------------------------------------
 
 const tagItemColors* CValueChanges::FindCellColours(int32_t itemId, int column) const
@@ -150,24 +161,69 @@ void CValueChanges::LoadCellColours(int32_t queryId)
 
 // ---- Saving and discarding -----------------------------------------------------------------------
 
+// Each save runs in one transaction (a savepoint inside the caller's): a failure rolls back what
+// it wrote, shows the engine's text and leaves the changes pending, so the user can save again.
 bool CValueChanges::SaveCellColours(int32_t queryId)
 {
-    bool saved = true;
-    for (tagItemColors& entry : colours_) {
+    return SaveInTransaction([&] { return WriteCellColours(queryId); }, true, false);
+}
+
+bool CValueChanges::SaveValueChanges()
+{
+    return SaveInTransaction([&] { return WriteValueChanges(); }, false, true);
+}
+
+bool CValueChanges::SaveAllChanges(int32_t queryId)
+{
+    const bool colours = coloursPending_;
+    const bool values = valuesPending_;
+    return SaveInTransaction(
+        [&] { return (!colours || WriteCellColours(queryId)) && (!values || WriteValueChanges()); },
+        colours, values);
+}
+
+bool CValueChanges::SaveInTransaction(const std::function<bool()>& write, bool colours, bool values)
+{
+    if (database_.RefuseWriteIfReadOnly())
+        return false;
+    CDbTransaction transaction(database_.Connection());
+    if (!transaction.IsActive()) {
+        ShowSaveFailure(database_);
+        return false;
+    }
+    if (!write())
+        return false;
+    if (!transaction.Commit()) {
+        ShowSaveFailure(database_);
+        return false;
+    }
+    if (colours) {
+        for (tagItemColors& entry : colours_)
+            entry.flags = 0;
+        coloursPending_ = false;
+    }
+    if (values)
+        ClearValueChanges();
+    return true;
+}
+
+bool CValueChanges::WriteCellColours(int32_t queryId)
+{
+    for (const tagItemColors& entry : colours_) {
         if (entry.flags == 0)
             continue;
         if (!database_.SaveColor(COLOUR_OBJECT_CELL, entry.ITEM_ID, entry.text, entry.background,
                                  entry.column, queryId)) {
-            saved = false;
-            break;
+            ShowSaveFailure(database_);
+            return false;
         }
-        entry.flags = 0;
     }
-    coloursPending_ = !saved;
-    return saved;
+    return true;
 }
 
-bool CValueChanges::SaveValueChanges()
+// Item by item, in the order the rows were first changed: the item's values are loaded, each
+// change of its row is set on the parameter the column names, and the values are written.
+bool CValueChanges::WriteValueChanges()
 {
     std::vector<int32_t> rows;
     for (const tagValueChange& change : changes_) {
@@ -176,7 +232,6 @@ bool CValueChanges::SaveValueChanges()
     }
     CItemStore& items = database_.Items();
     const CParamArray& params = database_.Params().Params();
-    bool saved = true;
     for (int32_t row : rows) {
         if (row < 0 || row >= view_.RowCount() || view_.IsFooterRow(row))
             continue;
@@ -206,10 +261,27 @@ bool CValueChanges::SaveValueChanges()
                 break;
             }
         }
-        saved = items.SaveItemValues(itemId) && saved;
+        if (!items.SaveItemValues(itemId))
+            return false;
     }
-    ClearValueChanges();
-    return saved;
+    return true;
+}
+
+void CValueChanges::RowsRemoved(const std::vector<bool>& removed)
+{
+    std::vector<int32_t> newRow(removed.size(), -1);
+    int32_t kept = 0;
+    for (size_t row = 0; row < removed.size(); ++row) {
+        if (!removed[row])
+            newRow[row] = kept++;
+    }
+    std::erase_if(changes_, [&](tagValueChange& change) {
+        if (change.row < 0 || size_t(change.row) >= newRow.size() || newRow[size_t(change.row)] < 0)
+            return true;
+        change.row = newRow[size_t(change.row)];
+        return false;
+    });
+    valuesPending_ = !changes_.empty();
 }
 
 void CValueChanges::DiscardChanges()
@@ -217,6 +289,11 @@ void CValueChanges::DiscardChanges()
     colours_.clear();
     coloursPending_ = false;
     ClearValueChanges();
+    // The edited cells show what they were read with again.
+    if (!view_.editedCells_.empty()) {
+        view_.editedCells_.clear();
+        view_.NotifyCell(-1, -1);
+    }
 }
 
 void CValueChanges::ClearValueChanges()

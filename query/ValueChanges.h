@@ -9,6 +9,7 @@
 #include "store/SharedTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     // Replaces the change of the same cell or appends one; changes become pending.
     void RecordChange(const tagValueChange& change);
     const std::vector<tagValueChange>& Changes() const { return changes_; }
+    // The pending change of a cell, else null.
+    const tagValueChange* FindChange(int row, int column) const;
     bool ValueChangesPending() const { return valuesPending_; }
 
     // ---- Cell colours -------------------------------------------------------------------------
@@ -80,18 +83,29 @@ public:
     bool AnyPending() const { return valuesPending_ || coloursPending_; }
 
     // ---- Saving and discarding -------------------------------------------------------------------
+    // Each save is one transaction: written whole, or (on a failure, which shows the engine's
+    // text, or on a dataset that cannot be written) not at all with the changes left pending.
     // Writes every changed cell colour for the query and clears the flags.
     bool SaveCellColours(int32_t queryId);
     // Writes the pending value changes, item by item, through the items store; the result table
     // is then stale and the caller runs the query again. A change whose column names no
     // parameter is skipped.
     bool SaveValueChanges();
-    // Drops the cell colours and the pending value changes.
+    // The result list's Save: the pending colours, then the pending values, in one transaction.
+    bool SaveAllChanges(int32_t queryId);
+    // Drops the cell colours and the pending value changes; edited cells show their old texts.
     void DiscardChanges();
     // A fill of the list drops the pending value changes.
     void ClearValueChanges();
+    // Rows left the list (`removed[row]`): the changes of the rows that stay follow them to their
+    // new row numbers; the changes of the removed rows are dropped.
+    void RowsRemoved(const std::vector<bool>& removed);
 
 private:
+    bool SaveInTransaction(const std::function<bool()>& write, bool colours, bool values);
+    bool WriteCellColours(int32_t queryId);
+    bool WriteValueChanges();
+
     CDovaneDatabase& database_;
     CDovaneView& view_;
     std::vector<tagValueChange> changes_;

@@ -383,6 +383,20 @@ bool CDovaneItemEdit::OnCommand(int command)
     return CDovaneEdit::OnCommand(command);
 }
 
+void CDovaneItemEdit::OnCloseScreen()
+{
+    if (!openedFromQuery_) {
+        CDovaneEdit::OnCloseScreen();
+        return;
+    }
+    if (!CanLeave(true))
+        return;
+    EndLinkMode();
+    openedFromQuery_ = false;
+    if (Host())
+        Host()->RunCommand(ID_VIEW_QUERY);
+}
+
 void CDovaneItemEdit::OnActivateView(bool active)
 {
     if (!active) {
@@ -709,7 +723,10 @@ void CDovaneItemEdit::OnDeleteItem()
     const bool unsaved = IsModified() && store_.Current().state != RecordNew;
     if (unsaved && !SettleEdits(true))
         return;
+    const int32_t deletedId = store_.Current().ITEM_ID;
     const int found = store_.DeleteItem(false);
+    if (openedFromQuery_)
+        ForgetExaminedItem(deletedId);
     if (!unsaved && !examineInQuery_) {
         store_.SaveItems();
         SetModified(false);
@@ -913,6 +930,13 @@ void CDovaneItemEdit::OnExamineChosen(int entry)
     examineMode_ = entry == 1 ? 1 : entry == 3 ? 2 : 0;
     EnableEditing(store_.Current().index >= 0 && !autoRunning_);
     UpdateStepButtons();
+}
+
+// A deleted item leaves the result's sets too, so stepping through them never meets it.
+void CDovaneItemEdit::ForgetExaminedItem(int32_t itemId)
+{
+    for (std::vector<int32_t>* set : {&examineSets_.query, &examineSets_.permutation, &examineSets_.checked})
+        std::erase(*set, itemId);
 }
 
 const std::vector<int32_t>& CDovaneItemEdit::ExamineSet() const

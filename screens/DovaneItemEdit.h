@@ -60,6 +60,8 @@ public:
     void SetRowColour(COLORREF colour, bool text) override;
     void StartRowBlink() override;
     void StopRowBlink() override;
+    // Close: opened from a result, back to the result screen, which runs its query again.
+    void OnCloseScreen() override;
 
     // ---- Commands ---------------------------------------------------------------------------
     // Writes the item; false when it was refused (empty identifier, failed write).
@@ -85,6 +87,7 @@ public:
     // ---- Examine ------------------------------------------------------------------------------
     // The sets of the result view the screen was opened from; Reload fills the combo from them.
     void SetExamineSets(const ExamineSets& sets) { examineSets_ = sets; }
+    const ExamineSets& ExaminedSets() const { return examineSets_; }
 
     // ---- Controls, for tests ------------------------------------------------------------------
     QLineEdit* IdentifierBox() const { return identifier_; }
@@ -166,6 +169,7 @@ private:
     void OnExamineChosen(int entry);
     void FillExamineCombo();
     const std::vector<int32_t>& ExamineSet() const;
+    void ForgetExaminedItem(int32_t itemId);
     bool StepInSet(bool forward, bool wrap);
     bool AutoStep();
     void StartAuto();

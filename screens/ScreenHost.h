@@ -4,9 +4,11 @@
 // placed has no host, and then asks nothing.
 //
 //   Screens     GoToScreen (an editing screen by its command, after the current one agreed to be
-//               left), SwitchScreen (show a screen as it is), BackToStartScreen.
+//               left), SwitchScreen (show a screen as it is), BackToStartScreen, ExamineItems
+//               (the Items screen over a query's result, which it returns to when closed).
 //   Commands    RunCommand: as if the user chose the command from a menu.
-//   Frame       LoadScreenMenu, SetScreenTitle (the suffix after the main title), ArrangeToolBars.
+//   Frame       LoadScreenMenu, SetScreenTitle (the suffix after the main title), ArrangeToolBars,
+//               UpdateCommandUi (a command's state changed outside a command).
 //   Colour tool ColourTarget (text or background) and ColourPopup (while it is open).
 //   Help        ShowHelpTopic("::/topic.htm#anchor") opens the program's help at that topic.
 //   Settings    PromptOnSave: whether leaving a changed screen asks before saving.
@@ -18,6 +20,7 @@
 
 class CColourPopup;
 class CDovaneScreenView;
+struct ExamineSets;
 
 // The tool bar docked beside the main one while a screen is shown.
 enum class ScreenToolBar {
@@ -39,6 +42,9 @@ public:
     virtual CDovaneScreenView* SwitchScreen(CDovaneScreenView* view) = 0;
     // Back to the start screen with the main tool bar alone and the save button hidden.
     virtual void BackToStartScreen() = 0;
+    // From the result screen (which already agreed to be left) to the Items screen in Examine
+    // mode over `sets`, starting at the items store's current item. False when it stayed.
+    virtual bool ExamineItems(const ExamineSets& /*sets*/) { return false; }
 
     // ---- Commands -----------------------------------------------------------------------------
     // Runs a command (screens/CommandIds.h) as a menu choice does.
@@ -49,6 +55,9 @@ public:
     virtual void SetScreenTitle(const QString& suffix) = 0;
     // Shows `bar` beside the main tool bar and gives the save button `saveCommand`.
     virtual void ArrangeToolBars(ScreenToolBar bar, int saveCommand) = 0;
+    // Brings menu items and buttons up to date after a change outside a command (an in-place
+    // edit that enables the save button).
+    virtual void UpdateCommandUi() {}
 
     // ---- Colour tool --------------------------------------------------------------------------
     // 1: the last colour command was "Set text color", 0: "Set background color".

@@ -2,7 +2,9 @@
 
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
+#include "store/DatasetSchema.h"
 #include "store/JetSql.h"
+#include "store/SqliteValues.h"
 
 #include <sqlite3.h>
 
@@ -143,7 +145,8 @@ bool CDbConnection::Open(const std::string& connectionString)
         FailOpen();
         return false;
     }
-    if (!OpenFile(path) || !CheckIsDataset(path)) {
+    if (!OpenFile(path, false) || !CheckIsDataset(path) || !CheckSoundness(path) ||
+        !CheckSchema(path)) {
         FailOpen();
         return false;
     }
@@ -156,9 +159,9 @@ bool CDbConnection::Open(const std::string& connectionString)
     return true;
 }
 
-bool CDbConnection::OpenFile(const std::string& path)
+bool CDbConnection::OpenFile(const std::string& path, bool readOnly)
 {
-    readOnly_ = !IsWritableFile(path);
+    readOnly_ = readOnly || !IsWritableFile(path);
     const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -194,12 +197,57 @@ bool CDbConnection::CheckIsDataset(const std::string& path)
     return hasProperty;
 }
 
+// A file whose b-trees are damaged is opened again read-only: what can be read of it is still
+// shown and exported, and no statement, the write test's included, can change it further.
+bool CDbConnection::CheckSoundness(const std::string& path)
+{
+    std::string problem;
+    const FileCheck check = QuickCheckFile(db_, problem);
+    if (check == FileCheck::Sound)
+        return true;
+    if (check == FileCheck::Unchecked) {
+        lastError_ = BuildErrorText({{problem + ": " + path, kEngineSource}}, {});
+        return false;
+    }
+    damage_ = problem;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return OpenFile(path, true);
+}
+
+// Every table and column the program reads must be there (after the upgrades' own): a query over
+// a missing table would answer with the wrong rows instead of failing.
+bool CDbConnection::CheckSchema(const std::string& path)
+{
+    std::vector<std::string> missing;
+    std::string error;
+    if (!FindMissingDatasetParts(db_, missing, error)) {
+        lastError_ = BuildErrorText({{error + ": " + path, kEngineSource}}, {});
+        return false;
+    }
+    if (missing.empty())
+        return true;
+    lastError_ = "The file " + path + " is not a complete Tavrin dataset: it lacks " +
+                 ListOfParts(missing) + ". It was not opened and nothing was written to it.";
+    return false;
+}
+
+std::string CDbConnection::DamageNotice() const
+{
+    if (!IsDamaged())
+        return {};
+    return "The dataset " + path_ + " is damaged (" + damage_ +
+           "). It is opened read-only: nothing will be written to it, and what can be read of it can "
+           "still be viewed and exported.";
+}
+
 void CDbConnection::FailOpen()
 {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     state_ = 0;
     readOnly_ = false;
+    damage_.clear();
     MessageBox(lastError_, "error1");
 }
 
@@ -213,6 +261,7 @@ void CDbConnection::Close()
         lastError_ = BuildErrorText({{sqlite3_errmsg(db_), kEngineSource}}, {});
     db_ = nullptr;
     readOnly_ = false;
+    damage_.clear();
     path_.clear();
 }
 
@@ -291,7 +340,7 @@ bool CDbConnection::GetTableList(std::string& tables)
     int result = SQLITE_OK;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         tables += '[';
-        tables += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        tables += ColumnText(statement, 0);
         tables += ']';
     }
     sqlite3_finalize(statement);

@@ -7,8 +7,11 @@
 // path is taken back out of the string to open the file, so a path that itself holds a double
 // quote gives an invalid string and the open fails with a message. A file that cannot be opened
 // for writing (or whose permissions forbid writing) is opened read-only; its recordsets then do
-// not support update. A file that is not an SQLite database, or has no Property table, is refused
-// before anything is written. Foreign keys are enforced: the dataset's relations cascade.
+// not support update. A file that is not an SQLite database, has no Property table or lacks
+// another table or column the program reads (DatasetSchema.h) is refused before anything is
+// written. A file whose quick_check fails is damaged: it is opened read-only, so that nothing is
+// written to it, and the caller tells the user (DamageNotice). Foreign keys are enforced: the
+// dataset's relations cascade.
 #pragma once
 
 #include "store/DbRecordset.h"
@@ -66,6 +69,11 @@ public:
     int State() const { return state_; }  // 1 open, 0 closed
     bool IsOpen() const { return state_ == 1; }
     bool IsReadOnly() const { return readOnly_; }
+    // Whether the open file failed its quick_check (it is then read-only).
+    bool IsDamaged() const { return IsOpen() && !damage_.empty(); }
+    // For a damaged dataset, what to tell the user: that it is damaged and that nothing will be
+    // written to it; empty otherwise.
+    std::string DamageNotice() const;
     const std::string& ConnectionString() const { return connectionString_; }
     const std::string& Path() const { return path_; }
 
@@ -112,14 +120,17 @@ public:
 
 private:
     friend class CDbRecordset;
-    bool OpenFile(const std::string& path);
+    bool OpenFile(const std::string& path, bool readOnly);
     bool CheckIsDataset(const std::string& path);
+    bool CheckSoundness(const std::string& path);
+    bool CheckSchema(const std::string& path);
     void FailOpen();
     static int CheckCommandTimeout(void* connection);
 
     sqlite3* db_ = nullptr;
     int state_ = 0;
     bool readOnly_ = false;
+    std::string damage_;  // what quick_check found wrong with the open file; empty when sound
     std::string connectionString_;
     std::string path_;
     std::array<std::unique_ptr<CDbRecordset>, kRecordsetCount> recordsets_;

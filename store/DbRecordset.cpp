@@ -238,7 +238,7 @@ bool CDbRecordset::ReadTableColumns()
         return false;
     sqlite3_bind_text(statement.handle, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(statement.handle) != SQLITE_ROW ||
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement.handle, 0))) != "table")
+        ColumnText(statement.handle, 0) != "table")
         return false;
     Statement columns;
     const std::string query = "SELECT * FROM " + QuotedName(table_) + " LIMIT 0";

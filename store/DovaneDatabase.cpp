@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
+#include "store/DatasetSchema.h"
 #include "store/TextRules.h"
 
 #include <sqlite3.h>
@@ -63,21 +64,21 @@ bool IsReadableFile(const std::string& path)
     return probe.good();
 }
 
-// Whether the file is a dataset (an SQLite database with a Property table), read without
-// writing anything.
-bool IsDatasetFile(const std::string& path)
+// Whether the file is a whole, sound dataset (an SQLite database that passes quick_check and has
+// every table and column the program reads), read without writing anything. Only such a file is
+// compacted: copying a damaged one would carry over what is wrong and drop what can still be read.
+bool IsSoundDatasetFile(const std::string& path)
 {
     sqlite3* db = nullptr;
-    bool dataset = false;
+    bool sound = false;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        const char* sql = "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='Property' COLLATE NOCASE";
-        dataset = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-                  sqlite3_step(statement) == SQLITE_ROW;
-        sqlite3_finalize(statement);
+        std::string problem;
+        std::vector<std::string> missing;
+        sound = QuickCheckFile(db, problem) == FileCheck::Sound &&
+                FindMissingDatasetParts(db, missing, problem) && missing.empty();
     }
     sqlite3_close(db);
-    return dataset;
+    return sound;
 }
 
 bool SyncFile(const std::string& path)
@@ -205,9 +206,9 @@ bool CDovaneDatabase::CompactDataset()
     const auto oldSize = static_cast<long long>(fs::file_size(path, error));
     if (error || oldSize < kCompactionThreshold)
         return false;
-    // A file marked read-only is left as it is, and so is one that is not a dataset.
+    // A file marked read-only is left as it is, and so is one that is not a sound dataset.
     const size_t dot = ExtensionDot(path);
-    if (dot == std::string::npos || !IsWritableFile(path) || !IsDatasetFile(path))
+    if (dot == std::string::npos || !IsWritableFile(path) || !IsSoundDatasetFile(path))
         return false;
     WaitCursor wait;
     const std::string base = path.substr(0, dot);
@@ -257,7 +258,10 @@ bool CDovaneDatabase::RefuseWriteIfReadOnly() const
 
 void CDovaneDatabase::UpgradeColoursAndTestWrite()
 {
-    writeRefused_ = false;
+    // A damaged file gets nothing written, not even the marker: it is refused at once.
+    writeRefused_ = connection_.IsDamaged();
+    if (writeRefused_)
+        return;
     std::string tables;
     if (!connection_.GetTableList(tables))
         return;

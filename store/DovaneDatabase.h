@@ -137,8 +137,8 @@ public:
     void RunFirstLoads();
     // Lets go of the open dataset (no-op when none is open).
     void CloseDataset();
-    // Compacts the file at currentDatasetPath when it is 1,000,000 bytes or larger: closes the
-    // dataset, writes a compacted copy to <base>.tmp, keeps the previous content as <base>.bak
+    // Compacts the file at currentDatasetPath when it is 1,000,000 bytes or larger and a sound,
+    // whole dataset (a damaged or incomplete file is left as it is): closes the dataset, writes a compacted copy to <base>.tmp, keeps the previous content as <base>.bak
     // and puts the copy in the dataset's place. Shows "Database compacted from size %d to %d"
     // when the file shrank. False when nothing was compacted.
     bool CompactDataset();
@@ -160,7 +160,7 @@ public:
     bool RefuseWriteIfReadOnly() const;
     // Creates the Colors table when the dataset lacks it and writes the marker row (object type
     // 1, identifier 0), whose OBJECT_ID2 alternates between 0 and 1 at every open. Any failure
-    // sets writeRefused.
+    // sets writeRefused; a damaged dataset is write-refused without a try.
     void UpgradeColoursAndTestWrite();
 
     // ---- Type names ----------------------------------------------------------------------------

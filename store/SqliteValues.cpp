@@ -1,6 +1,7 @@
 #include "store/SqliteValues.h"
 
 #include "store/JetSql.h"
+#include "store/TextRules.h"
 
 #include <sqlite3.h>
 
@@ -74,8 +75,7 @@ CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kin
         return kind == VT_EMPTY ? CFieldValue::Double(value) : FromNumber(value, kind);
     }
     case SQLITE_TEXT: {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        std::string text(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+        std::string text = ColumnText(statement, column);
         if (kind == VT_BSTR || kind == VT_EMPTY)
             return CFieldValue::Text(std::move(text));
         double number = 0.0;
@@ -94,10 +94,19 @@ CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kin
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
         std::string data(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
         if (kind == VT_BSTR)
-            return CFieldValue::Text(std::move(data));
+            return CFieldValue::Text(std::string(TextBeforeNul(data)));
         return CFieldValue::Other(VT_UNKNOWN, std::move(data));
     }
     }
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!bytes)
+        return {};
+    const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+    return std::string(TextBeforeNul({bytes, size}));
 }
 
 int BindFieldValue(sqlite3_stmt* statement, int index, const CFieldValue& value)

@@ -5,12 +5,18 @@
 
 #include "store/FieldValue.h"
 
+#include <string>
+
 struct sqlite3_stmt;
 
 // The value of result column `column` of the current row, as a field of `kind` (VT_EMPTY: the
 // storage class decides). A stored value the kind cannot hold (a text in a LONG column, a
 // fraction in an integer column) keeps its own kind, so nothing read is lost.
 CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kind);
+
+// The text of result column `column` of the current row up to its first NUL byte (TextRules.h);
+// empty for NULL.
+std::string ColumnText(sqlite3_stmt* statement, int column);
 
 // Binds `value` to parameter `index` (1-based). Empty and null bind NULL; a single binds its
 // float-rounded value; currency binds the amount. Returns the SQLite result code.

@@ -64,3 +64,8 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part)
 {
     return ToQString(text).contains(ToQString(part), Qt::CaseInsensitive);
 }
+
+std::string_view TextBeforeNul(std::string_view stored)
+{
+    return stored.substr(0, stored.find('\0'));
+}

@@ -22,3 +22,10 @@ std::string Utf8Left(std::string_view text, int count);
 std::string CaseFolded(std::string_view text);
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 bool ContainsIgnoringCase(std::string_view text, std::string_view part);
+
+// ---- Texts read from the dataset ------------------------------------------------------------------
+// A stored text ends at its first NUL byte, as a C string would: what another program wrote after
+// one is not part of the text. Every reader of a text column applies this one rule, so a value, a
+// name or a condition reads, shows, compares and goes into generated SQL alike, whichever path
+// read it.
+std::string_view TextBeforeNul(std::string_view stored);

@@ -1,26 +1,33 @@
 // The result screen: runs, the index, the list and the commands of menu 137.
 #include "query/ui/DovaneQueryView.h"
 
+#include "platform/MessageBox.h"
 #include "query/DeletedItems.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/QueryIndex.h"
+#include "query/ui/SaveQueryChangesDlg.h"
 #include "reports/ui/ResultExport.h"
 #include "screens/CommandIds.h"
+#include "screens/DovaneItemEdit.h"
+#include "screens/DovaneSaveAs.h"
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
 namespace {
+constexpr const char* kDataChangedQuestion = "Data changed\nSave changes?";
+
 ScreenInfo QueryViewInfo()
 {
     return {IDR_RESULTS, QStringLiteral(" - [View]"), "::/view_screen.htm", ScreenToolBar::Result,
@@ -48,7 +55,7 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
       splitter_(new QSplitter(Qt::Horizontal, this)), index_(new CQueryIndex(splitter_)),
       content_(new CQueryContent(engine_, splitter_))
 {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
     splitter_->setChildrenCollapsible(false);
@@ -60,11 +67,25 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
     connect(index_, &CQueryIndex::queryChosen, this, [this](int query) { ChooseQuery(query, false); });
     connect(index_, &CQueryIndex::queryOpened, this, [this](int query) { ChooseQuery(query, true); });
     connect(index_, &CQueryIndex::commandChosen, this, &CDovaneQueryView::RunIndexCommand);
+    connect(content_, &CQueryContent::editItemRequested, this, [this] {
+        if (Host())
+            Host()->RunCommand(ID_EDIT_ITEM);
+        else
+            OnCommand(ID_EDIT_ITEM);
+    });
+    connect(content_, &CQueryContent::cellEdited, this, &CDovaneQueryView::CellEditsChanged);
+    // A column dragged to another place re-sorts the rows: pending edits are settled first.
+    content_->SetReorderGuard([this] { return OfferToSaveCellEdits(); });
+    // The list's column moved by the user: read the order once the move is over.
+    connect(content_, &CQueryContent::columnOrderChanged, this, &CDovaneQueryView::OnColumnOrderChanged,
+            Qt::QueuedConnection);
 }
 
-// The panes go first: the list's model unhooks itself from the engine it shows.
+// The cycle bar goes first (its worker steps the list), then the panes: the list's model unhooks
+// itself from the engine it shows.
 CDovaneQueryView::~CDovaneQueryView()
 {
+    RemoveCycleBar();
     delete splitter_;
 }
 
@@ -89,7 +110,7 @@ void CDovaneQueryView::RunCurrentQuery()
     builtAtChange_ = ChangesSoFar(database_);
     FillIndex();
     FillList();
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    AfterFill();
     FitIndexWidth();
 }
 
@@ -149,7 +170,16 @@ void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
     if (queryIndex < 0 || queryIndex >= int(queries_.size()))
         return;
     const int32_t chosen = queries_[size_t(queryIndex)].QUERY_ID;
-    if (chosen != queryId_ && !ConfirmLeaveQuery()) {
+    if (chosen != queryId_) {
+        const int32_t left = queryId_;
+        if (!ConfirmLeaveQuery()) {
+            index_->Fill(queries_, QueryIndexOf(queryId_));
+            return;
+        }
+        if (queryId_ != left)
+            return;  // "Save as..." made a copy: it is the current query now, shown and run
+    }
+    if (!OfferToSaveCellEdits()) {
         index_->Fill(queries_, QueryIndexOf(queryId_));
         return;
     }
@@ -168,7 +198,7 @@ void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
         builtAtChange_ = ChangesSoFar(database_);
     }
     FillList();
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    AfterFill();
 }
 
 // Widths are kept quietly: on a read-only dataset they last as long as the run.
@@ -209,26 +239,38 @@ void CDovaneQueryView::WriteQueryOrder()
 void CDovaneQueryView::OnActivateView(bool active)
 {
     CDovaneScreenView::OnActivateView(active);
-    if (active)
+    if (active) {
         RunCurrentQuery();
-    else
+    } else {
+        if (cycleBar_)
+            cycleBar_->StopCycle();
         WriteQueryOrder();
+    }
 }
 
-void CDovaneQueryView::LeaveScreen()
+bool CDovaneQueryView::LeaveScreen()
 {
+    if (cycleBar_)
+        cycleBar_->StopCycle();
     SaveWidths();
+    return OfferToSaveCellEdits();
 }
 
+// Closing also asks about deleted items: unsaved deletions would otherwise go on excluding
+// their items without the user ever being asked.
 bool CDovaneQueryView::CanCloseView()
 {
-    SaveWidths();
+    if (!ConfirmLeaveQuery() || !LeaveScreen())
+        return false;
+    RemoveCycleBar();
     return true;
 }
 
 void CDovaneQueryView::ResetView()
 {
+    RemoveCycleBar();
     engine_.Reset();
+    columnOrder_.clear();
     queries_.clear();
     queryId_ = -1;
     builtAtChange_ = 0;
@@ -247,20 +289,39 @@ bool CDovaneQueryView::OnCommand(int command)
     case ID_RESTORE_LINKS:
         content_->ToggleLinksColumn();
         return true;
-    case ID_REMOVE_CHECKED: {
-        tagQUERY query;
-        engine_.DeleteCheckedItems(Store().FindQuery(queryId_, query) && query.IS_TEMPORARY);
+    case ID_CYCLE_TOOLBAR:
+        ToggleCycleBar();
         return true;
-    }
+    case ID_CYCLE_START:
+    case ID_CYCLE_STOP:
+    case ID_CYCLE_PREVIOUS:
+    case ID_CYCLE_NEXT:
+    case ID_CYCLE_RESET:
+    case ID_CYCLE_ADD:
+    case ID_CYCLE_DELETE:
+        return cycleBar_ && cycleBar_->RunCommand(command);
+    case ID_REMOVE_CHECKED:
+        DeleteCheckedItems();
+        return true;
     case ID_VIEW_EDIT_QUERY:
     case ID_VIEW_BACK:
+        if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
+            return true;  // the user stays
         SaveWidths();
         if (const int row = index_->CurrentRow(); row >= 0)
             Store().SetCurrentIndex(Store().IndexOfQuery(queries_[size_t(index_->QueryAt(row))].QUERY_ID));
         return false;  // the frame goes on to the query editor
     case ID_VIEW_NEW_QUERY:
-        SaveWidths();
+        if (!ConfirmLeaveQuery() || !LeaveScreen())
+            return true;
         return false;
+    case ID_VIEW_SAVE:
+        SaveAndRun();
+        return true;
+    case ID_VIEW_CLOSE:
+        if (CanCloseView() && Host())
+            Host()->BackToStartScreen();
+        return true;
     case ID_CLEAR_TEMPORARY:
         ClearTemporaryQueries();
         return true;
@@ -322,7 +383,16 @@ std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
     case ID_EMAIL_REPORT_PDF: return CommandUi{hasRows};  // the drop-down buttons open their menus
     case ID_RESTORE_LINKS: return CommandUi{engine_.ColumnCount() > 1, content_->LinksShown()};
     case ID_CLEAR_TEMPORARY: return CommandUi{index_->HasTemporaryQueries()};
-    case ID_VIEW_SAVE: return CommandUi{engine_.HasPendingDeletions() || engine_.Changes().AnyPending()};
+    case ID_VIEW_SAVE: return CommandUi{engine_.Changes().AnyPending()};
+    // The bar can always be removed again, even after its list became empty.
+    case ID_CYCLE_TOOLBAR: return CommandUi{hasRows || cycleBar_ != nullptr, cycleBar_ != nullptr};
+    case ID_CYCLE_START:
+    case ID_CYCLE_STOP:
+    case ID_CYCLE_PREVIOUS:
+    case ID_CYCLE_NEXT:
+    case ID_CYCLE_RESET:
+    case ID_CYCLE_ADD:
+    case ID_CYCLE_DELETE: return CommandUi{cycleBar_ && cycleBar_->IsCommandEnabled(command)};
     default: return CDovaneScreenView::CommandState(command);
     }
 }
@@ -369,17 +439,263 @@ void CDovaneQueryView::ClearTemporaryQueries()
     RunCurrentQuery();
 }
 
-void CDovaneQueryView::GoToItems(bool /*withSelectedItem*/)
+// ---- Deleted items and leaving the query ------------------------------------------------------------
+
+bool CDovaneQueryView::IsCurrentQueryTemporary() const
 {
-    if (!ConfirmLeaveQuery())
+    tagQUERY query;
+    return Store().FindQuery(queryId_, query) && query.IS_TEMPORARY;
+}
+
+// Items leave this query's result only; no question is asked (they stay in the dataset).
+void CDovaneQueryView::DeleteCheckedItems()
+{
+    content_->CommitEditor();
+    const uint64_t before = ChangesSoFar(database_);
+    engine_.DeleteCheckedItems(IsCurrentQueryTemporary());
+    // Deleted_Items changes no row of fulltable.
+    builtAtChange_ += ChangesSoFar(database_) - before;
+}
+
+bool CDovaneQueryView::ConfirmLeaveQuery()
+{
+    if (!engine_.HasPendingDeletions())
+        return true;
+    content_->CommitEditor();
+    const int32_t source = queryId_;
+    CSaveQueryChangesDlg dialog([this] { return SaveQueryAsCopy(); }, this);
+    const int answer = dialog.exec();
+    CDeletedItems deletions(database_);
+    switch (answer) {
+    case CSaveQueryChangesDlg::Save:
+        deletions.SaveDeletions(source);
+        break;
+    case CSaveQueryChangesDlg::Discard:
+        deletions.DiscardDeletions(source);
+        engine_.RestoreItemLists();
+        break;
+    case CSaveQueryChangesDlg::SaveAs:
+        break;  // the copy took the deletions and is the current query
+    default:
+        return false;
+    }
+    engine_.ClearPendingDeletions();
+    return true;
+}
+
+// The copy gets every item deleted so far; the source keeps only its saved deletions.
+bool CDovaneQueryView::SaveQueryAsCopy()
+{
+    QStringList names;
+    for (const tagQUERY& query : queries_) {
+        if (!IsRemoved(query.state))
+            names << QString::fromStdString(query.QUERY_NAME);
+    }
+    CDovaneSaveAs dialog(names, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const int32_t source = queryId_;
+    CDovaneQuery& store = Store();
+    store.SetCurrentIndex(store.IndexOfQuery(source));
+    store.LoadConditions(source);
+    store.LoadSortOrder(source);
+    store.LoadViewable(source);
+    store.LoadFooters(source);
+    if (!store.CopyCurrentQuery(dialog.Name().toStdString()))
+        return false;
+    const int32_t copy = store.SaveCurrentQuery();
+    store.LoadQueries();
+    if (copy < 0) {
+        store.SetCurrentIndex(store.IndexOfQuery(source));
+        return false;
+    }
+    store.SetCurrentIndex(store.IndexOfQuery(copy));
+    CDeletedItems(database_).CopyDeletions(copy, source);
+    engine_.ClearPendingDeletions();
+    SaveWidths();
+    RunCurrentQuery();
+    return true;
+}
+
+// ---- Cell edits ------------------------------------------------------------------------------------
+
+bool CDovaneQueryView::OfferToSaveCellEdits()
+{
+    content_->CommitEditor();
+    if (!engine_.Changes().AnyPending())
+        return true;
+    if (MessageBox(kDataChangedQuestion, {}, MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+        engine_.Changes().DiscardChanges();
+        CellEditsChanged();
+        return true;
+    }
+    const bool values = engine_.Changes().ValueChangesPending();
+    if (!SaveCellEdits())
+        return false;
+    if (values) {
+        // The items changed under fulltable: what comes next reads it.
+        const WaitCursor wait;
+        engine_.BuildResultTable();
+        builtAtChange_ = ChangesSoFar(database_);
+    }
+    return true;
+}
+
+bool CDovaneQueryView::SaveCellEdits()
+{
+    const WaitCursor wait;
+    const uint64_t before = ChangesSoFar(database_);
+    const bool values = engine_.Changes().ValueChangesPending();
+    const bool saved = engine_.Changes().SaveAllChanges(queryId_);
+    if (saved && !values)
+        builtAtChange_ += ChangesSoFar(database_) - before;  // cell colours are not in fulltable
+    CellEditsChanged();
+    return saved;
+}
+
+// The save button: the edits are written and the query runs again on the saved values, with
+// the same cell current.
+void CDovaneQueryView::SaveAndRun()
+{
+    if (!engine_.Changes().AnyPending() || !SaveCellEdits())
         return;
+    const QModelIndex current = content_->currentIndex();
+    RunCurrentQuery();
+    if (current.isValid() && current.row() < engine_.RowCount() && current.column() < engine_.ColumnCount())
+        content_->setCurrentIndex(content_->model()->index(current.row(), current.column()));
+    CellEditsChanged();
+}
+
+void CDovaneQueryView::CellEditsChanged()
+{
+    if (Host())
+        Host()->UpdateCommandUi();
+}
+
+// ---- Colours ---------------------------------------------------------------------------------------
+
+bool CDovaneQueryView::SupportsColours() const
+{
+    const QModelIndex cell = content_->currentIndex();
+    return cell.isValid() && cell.column() > 0 && cell.row() < engine_.RowCount() &&
+           !engine_.IsFooterRow(cell.row());
+}
+
+void CDovaneQueryView::StartRowBlink()
+{
+    if (SupportsColours())
+        content_->StartBlink();
+}
+
+void CDovaneQueryView::StopRowBlink()
+{
+    content_->StopBlink();
+}
+
+void CDovaneQueryView::SetRowColour(COLORREF colour, bool text)
+{
+    if (!SupportsColours())
+        return;
+    const QModelIndex cell = content_->currentIndex();
+    if (engine_.Changes().SetCellColour(cell.row(), cell.column(), colour, text))
+        CellEditsChanged();
+}
+
+// ---- The Items screen ------------------------------------------------------------------------------
+
+// "Edit item" starts at the selected row's item, "Items" where the Items screen last was; either
+// way the screen browses this result's items and comes back here when it closes.
+void CDovaneQueryView::GoToItems(bool withSelectedItem)
+{
+    const int row = content_->currentIndex().row();
+    const bool itemRow = row >= 0 && row < engine_.RowCount() && !engine_.IsFooterRow(row);
+    if (withSelectedItem && !itemRow)
+        return;
+    const int32_t itemId = withSelectedItem ? engine_.ItemData(row) : -1;
+    if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
+        return;
+    RemoveCycleBar();
     SaveWidths();
     engine_.KeepCheckedItems();
+    if (itemId > 0) {
+        CItemStore& items = database_.Items();
+        items.LoadItems();
+        const int index = items.FindItemIndex(itemId);
+        if (index >= 0)
+            items.JumpToItem(index);
+    }
+    const ExamineSets sets{engine_.ReadItems(), engine_.ShownItems(), engine_.CheckedItems()};
     if (Host())
-        Host()->GoToScreen(ID_ITEMS);
+        Host()->ExamineItems(sets);
 }
 
 void CDovaneQueryView::RunReportCommand(int /*command*/) {}
+
+// ---- Column order and the cycle bar -----------------------------------------------------------------
+
+// After every fill: saved permutations of another column count are dropped, the column order is
+// read, and a cycle bar starts over from what the list shows.
+void CDovaneQueryView::AfterFill()
+{
+    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    ReadColumnOrder();
+    if (cycleBar_)
+        cycleBar_->Restart();
+}
+
+void CDovaneQueryView::ReadColumnOrder()
+{
+    const QHeaderView* header = content_->horizontalHeader();
+    columnOrder_.clear();
+    for (int visual = 0; visual < header->count(); ++visual)
+        columnOrder_.push_back(header->logicalIndex(visual));
+}
+
+PermutationOrder CDovaneQueryView::ListOrder() const
+{
+    const int n = engine_.ParameterColumnCount();
+    PermutationOrder order;
+    for (int place = 2; place < n + 2 && place < int(columnOrder_.size()); ++place)
+        order.push_back(columnOrder_[size_t(place)]);
+    return order;
+}
+
+// The user moved a column, which re-sorted the rows: the array and the cycle follow.
+void CDovaneQueryView::OnColumnOrderChanged()
+{
+    ReadColumnOrder();
+    if (cycleBar_)
+        cycleBar_->OrderChangedByUser();
+}
+
+bool CDovaneQueryView::ApplyOrder(const PermutationOrder& order)
+{
+    const bool applied = engine_.ApplyOrder(order);
+    ReadColumnOrder();
+    return applied;
+}
+
+void CDovaneQueryView::ToggleCycleBar()
+{
+    if (cycleBar_) {
+        RemoveCycleBar();
+        return;
+    }
+    cycleBar_ = new CCycleBar(*this, this);
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, cycleBar_);
+    cycleBar_->show();
+}
+
+void CDovaneQueryView::RemoveCycleBar()
+{
+    delete std::exchange(cycleBar_, nullptr);
+}
+
+// The cycle settles pending cell edits before it sorts the rows again.
+bool CDovaneQueryView::OfferToSavePendingEdits()
+{
+    return OfferToSaveCellEdits();
+}
 
 // ---- PDF and e-mail ----------------------------------------------------------------------------------
 
@@ -402,8 +718,9 @@ void CDovaneQueryView::RunExportCommand(int command)
     }
 }
 
-// The query's name and the permutation shown now: its number in the order of all arrangements,
-// counted from 1, and the name under which it is saved, if it is.
+// The query's name and the permutation shown now: the cycle bar's number when the bar is shown,
+// else its number in the order of all arrangements, counted from 1, and the name under which it
+// is saved, if it is.
 PdfReportRequest CDovaneQueryView::ExportRequest(bool allItems)
 {
     PdfReportRequest request;
@@ -411,7 +728,7 @@ PdfReportRequest CDovaneQueryView::ExportRequest(bool allItems)
     if (Store().FindQuery(queryId_, query))
         request.queryName = query.QUERY_NAME;
     const PermutationOrder order = engine_.CurrentOrder();
-    request.permutationNumber = PermutationNumber(order) + 1;
+    request.permutationNumber = (cycleBar_ ? cycleBar_->Number() : PermutationNumber(order)) + 1;
     const std::string text = PermutationText(order);
     for (const tagCOMBO& saved : engine_.Permutations().Saved()) {
         if (!IsRemoved(saved.state) && saved.COMBO == text) {

@@ -12,10 +12,21 @@
 // The frame asks this screen before it leaves it (ConfirmLeaveQuery, then LeaveScreen), before
 // the program closes (CanCloseView) and resets it when another screen or dataset is shown
 // (ResetView).
+//
+// Edits of the result list (values and cell colours) stay pending until the save button
+// (32904) writes them in one transaction and runs the query again; every action that leaves the
+// query or its result first asks "Data changed\nSave changes?" (Yes saves, No discards). Items
+// deleted from a saved query are asked about with "Save changes to query" when the query is
+// left. "Edit item" and "Items" hand the result's item sets to the Items screen.
+//
+// "Cycle toolbar" shows the cycle bar (CycleBar.h) above the panes and removes it again; a
+// cycle that runs is stopped when the screen is left and ends with the bar, which goes when the
+// program closes, when the Items screen is chosen and when the view is reset.
 #pragma once
 
 #include "query/DovaneView.h"
 #include "query/QueryStore.h"
+#include "query/ui/CycleBar.h"
 #include "screens/DovaneScreenView.h"
 
 #include <cstdint>
@@ -27,19 +38,37 @@ class CQueryIndex;
 class QSplitter;
 struct PdfReportRequest;
 
-class CDovaneQueryView : public CDovaneScreenView {
+class CDovaneQueryView : public CDovaneScreenView, public ICycleHost {
     Q_OBJECT
 
 public:
     explicit CDovaneQueryView(CDovaneDatabase& database, QWidget* parent = nullptr);
     ~CDovaneQueryView() override;
 
-    // May the current query be left? False keeps the user on it.
-    virtual bool ConfirmLeaveQuery() { return true; }
-    // Leaving the screen: keep what the current query's run must keep.
-    virtual void LeaveScreen();
+    // May the current query be left? With items deleted from a saved query, "Save changes to
+    // query" asks what becomes of them (Save as... may make a copy the current query). False
+    // keeps the user on the query.
+    virtual bool ConfirmLeaveQuery();
+    // Leaving the screen: the widths are saved and pending cell edits offered for saving. False
+    // when a save failed (the user stays with the edits pending).
+    virtual bool LeaveScreen();
     // The program closes: may the screen close? It stores its state when it agrees.
     virtual bool CanCloseView();
+
+    // ---- Cell edits ---------------------------------------------------------------------------
+    // Before anything that refills or leaves the list: an open editor is committed, then pending
+    // edits are offered for saving ("Data changed\nSave changes?"; Yes saves, No discards).
+    // False when the save failed.
+    bool OfferToSaveCellEdits();
+    // Writes the pending colours, then values, in one transaction (wait cursor); false when it
+    // failed, which leaves them pending.
+    bool SaveCellEdits();
+
+    // ---- Colours: the current cell of an item row -----------------------------------------------
+    bool SupportsColours() const override;
+    void StartRowBlink() override;
+    void StopRowBlink() override;
+    void SetRowColour(COLORREF colour, bool text) override;
     // Forget the current query run.
     virtual void ResetView();
 
@@ -54,11 +83,25 @@ public:
     // query editor with it instead of showing its result.
     void ChooseQuery(int queryIndex, bool openEditor);
 
-    int32_t CurrentQueryId() const { return queryId_; }
-    CDovaneView& Engine() { return engine_; }
+    int32_t CurrentQueryId() const override { return queryId_; }
+    CDovaneView& Engine() override { return engine_; }
     CQueryIndex* Index() const { return index_; }
     CQueryContent* Content() const { return content_; }
     QSplitter* Splitter() const { return splitter_; }
+
+    // ---- Column order and the cycle bar --------------------------------------------------------
+    // The list's columns by their place on screen (one entry per list column), read after every
+    // fill and after the user moved a column.
+    const std::vector<int>& ColumnOrder() const { return columnOrder_; }
+    PermutationOrder ListOrder() const override;
+    // Shows the parameter columns in `order` and re-sorts the rows by them.
+    bool ApplyOrder(const PermutationOrder& order) override;
+    // "C&ycle toolbar": shows the cycle bar, or removes it (a running cycle ends first).
+    void ToggleCycleBar();
+    CCycleBar* CycleBar() const { return cycleBar_; }
+    bool OfferToSavePendingEdits() override;
+    int CycleSpeed() const override { return cycleSpeed_; }
+    void SetCycleSpeed(int speed) override { cycleSpeed_ = speed; }
 
 private:
     CDovaneQuery& Store() const;
@@ -72,9 +115,19 @@ private:
     void ClearTemporaryQueries();
     void RunIndexCommand(int command);
     void GoToItems(bool withSelectedItem);
+    void DeleteCheckedItems();
+    bool IsCurrentQueryTemporary() const;
+    // Save as... of "Save changes to query": the copy is made, given the deletions and run.
+    bool SaveQueryAsCopy();
+    void SaveAndRun();
+    void CellEditsChanged();
     // The report, PDF and e-mail commands; their builders come later.
     void RunReportCommand(int command);
     int QueryIndexOf(int32_t queryId) const;
+    void AfterFill();
+    void ReadColumnOrder();
+    void OnColumnOrderChanged();
+    void RemoveCycleBar();
 
     // The PDF and e-mail commands (save as PDF, e-mail the report, e-mail a picked PDF file).
     void RunExportCommand(int command);
@@ -89,4 +142,7 @@ private:
     int32_t queryId_ = -1;
     // The connection's change count when fulltable was built, plus this screen's own changes since.
     uint64_t builtAtChange_ = 0;
+    std::vector<int> columnOrder_;
+    CCycleBar* cycleBar_ = nullptr;  // a child while it exists
+    int cycleSpeed_ = 1;
 };

@@ -4,12 +4,14 @@
 
 #include "platform/Settings.h"
 #include "query/ui/ResultCellDelegate.h"
+#include "query/ui/ResultCellEditor.h"
 #include "query/ui/ResultListModel.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -18,7 +20,7 @@
 
 CQueryContent::CQueryContent(CDovaneView& view, QWidget* parent)
     : QTableView(parent), view_(view), model_(new CResultListModel(view, this)),
-      headerMenu_(new QMenu(this))
+      headerMenu_(new QMenu(this)), editor_(new CResultCellEditor(*this, view))
 {
     setModel(model_);
     setItemDelegate(new CResultCellDelegate(this));
@@ -56,6 +58,10 @@ CQueryContent::CQueryContent(CDovaneView& view, QWidget* parent)
     connect(header, &QHeaderView::sectionMoved, this, &CQueryContent::OnSectionMoved);
     connect(header, &QWidget::customContextMenuRequested, this, &CQueryContent::ShowHeaderMenu);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &CQueryContent::listStateChanged);
+    // A replaced list has other rows under the editor: its edit is dropped (callers that keep it
+    // commit first).
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, editor_, &CResultCellEditor::Cancel);
+    connect(editor_, &CResultCellEditor::cellEdited, this, &CQueryContent::cellEdited);
     LayOutColumns();
 }
 
@@ -120,6 +126,7 @@ void CQueryContent::OnSectionResized(int column, int /*oldWidth*/, int newWidth)
 {
     if (layingOut_)
         return;
+    CommitEditor();
     if (column == 1 && !LinksShown() && newWidth != 0) {
         const bool wasLayingOut = std::exchange(layingOut_, true);
         horizontalHeader()->resizeSection(1, 0);
@@ -157,6 +164,7 @@ void CQueryContent::OnSectionMoved()
 {
     if (layingOut_ || orderPending_)
         return;
+    CommitEditor();
     orderPending_ = true;
     QMetaObject::invokeMethod(this, &CQueryContent::ApplyDisplayedOrder, Qt::QueuedConnection);
 }
@@ -165,7 +173,8 @@ void CQueryContent::ApplyDisplayedOrder()
 {
     orderPending_ = false;
     const PermutationOrder order = DisplayedOrder();
-    if (order != view_.CurrentOrder() && view_.ApplyOrder(order)) {
+    const bool reorder = order != view_.CurrentOrder() && (!reorderGuard_ || reorderGuard_());
+    if (reorder && view_.ApplyOrder(order)) {
         emit columnOrderChanged();
         return;
     }
@@ -185,6 +194,7 @@ void CQueryContent::MoveCurrentColumn(int step)
     if (to < 2 || to > n + 1)
         return;
     const int row = currentIndex().row();
+    CommitEditor();
     layingOut_ = true;
     header->moveSection(from, to);
     layingOut_ = false;
@@ -220,12 +230,88 @@ void CQueryContent::keyPressEvent(QKeyEvent* event)
         MoveCurrentColumn(event->key() == Qt::Key_Left ? -1 : 1);
         return;
     }
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        EditCell(currentIndex());
+        return;
+    }
     if (event->key() == Qt::Key_Menu ||
         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         ShowHeaderMenu(QPoint(0, horizontalHeader()->height()));
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void CQueryContent::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !cell.isValid()) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    setCurrentIndex(cell);
+    EditCell(cell);
+}
+
+// ---- In-place editing --------------------------------------------------------------------------------
+
+void CQueryContent::EditCell(const QModelIndex& cell)
+{
+    CommitEditor();
+    if (!cell.isValid() || cell.row() >= view_.RowCount() || view_.IsFooterRow(cell.row()))
+        return;
+    if (!editor_->HasEditor(cell)) {
+        emit editItemRequested();
+        return;
+    }
+    StopBlink();
+    editor_->Open(cell);
+}
+
+void CQueryContent::CommitEditor()
+{
+    editor_->Commit();
+}
+
+void CQueryContent::resizeEvent(QResizeEvent* event)
+{
+    CommitEditor();
+    QTableView::resizeEvent(event);
+}
+
+void CQueryContent::scrollContentsBy(int dx, int dy)
+{
+    CommitEditor();
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+// ---- The blinking frame ----------------------------------------------------------------------------
+
+void CQueryContent::StartBlink()
+{
+    CommitEditor();
+    blinkPhase_ = 0;
+    blinkTimer_.start(400, this);
+    viewport()->update(visualRect(currentIndex()));
+}
+
+void CQueryContent::StopBlink()
+{
+    if (!blinkTimer_.isActive())
+        return;
+    blinkTimer_.stop();
+    viewport()->update(visualRect(currentIndex()));
+}
+
+void CQueryContent::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != blinkTimer_.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    blinkPhase_ = 1 - blinkPhase_;
+    viewport()->update(visualRect(currentIndex()));
 }
 
 void CQueryContent::ShowHeaderMenu(const QPoint& at)

@@ -8,12 +8,21 @@
 // another place (or presses Ctrl+Left / Ctrl+Right) re-sorts the rows by the new column order.
 // Space toggles the current row's check mark. The header's context menu (also on the menu key)
 // holds "Restore Links column".
+//
+// The list is also a grid editor: a double-click, F2 or Enter on a parameter cell of an item row
+// opens that cell's in-place editor (CResultCellEditor); on the check box, Links or Item column
+// it asks for "Edit item" instead. While the frame's colour tool is open the current cell's frame
+// blinks (400 ms).
 #pragma once
 
 #include "query/DovaneView.h"
 
+#include <QBasicTimer>
 #include <QTableView>
 
+#include <functional>
+
+class CResultCellEditor;
 class CResultListModel;
 class QMenu;
 
@@ -48,15 +57,39 @@ public:
     // The texts shown when the list is empty, centred under the header.
     QString EmptyText() const;
 
+    // ---- In-place editing ------------------------------------------------------------------------
+    // Opens the editor of `cell`, or asks for "Edit item" on a cell of an item row without one.
+    void EditCell(const QModelIndex& cell);
+    CResultCellEditor& CellEditor() const { return *editor_; }
+    // Ends an open editor as Enter does: its text becomes a pending change.
+    void CommitEditor();
+    // Asked before a column drag re-sorts the rows (pending edits would be lost); false keeps
+    // the columns where they were.
+    void SetReorderGuard(std::function<bool()> guard) { reorderGuard_ = std::move(guard); }
+
+    // ---- The colour tool's blinking frame ---------------------------------------------------------
+    void StartBlink();
+    void StopBlink();
+    // -1 while the frame does not blink, else the phase (0 or 1) of the current tick.
+    int BlinkPhase() const { return blinkTimer_.isActive() ? blinkPhase_ : -1; }
+
 signals:
     // The user re-sorted the rows by dragging or moving a parameter column.
     void columnOrderChanged();
     // Check marks, the current row or the whole list changed: the screen re-enables commands.
     void listStateChanged();
+    // "Edit item" for the item of the current row.
+    void editItemRequested();
+    // An in-place edit left a pending change.
+    void cellEdited();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void LayOutColumns();
@@ -77,4 +110,8 @@ private:
     mutable bool linksSettingRead_ = false;
     bool layingOut_ = false;
     bool orderPending_ = false;
+    CResultCellEditor* editor_;
+    std::function<bool()> reorderGuard_;
+    QBasicTimer blinkTimer_;
+    int blinkPhase_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "query/ui/ResultCellDelegate.h"
 
 #include "platform/QtColour.h"
+#include "query/ui/QueryContent.h"
 #include "query/ui/ResultListModel.h"
 
 #include <QAbstractItemView>
@@ -22,14 +23,26 @@ void CResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setPen(ToQColor(index.data(CResultListModel::CellTextColourRole).toUInt()));
         painter->setFont(option.font);
         const QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-        const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                           Qt::ElideRight, textRect.width());
+        const QString full = index.data(Qt::DisplayRole).toString();
+        QString text = option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
+        int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        // A column too narrow for one character and the ellipsis (Links at its 20 pixels) shows
+        // the start of its text cut off at the cell's edge: "Y" and "N" tell more than "…".
+        if (!full.isEmpty() && (text.isEmpty() || text == QString(QChar(0x2026)))) {
+            text = full;
+            alignment = int(Qt::AlignLeft);  // drawText clips it to the text's rectangle
+        }
         painter->drawText(textRect, alignment | int(Qt::AlignVCenter) | int(Qt::TextSingleLine), text);
     }
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    if (view && view->currentIndex() == index && view->hasFocus())
-        PaintCurrentFrame(painter, rect);
+    const auto* list = qobject_cast<const CQueryContent*>(option.widget);
+    const int blink = list ? list->BlinkPhase() : -1;
+    if (view && view->currentIndex() == index) {
+        if (blink >= 0)
+            PaintBlinkingFrame(painter, rect, option.palette, blink);
+        else if (view->hasFocus())
+            PaintCurrentFrame(painter, rect);
+    }
     painter->restore();
 }
 
@@ -56,6 +69,15 @@ void CResultCellDelegate::PaintCheckBox(QPainter* painter, const QStyleOptionVie
                      size);
     box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+}
+
+// While a colour is chosen the frame alternates between two colours on every tick.
+void CResultCellDelegate::PaintBlinkingFrame(QPainter* painter, const QRect& rect, const QPalette& palette,
+                                             int phase)
+{
+    painter->setPen(QPen(palette.color(phase == 0 ? QPalette::Highlight : QPalette::Dark), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(1, 1, -1, -1));
 }
 
 // Inverting the pixels under the frame keeps it visible on any cell colour.

@@ -1,7 +1,9 @@
 // CResultCellDelegate: paints one cell of the result list. Every cell is filled with the colours
 // the result model chooses for it (cell, row, column, then the query's defaults); column 0 shows
 // the row's check box; texts are drawn on one line, vertically centred, with the column's
-// alignment; the current cell gets an inverted one-pixel frame.
+// alignment, cut short with an ellipsis, or cut off at the cell's edge where not even the
+// ellipsis fits; the current cell gets an inverted one-pixel frame, or a frame that alternates
+// two colours while the colour tool blinks it.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -24,4 +26,6 @@ public:
 private:
     void PaintCheckBox(QPainter* painter, const QStyleOptionViewItem& option, bool checked) const;
     static void PaintCurrentFrame(QPainter* painter, const QRect& rect);
+    static void PaintBlinkingFrame(QPainter* painter, const QRect& rect, const QPalette& palette,
+                                   int phase);
 };

@@ -91,8 +91,11 @@ TEST_F(FrameHarness, EachScreenBringsItsMenuTitleToolBarAndSaveButton)
     }
     EXPECT_EQ(params_->reloads, 1) << "a screen is reloaded each time it is entered";
 
+    // The query editor goes back to the start screen itself (when it may be left); this
+    // recording one only hears the command. A screen's Close brings the start screen back.
     frame_->OnCommand(ID_QUERY_CLOSE);
     EXPECT_EQ(queryEdit_->commands, std::vector<int>{ID_QUERY_CLOSE}) << "the editor's own part";
+    frame_->OnCommand(ID_PARAMS_CLOSE);
     EXPECT_TRUE(IsActive(*frame_, frame_->StartView()));
     EXPECT_EQ(frame_->windowTitle().toStdString(), path + " - Tavrin");
     EXPECT_FALSE(bars.SaveButton()->isVisible());

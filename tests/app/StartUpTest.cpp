@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "store/DovaneDatabase.h"
+#include "tests/support/DatasetFixture.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -58,6 +59,23 @@ TEST_F(StartedApp, AMissingUpperCaseTvdNameStartsWithNoDatasetOpen)
     EXPECT_FALSE(TheDatabase().IsOpen());
     EXPECT_EQ(Frame().ActiveView(), static_cast<CDovaneScreenView*>(Frame().StartView()));
     EXPECT_EQ(messages.Shown().size(), 1u) << "the file's open failure is reported once";
+}
+
+TEST_F(StartedApp, ADamagedDatasetOpensReadOnlyWithItsNoticeShownOnce)
+{
+    const std::string path = MakeDataset(folder_, "worn.tvd");
+    AddDamagedTable(path);
+    const std::string before = ReadWholeFile(path);
+    ScriptedMessages messages;
+    ASSERT_TRUE(Start({path}));
+    EXPECT_TRUE(TheDatabase().IsOpen()) << "what is there can be read";
+    EXPECT_TRUE(TheDatabase().writeRefused());
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_NE(messages.Shown()[0].text.find("is damaged"), std::string::npos) << messages.Shown()[0].text;
+    EXPECT_NE(messages.Shown()[0].text.find("nothing will be written to it"), std::string::npos);
+    EXPECT_EQ(messages.Shown()[0].style & 0xF0, static_cast<unsigned>(MB_ICONWARNING));
+    app_.reset();  // closing the frame closes and would compact the dataset
+    EXPECT_EQ(ReadWholeFile(path), before);
 }
 
 TEST_F(StartedApp, AFirstRunWritesEachSwitchWithOneOnlyOnceItWasRead)

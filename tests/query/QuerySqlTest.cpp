@@ -114,6 +114,34 @@ TEST(QuerySqlTerms, EachConditionGivesItsTerm)
         EXPECT_EQ(ConditionTerm(c.condition), c.term) << c.why;
 }
 
+TEST(QuerySqlTerms, OnlyADateTheTermUsesMustBeOnTheCalendar)
+{
+    const AutomationDate beyond(3'000'000.0);
+    const struct {
+        const char* why;
+        ConditionSqlInput condition;
+        bool refused;
+    } cases[] = {
+        {"the first day there is", Made(12, "<", Day(100, 1, 1)), false},
+        {"the last day there is", Made(16, ">", Day(9999, 12, 31)), false},
+        {"after the last day", Made(16, ">", beyond), true},
+        {"no date at all", Made(12, "<", AutomationDate::NullDate()), true},
+        {"the second date of a range", Made(15, "BETWEEN", Day(2000, 1, 1), beyond), true},
+        {"a second date only a range reads", Made(12, "<", Day(2000, 1, 1), beyond), false},
+        {"an operation that restricts nothing", Made(3, "", beyond), false},
+        {"a condition without a date",
+         With<ConditionSqlInput>(Made(12, "<", beyond), [](auto& c) { c.noDate = true; }), false},
+        {"not a date parameter", Price(9, ">=", 10), false},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = ConditionDateProblem(c.condition);
+        EXPECT_EQ(!problem.empty(), c.refused) << c.why << ": " << problem;
+        if (c.refused) {
+            EXPECT_NE(problem.find("\"Made\""), std::string::npos) << c.why << ": " << problem;
+        }
+    }
+}
+
 TEST(QuerySqlTexts, WhereOrderAndSelectParts)
 {
     EXPECT_EQ(MakeWhereText({}, 12),

@@ -170,6 +170,31 @@ TEST_F(ResultListTest, ADraggedDividerStoresTheWidthAndAHiddenLinksColumnStaysSh
     EXPECT_EQ(List().horizontalHeader()->sectionSize(1), kLinksColumnWidth);
 }
 
+TEST_F(ResultListTest, TheLinksColumnAtItsTwentyPixelsShowsTheStartOfYesAndNo)
+{
+    Dataset().Exec("INSERT INTO Hyperlink (ITEM_ID, ITEM_LINK_ID) VALUES (" + std::to_string(Dataset().ItemId("Apple")) +
+                   ", " + std::to_string(Dataset().ItemId("Plum")) + ")");
+    RunFruit();
+    View().SetDefaultColours(RGB(255, 255, 255), RGB(0, 0, 0));
+    ASSERT_EQ(List().horizontalHeader()->sectionSize(1), kLinksColumnWidth);
+    const int apple = View().FindRowOfItem(Dataset().ItemId("Apple"));
+    const int pear = View().FindRowOfItem(Dataset().ItemId("Pear"));
+    EXPECT_EQ(ColumnTexts(1)[size_t(apple)], kLinksYes) << "a screen reader hears the whole word";
+    const QImage picture = List().viewport()->grab().toImage();
+    const auto linksCell = [&](int row) {
+        return picture.copy(List().visualRect(List().model()->index(row, 1)).adjusted(0, 0, -1, -1));
+    };
+    const auto inked = [](const QImage& cell) {
+        int dark = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                dark += qGray(cell.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inked(linksCell(apple)), 0);
+    EXPECT_NE(linksCell(apple), linksCell(pear)) << "\"YES\" and \"NO\" begin differently; an ellipsis would not";
+}
+
 TEST_F(ResultListTest, TheHeaderMenuRestoresTheLinksColumnAndOpensFromTheKeyboard)
 {
     RunFruit();

@@ -3,6 +3,7 @@
 // input (cut at its first zero byte) is used as a criteria from the first row, then again from
 // the row it found, as the stores do when they walk the rows that meet a key.
 #include "platform/MessageBox.h"
+#include "store/DatasetTemplate.h"
 #include "store/DbConnection.h"
 #include "store/DbRecordset.h"
 
@@ -16,8 +17,9 @@
 
 namespace {
 
+// Added to an empty dataset made from the template (a file without the dataset's tables is not
+// opened).
 constexpr const char* kRows = R"(
-CREATE TABLE [Property] (PROPERTY_ID INTEGER PRIMARY KEY AUTOINCREMENT);
 CREATE TABLE [Things] (
   THING_ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME TEXT(50) COLLATE NOCASE, PRICE SINGLE,
   MADE DATETIME, SOLD BIT, SMALL SHORT, NOTE MEMO);
@@ -36,8 +38,9 @@ CDbRecordset& Things()
     static bool opened = [] {
         const std::string path = FuzzScratchPath("find.tvd");
         std::remove(path.c_str());
+        std::string error;
         sqlite3* db = nullptr;
-        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        if (!CreateDataset(path, error) || sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
             sqlite3_exec(db, kRows, nullptr, nullptr, nullptr) != SQLITE_OK)
             std::abort();
         sqlite3_close(db);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <map>
 
 namespace {
@@ -216,6 +217,24 @@ bool BuildDataset(const std::string& path, const DatasetDescription& description
         return false;
     }
     return true;
+}
+
+void AddDamagedTable(const std::string& path)
+{
+    double rootPage = 0.0, pageSize = 0.0;
+    {
+        Database db(path);
+        ASSERT_TRUE(db.Ok() && db.Exec("CREATE TABLE Scratch(NOTE TEXT); INSERT INTO Scratch VALUES ('kept');"))
+            << db.Error();
+        rootPage = db.Number("SELECT rootpage FROM sqlite_schema WHERE name='Scratch'");
+        pageSize = db.Number("PRAGMA page_size");
+        ASSERT_TRUE(db.Ok()) << db.Error();
+    }
+    ASSERT_GT(rootPage, 1.0);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>((rootPage - 1) * pageSize));
+    file.put('\x01');  // no b-tree page is of kind 1
+    ASSERT_TRUE(file.good());
 }
 
 TestDataset::TestDataset(const DatasetDescription& description, const std::string& fileName)

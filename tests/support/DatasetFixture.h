@@ -43,6 +43,11 @@ struct DatasetDescription {
 // Creates the dataset at `path` (which must not exist). False with `error` on failure.
 bool BuildDataset(const std::string& path, const DatasetDescription& description, std::string& error);
 
+// Adds to the dataset at `path` a table the program never reads ("Scratch", as another program
+// might add) and damages that table's b-tree: its root page no longer says what kind of page it
+// is. quick_check then fails while every table the program reads reads as before.
+void AddDamagedTable(const std::string& path);
+
 // A dataset in its own scratch folder, removed with the folder when the test ends.
 class TestDataset {
 public:

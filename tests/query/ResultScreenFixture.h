@@ -1,0 +1,170 @@
+// The result screen over a dataset built in the test, placed in a frame that only records what
+// the screen asks of it (the commands it runs, the item sets it hands to the Items screen), with
+// the screen's list driven by clicks and keys.
+#pragma once
+
+#include "query/QueryStore.h"
+#include "query/ui/DovaneQueryView.h"
+#include "query/ui/QueryContent.h"
+#include "query/ui/QueryIndex.h"
+#include "screens/CommandIds.h"
+#include "screens/DovaneItemEdit.h"
+#include "tests/query/ResultTestFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The frame as the screen sees it: records the commands it is asked to run.
+class RecordingHost : public IScreenHost {
+public:
+    bool GoToScreen(int screen) override
+    {
+        commands.push_back(screen);
+        return true;
+    }
+    CDovaneScreenView* SwitchScreen(CDovaneScreenView*) override { return nullptr; }
+    void BackToStartScreen() override { commands.push_back(-1); }
+    bool ExamineItems(const ExamineSets& sets) override
+    {
+        examined = sets;
+        return true;
+    }
+    void RunCommand(int command) override
+    {
+        commands.push_back(command);
+        if (screen)
+            screen->OnCommand(command);
+    }
+    void LoadScreenMenu(int) override {}
+    void SetScreenTitle(const QString& suffix) override { title = suffix; }
+    void ArrangeToolBars(ScreenToolBar, int) override {}
+    void UpdateCommandUi() override { ++commandUiUpdates; }
+    int ColourTarget() const override { return 0; }
+    CColourPopup* ColourPopup() const override { return nullptr; }
+    void ShowHelpTopic(const std::string& topic) override { helpTopics.push_back(topic); }
+    int PromptOnSave() const override { return 1; }
+
+    CDovaneScreenView* screen = nullptr;  // runs the commands it is asked for, as the frame does
+    std::vector<int> commands;
+    std::vector<std::string> helpTopics;
+    std::optional<ExamineSets> examined;
+    int commandUiUpdates = 0;
+    QString title;
+};
+
+// Acts on the next modal dialog of type Dialog once it is open (a test failure when another one
+// opens instead, which is then rejected).
+template <class Dialog>
+void WhenDialogOpens(std::function<void(Dialog&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<Dialog*>(modal)) {
+            act(*dialog);
+            return;
+        }
+        ADD_FAILURE() << "the expected dialog did not open";
+        if (auto* other = qobject_cast<QDialog*>(modal))
+            other->reject();
+    });
+}
+
+class ResultScreenFixture : public ResultTest {
+protected:
+    void TearDown() override
+    {
+        screen_.reset();
+        ResultTest::TearDown();
+    }
+    // A saved query (or a temporary one) of the columns, at `userOrder` in the index.
+    int AddOrderedQuery(const std::string& name, const std::vector<std::string>& columns,
+                        int userOrder, bool temporary = false,
+                        const std::vector<std::pair<std::string, int>>& footers = {})
+    {
+        const int id = AddQuery(name, columns, footers);
+        Dataset().Exec("UPDATE Queries SET USER_ORDER = " + std::to_string(userOrder) +
+                       ", IS_TEMPORARY = " + std::to_string(temporary ? 1 : 0) +
+                       " WHERE QUERY_ID = " + std::to_string(id));
+        return id;
+    }
+    // The screen shown with `queryId` current, as the query editor's run leaves it.
+    void ShowScreen(int queryId)
+    {
+        Reopen();
+        TheDatabase().Queries().LoadQueries();
+        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
+        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        host_.screen = screen_.get();
+        screen_->SetHost(&host_);
+        screen_->resize(900, 400);
+        screen_->show();
+        screen_->OnActivateView(true);
+        QCoreApplication::processEvents();
+    }
+    CDovaneQueryView& Screen() { return *screen_; }
+    CQueryContent& List() { return *screen_->Content(); }
+    CDovaneView& Engine() { return screen_->Engine(); }
+    RecordingHost& Host() { return host_; }
+
+    // The list row of an item, by its identifier.
+    int RowOf(const std::string& item) { return Engine().FindRowOfItem(Dataset().ItemId(item)); }
+    // The list column of a parameter, by its title.
+    int ColumnOf(const std::string& title)
+    {
+        for (int c = 0; c < Engine().ColumnCount(); ++c) {
+            if (Engine().Column(c).title == title)
+                return c;
+        }
+        return -1;
+    }
+    std::vector<std::string> ItemColumn()
+    {
+        std::vector<std::string> items;
+        for (int row = 0; row < Engine().RowCount(); ++row) {
+            if (!Engine().IsFooterRow(row))
+                items.push_back(Engine().CellText(row, Engine().ColumnCount() - 1));
+        }
+        return items;
+    }
+    // Makes the cell current and double-clicks it, as the user does.
+    void DoubleClick(int row, int column)
+    {
+        const QModelIndex cell = List().model()->index(row, column);
+        List().setFocus();
+        List().setCurrentIndex(cell);
+        const QPoint at = List().visualRect(cell).center();
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
+    // Makes the cell current and presses `key` on the list.
+    void Press(int row, int column, int key)
+    {
+        List().setFocus();
+        List().setCurrentIndex(List().model()->index(row, column));
+        QTest::keyClick(&List(), Qt::Key(key));
+        QCoreApplication::processEvents();
+    }
+    // Checks the rows of the items, by identifier.
+    void Check(const std::vector<std::string>& items)
+    {
+        for (const std::string& item : items)
+            Engine().SetChecked(RowOf(item), true);
+    }
+    void ChooseQueryAtRow(int indexRow)
+    {
+        Screen().Index()->setCurrentItem(Screen().Index()->topLevelItem(indexRow));
+        QCoreApplication::processEvents();
+    }
+
+private:
+    RecordingHost host_;
+    std::unique_ptr<CDovaneQueryView> screen_;
+};
