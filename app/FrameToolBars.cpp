@@ -34,6 +34,7 @@ const std::unordered_map<int, IconNames>& Icons()
         {ID_REMOVE_CHECKED, {"edit-delete", "remove"}},
         {ID_PRINT, {"document-print", "print"}},
         {ID_PREVIEW, {"document-print-preview", "preview"}},
+        {ID_SAVE_AS_PDF, {"document-export", "pdf"}},
         {ID_EMAIL_REPORT_PDF, {"mail-send", "email"}},
         {ID_MARK_ALL, {"edit-select-all", "markall"}},
         {ID_UNMARK_ALL, {"edit-select-none", "unmarkall"}},
@@ -51,6 +52,7 @@ const std::unordered_map<int, int>& DropDowns()
     static const std::unordered_map<int, int> menus{
         {ID_PRINT, IDR_PRINT_DROPDOWN},
         {ID_PREVIEW, IDR_PREVIEW_DROPDOWN},
+        {ID_SAVE_AS_PDF, IDR_PDF_DROPDOWN},
         {ID_EMAIL_REPORT_PDF, IDR_EMAIL_DROPDOWN},
     };
     return menus;
@@ -85,8 +87,8 @@ CFrameToolBars::CFrameToolBars(QMainWindow* frame, const MenuItemHook& hook)
     query_ = MakeBar("query", QObject::tr("Query"), {ID_QUERY_RUN});
     result_ = MakeBar("result", QObject::tr("Result"),
                       {ID_VIEW_BACK, kSeparator, ID_EDIT_ITEM, ID_REMOVE_CHECKED, kSeparator,
-                       ID_PRINT, ID_PREVIEW, ID_EMAIL_REPORT_PDF, kSeparator, ID_MARK_ALL,
-                       ID_UNMARK_ALL, kSeparator, ID_CYCLE_TOOLBAR});
+                       ID_PRINT, ID_PREVIEW, ID_SAVE_AS_PDF, ID_EMAIL_REPORT_PDF, kSeparator,
+                       ID_MARK_ALL, ID_UNMARK_ALL, kSeparator, ID_CYCLE_TOOLBAR});
     colour_ = MakeBar("colour", QObject::tr("Colour"),
                       {ID_TEXT_COLOUR, ID_BACKGROUND_COLOUR, ID_CALENDAR});
     current_ = main_;
@@ -116,11 +118,13 @@ QToolBar* CFrameToolBars::MakeBar(const char* name, const QString& title,
         if (hook_)
             hook_(button, command);
         if (const auto dropDown = DropDowns().find(command); dropDown != DropDowns().end()) {
+            // The button opens its menu under itself: the button is the way to the menu.
             auto* menu = new QMenu(bar);
             BuildDropDownMenu(menu, dropDown->second, hook_);
             auto* widget = qobject_cast<QToolButton*>(bar->widgetForAction(button));
             widget->setMenu(menu);
-            widget->setPopupMode(QToolButton::MenuButtonPopup);
+            widget->setPopupMode(QToolButton::InstantPopup);
+            dropDownMenus_.push_back(menu);
         }
     }
     return bar;

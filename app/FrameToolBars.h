@@ -10,7 +10,10 @@
 
 #include <QIcon>
 
+#include <vector>
+
 class QMainWindow;
+class QMenu;
 class QToolBar;
 class QToolButton;
 
@@ -36,8 +39,10 @@ public:
     int SaveCommand() const;
     void SetSaveCommand(int command);
 
-    // The button of a drop-down command (ID_PRINT, ID_PREVIEW, ID_EMAIL_REPORT_PDF).
+    // The button of a drop-down command (ID_PRINT, ID_PREVIEW, ID_SAVE_AS_PDF,
+    // ID_EMAIL_REPORT_PDF); a click opens its menu ("&All items" / "&Checked items").
     QToolButton* DropDownButton(int command) const;
+    const std::vector<QMenu*>& DropDownMenus() const { return dropDownMenus_; }
 
     // The icon of a command: the theme's, else the bundled picture; null when it has none.
     static QIcon CommandIcon(int command);
@@ -56,4 +61,5 @@ private:
     QToolBar* colour_;
     QToolBar* current_;
     QAction* save_ = nullptr;
+    std::vector<QMenu*> dropDownMenus_;
 };

@@ -65,6 +65,9 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
 
     toolBars_ = std::make_unique<CFrameToolBars>(
         this, [this](QAction* item, int command) { RegisterItem(item, command); });
+    // A check mark set in the list since the last command greys "&Checked items" or not.
+    for (QMenu* menu : toolBars_->DropDownMenus())
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
     auto* ready = new QLabel(tr("Ready"), this);
     statusBar()->addWidget(ready, 1);
 

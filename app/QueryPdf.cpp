@@ -5,7 +5,6 @@
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
 #include "reports/PDFExport.h"
-#include "reports/UserName.h"
 
 #include <QFileInfo>
 
@@ -18,17 +17,13 @@ bool ExportQueryPdf(CDovaneDatabase& database, const std::string& datasetPath,
             return false;
     }
     return RunStoredQuery(database, datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
-        CPDFExport report(outputPath, &view, nullptr, kQueryReportTitle + queryName, CurrentUserName(), 1, {},
-                          true, LocalTimeNow());
-        report.SetQueryName(queryName);
-        if (!report.Build()) {
-            why = "query \"" + queryName + "\" has no items to report";
-            return false;
+        const PdfReportRequest request{.path = outputPath, .queryName = queryName, .permutationNumber = 1,
+                                       .permutationName = {}, .allItems = true};
+        switch (WritePdfReport(request, &view, LocalTimeNow())) {
+        case PdfSaveResult::Saved: return true;
+        case PdfSaveResult::NotBuilt: why = "query \"" + queryName + "\" has no items to report"; break;
+        default: why = "cannot write " + outputPath + ": " + kPdfSaveFailedText; break;
         }
-        if (!report.Document()->Save(outputPath.c_str())) {
-            why = "cannot write " + outputPath + ": " + kPdfSaveFailedText;
-            return false;
-        }
-        return true;
+        return false;
     }, error);
 }

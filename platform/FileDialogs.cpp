@@ -25,9 +25,10 @@ std::string RunDialog(const FileDialogRequest& request, QWidget* owner, bool con
 }  // namespace
 
 std::string GetOpenFileName(QWidget* owner, const std::string& caption, const std::string& filter,
-                            const std::string& directory)
+                            const std::string& directory, const std::string& defaultSuffix)
 {
-    const FileDialogRequest request{FileDialogRequest::Kind::Open, caption, filter, directory, {}};
+    const FileDialogRequest request{FileDialogRequest::Kind::Open, caption, filter, directory,
+                                    defaultSuffix};
     if (g_scripted)
         return g_scripted->Respond(request);
     return RunDialog(request, owner, false);

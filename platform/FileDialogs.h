@@ -15,12 +15,12 @@ struct FileDialogRequest {
     std::string caption;
     std::string filter;
     std::string directory;      // where the dialog starts; empty: the current folder
-    std::string defaultSuffix;  // Save: appended to a name typed without extension ("tvd")
+    std::string defaultSuffix;  // appended to a name typed without extension ("tvd")
 };
 
-// The file to open, UTF-8; empty when the user cancelled.
+// The file to open, UTF-8; it exists. Empty when the user cancelled.
 std::string GetOpenFileName(QWidget* owner, const std::string& caption, const std::string& filter,
-                            const std::string& directory = {});
+                            const std::string& directory = {}, const std::string& defaultSuffix = {});
 
 // The file to save to, UTF-8; empty when the user cancelled. The dialog asks before it returns
 // the name of an existing file unless `confirmOverwrite` is false (the caller then decides).

@@ -31,7 +31,7 @@ std::string Formatted(const char* format, const std::string& value)
     return at == std::string::npos ? text : text.replace(at, 2, value);
 }
 
-std::string Formatted(const char* format, int value)
+std::string Formatted(const char* format, int64_t value)
 {
     std::string text(format);
     const size_t at = text.find("%d");
@@ -41,7 +41,7 @@ std::string Formatted(const char* format, int value)
 }  // namespace
 
 CPDFExport::CPDFExport(std::string targetPath, const CDovaneView* view, QWidget* owner,
-                       std::string reportTitle, std::string userName, int permutationNumber,
+                       std::string reportTitle, std::string userName, int64_t permutationNumber,
                        std::string permutationName, bool allItems, const std::tm& creationDate)
     : targetPath_(std::move(targetPath)),
       view_(view),
@@ -206,23 +206,32 @@ std::tm LocalTimeNow()
     return local;
 }
 
+std::string PdfReportTitle(const PdfReportRequest& request)
+{
+    return request.allItems ? kQueryReportTitle + request.queryName : std::string(kItemReportTitle);
+}
+
+PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView* view, const std::tm& now)
+{
+    CPDFExport report(request.path, view, nullptr, PdfReportTitle(request), CurrentUserName(),
+                      request.permutationNumber, request.permutationName, request.allItems, now);
+    report.SetQueryName(request.queryName);
+    if (!report.Build())
+        return PdfSaveResult::NotBuilt;
+    if (!report.Document() || !report.Document()->Save(request.path.c_str()))
+        return PdfSaveResult::SaveFailed;
+    return PdfSaveResult::Saved;
+}
+
 PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view, QWidget* owner,
                               const std::tm& now)
 {
-    const std::string title =
-        request.allItems ? kQueryReportTitle + request.queryName : std::string(kItemReportTitle);
-    CPDFExport report(request.path, view, owner, title, CurrentUserName(), request.permutationNumber,
-                      request.permutationName, request.allItems, now);
     if (!MakeTargetWritable(request.path)) {
         MessageBox(kReadOnlyTargetText, {}, MB_OK, owner);
         return PdfSaveResult::ReadOnlyTarget;
     }
-    report.SetQueryName(request.queryName);
-    if (!report.Build())
-        return PdfSaveResult::NotBuilt;
-    if (!report.Document() || !report.Document()->Save(request.path.c_str())) {
+    const PdfSaveResult result = WritePdfReport(request, view, now);
+    if (result == PdfSaveResult::SaveFailed)
         MessageBox(kPdfSaveFailedText, {}, MB_OK, owner);
-        return PdfSaveResult::SaveFailed;
-    }
-    return PdfSaveResult::Saved;
+    return result;
 }

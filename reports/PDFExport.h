@@ -1,8 +1,9 @@
 // The PDF export of the result list: a one-page report with a title block (query name,
 // permutation number and name, the user's name) above a table of the list's columns without
 // the check box column, in display order, one row per exported list row, each cell drawn in
-// the colours the list draws it with. CPDFExport builds the document; SaveReportAsPdf makes the
-// file steps of the "Save report as PDF" command around it.
+// the colours the list draws it with. CPDFExport builds the document; WritePdfReport builds and
+// saves the report of a result list (the one path of the command, the e-mail and the headless
+// export); SaveReportAsPdf adds the command's read-only check and messages around it.
 //
 // Page coordinates are PDF points, origin at the bottom left. The page is as high as the whole
 // list needs (also when only the checked rows are exported) and as wide as the table needs.
@@ -10,6 +11,7 @@
 
 #include "pdf/DocPDF.h"
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -31,11 +33,12 @@ inline constexpr const char* kPdfSaveFailedText = "Failed to save PDF file.";
 class CPDFExport {
 public:
     // `view`: the result model that gives the columns, rows, texts, check marks and colours
-    // (not owned; null builds nothing). `permutationNumber` counts from 1; an empty
+    // (not owned; null builds nothing). `permutationNumber` counts from 1 (n! arrangements of
+    // n columns need more than 32 bits from 13 columns on); an empty
     // `permutationName` leaves out its line. `allItems` false exports only the checked rows.
     // `creationDate` is the local time stored as the document's creation date.
     CPDFExport(std::string targetPath, const CDovaneView* view, QWidget* owner, std::string reportTitle,
-               std::string userName, int permutationNumber, std::string permutationName, bool allItems,
+               std::string userName, int64_t permutationNumber, std::string permutationName, bool allItems,
                const std::tm& creationDate);
 
     // The first line of the title block.
@@ -82,7 +85,7 @@ private:
     std::string reportTitle_;
     std::string queryName_;
     std::string userName_;
-    int permutationNumber_;
+    int64_t permutationNumber_;
     std::string permutationName_;
     bool allItems_;
     std::tm creationDate_;
@@ -102,16 +105,24 @@ private:
 struct PdfReportRequest {
     std::string path;             // the chosen file
     std::string queryName;
-    int permutationNumber = 1;    // the current permutation's index + 1
+    int64_t permutationNumber = 1;  // the current permutation's number + 1
     std::string permutationName;  // empty: none
     bool allItems = true;         // false: the checked rows only
 };
 
 enum class PdfSaveResult { Saved, ReadOnlyTarget, NotBuilt, SaveFailed };
 
-// The steps of the command after the file was chosen: the user's name, the report title
-// ("Query Report - " + query name, or "Item Report" for the checked rows), the export object,
-// the read-only check of the target, Build and Save. A read-only target the user owns is made
+// The report title of a request: "Query Report - " + the query name for all items, "Item Report"
+// for the checked ones.
+std::string PdfReportTitle(const PdfReportRequest& request);
+
+// Builds the report of `view` that `request` asks for, signed with the user's name and dated
+// `now`, and saves it to request.path (whole or not at all). Shows nothing: NotBuilt when the
+// list gives no report (no columns), SaveFailed when the file cannot be written.
+PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView* view, const std::tm& now);
+
+// The steps of the command after the file was chosen: the read-only check of the target, then
+// WritePdfReport. A read-only target the user owns is made
 // writable first (the user asked to overwrite it); one that stays read-only is refused with
 // "Selected file is Read Only.", a failed save shows "Failed to save PDF file."; a list that
 // cannot be built ends without a file and without a message.

@@ -1,3 +1,4 @@
+// Sending a document by mail: its report file written for the client, then the hand-off.
 #include "moxprint/preview/MailSender.h"
 
 #include "moxprint/core/MoxDocument.h"
@@ -6,44 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <vector>
-
 namespace {
-
-QString MailCommand()
-{
-    const QString overridden = qEnvironmentVariable("TAVRIN_MAIL_COMMAND");
-    if (!overridden.isEmpty())
-        return QStandardPaths::findExecutable(overridden).isEmpty() && !QFileInfo(overridden).isExecutable()
-                   ? QString()
-                   : overridden;
-    return QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-}
-
-// Folders of report files written for mails; removed with the process, after the mail client
-// had its time to read them.
-class MailFolders {
-public:
-    ~MailFolders()
-    {
-        for (const QString& folder : folders_)
-            QDir(folder).removeRecursively();
-    }
-    void Keep(const QString& folder) { folders_.push_back(folder); }
-
-private:
-    std::vector<QString> folders_;
-};
-
-MailFolders& FoldersToRemove()
-{
-    static MailFolders folders;
-    return folders;
-}
 
 QString BaseFolderFor(const std::string& given)
 {
@@ -64,7 +30,7 @@ QString WriteDocumentForMail(MoxDocument& document, const MoxMailAttachment& att
     if (!folder.isValid())
         Fail(MOX_ERROR_MAIL_FAILED);
     folder.setAutoRemove(false);
-    FoldersToRemove().Keep(folder.path());
+    KeepUntilExit(folder.path());
     QString name = DocumentAttachmentName(QString::fromLocal8Bit(attachment.name.c_str()),
                                           QString::fromLocal8Bit(document.title.c_str()));
     name.replace(QLatin1Char('/'), QLatin1Char('-'));  // a file name, never a path
@@ -76,11 +42,6 @@ QString WriteDocumentForMail(MoxDocument& document, const MoxMailAttachment& att
 bool g_unavailableTold = false;
 
 }  // namespace
-
-bool MailCommandAvailable()
-{
-    return !MailCommand().isEmpty();
-}
 
 QString DocumentAttachmentName(const QString& given, const QString& title)
 {
@@ -96,36 +57,29 @@ QString DocumentAttachmentName(const QString& given, const QString& title)
     return name;
 }
 
-QStringList MailArguments(const MoxDocument& document, const QStringList& attachmentPaths)
+MailMessage MailMessageOf(const MoxDocument& document, const QStringList& attachmentPaths)
 {
     const MoxMailSettings& mail = document.mail;
-    QStringList arguments;
-    if (!mail.subject.empty())
-        arguments << QStringLiteral("--subject") << QString::fromLocal8Bit(mail.subject.c_str());
-    if (!mail.text.empty())
-        arguments << QStringLiteral("--body") << QString::fromLocal8Bit(mail.text.c_str());
+    MailMessage message;
+    message.subject = QString::fromLocal8Bit(mail.subject.c_str());
+    message.body = QString::fromLocal8Bit(mail.text.c_str());
     for (const MoxMailReceiver& receiver : mail.receivers) {
         const QString address = QString::fromLocal8Bit(receiver.address.c_str());
-        if (receiver.recipientClass == 3)
-            arguments << QStringLiteral("--cc") << address;
-        else if (receiver.recipientClass == 4)
-            arguments << QStringLiteral("--bcc") << address;
+        if (receiver.recipientClass == MOX_MAIL_TO)
+            message.to << address;
+        else if (receiver.recipientClass == MOX_MAIL_CC)
+            message.cc << address;
+        else if (receiver.recipientClass == MOX_MAIL_BCC)
+            message.bcc << address;
     }
-    for (const QString& path : attachmentPaths)
-        arguments << QStringLiteral("--attach") << path;
-    // The "to" receivers close the line; the mail client's compose window always opens, so a
-    // mail without receivers lets the user fill them in.
-    for (const MoxMailReceiver& receiver : mail.receivers)
-        if (receiver.recipientClass == 2)
-            arguments << QString::fromLocal8Bit(receiver.address.c_str());
-    return arguments;
+    message.attachments = attachmentPaths;
+    return message;
 }
 
 bool SendDocumentByMail(MoxDocument& document)
 {
     document.lastError = MOX_ERROR_NONE;
-    const QString command = MailCommand();
-    if (command.isEmpty()) {
+    if (!MailCommandAvailable()) {
         document.lastError = MOX_ERROR_NO_MAIL;
         if (!g_unavailableTold) {
             g_unavailableTold = true;
@@ -142,13 +96,13 @@ bool SendDocumentByMail(MoxDocument& document)
             else
                 paths << QFileInfo(QString::fromLocal8Bit(attachment.path.c_str())).absoluteFilePath();
         }
-        const int status = QProcess::execute(command, MailArguments(document, paths));
-        if (status < 0) {
+        const MailSendResult sent = SendMail(MailMessageOf(document, paths));
+        if (sent.outcome == MailSendResult::Outcome::NoCommand || sent.exitStatus < 0) {
             document.lastError = MOX_ERROR_NO_MAIL;
             return false;
         }
-        if (status != 0) {
-            document.lastError = MOX_ERROR_MAIL_FAILED + status;
+        if (sent.outcome == MailSendResult::Outcome::Failed) {
+            document.lastError = MOX_ERROR_MAIL_FAILED + sent.exitStatus;
             return false;
         }
         return true;

@@ -7,6 +7,7 @@
 #include "query/ui/QueryIndex.h"
 #include "query/ui/SaveQueryChangesDlg.h"
 #include "reports/ui/ReportCommand.h"
+#include "reports/ui/ResultExport.h"
 #include "screens/CommandIds.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneSaveAs.h"
@@ -340,12 +341,14 @@ bool CDovaneQueryView::OnCommand(int command)
     case ID_PRINT_CHECKED:
     case ID_SAVE_REPORT_ALL:
     case ID_SAVE_REPORT_CHECKED:
+        RunReportCommand(command);
+        return true;
     case ID_SAVE_PDF_ALL:
     case ID_SAVE_PDF_CHECKED:
     case ID_EMAIL_ALL:
     case ID_EMAIL_CHECKED:
     case ID_EMAIL_PDF:
-        RunReportCommand(command);
+        RunExportCommand(command);
         return true;
     default:
         return CDovaneScreenView::OnCommand(command);
@@ -376,6 +379,10 @@ std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
     case ID_SAVE_PDF_CHECKED:
     case ID_EMAIL_CHECKED: return CommandUi{checkedItems};
     case ID_EMAIL_PDF: return CommandUi{true};
+    case ID_PRINT:
+    case ID_PREVIEW:
+    case ID_SAVE_AS_PDF:
+    case ID_EMAIL_REPORT_PDF: return CommandUi{hasRows};  // the drop-down buttons open their menus
     case ID_RESTORE_LINKS: return CommandUi{engine_.ColumnCount() > 1, content_->LinksShown()};
     case ID_CLEAR_TEMPORARY: return CommandUi{index_->HasTemporaryQueries()};
     case ID_VIEW_SAVE: return CommandUi{engine_.Changes().AnyPending()};
@@ -651,19 +658,20 @@ bool CDovaneQueryView::RunBuiltReportCommand(int command)
     if (Store().FindQuery(queryId_, query))
         request.queryName = query.QUERY_NAME;
     const CurrentPermutation permutation = ShownPermutation();
-    request.permutationNumber = permutation.number;
+    request.permutationNumber = int(std::min<int64_t>(permutation.number, INT32_MAX));
     request.permutationName = permutation.name;
     ::RunReportCommand(request, engine_, database_, window());
     return true;
 }
 
-// The permutation the list shows: its number among all orders of the parameter columns (from
-// 1), and the name under which it was saved, if it was.
+// The permutation the list shows: the cycle bar's number when the bar is shown, else its number
+// among all orders of the parameter columns, counted from 1; and the name under which it is
+// saved, if it is.
 CDovaneQueryView::CurrentPermutation CDovaneQueryView::ShownPermutation()
 {
     const PermutationOrder order = engine_.CurrentOrder();
     CurrentPermutation shown;
-    shown.number = int(std::min<int64_t>(PermutationNumber(order) + 1, INT32_MAX));
+    shown.number = (cycleBar_ ? cycleBar_->Number() : PermutationNumber(order)) + 1;
     const std::string text = PermutationText(order);
     for (const tagCOMBO& saved : engine_.Permutations().Saved()) {
         if (!IsRemoved(saved.state) && saved.COMBO == text) {
@@ -738,4 +746,39 @@ void CDovaneQueryView::RemoveCycleBar()
 bool CDovaneQueryView::OfferToSavePendingEdits()
 {
     return OfferToSaveCellEdits();
+}
+
+// ---- PDF and e-mail ----------------------------------------------------------------------------------
+
+void CDovaneQueryView::RunExportCommand(int command)
+{
+    if (const auto state = CommandState(command); !state || !state->enabled)
+        return;  // a key or a host may ask for a command that is greyed now
+    QWidget* owner = window();
+    switch (command) {
+    case ID_SAVE_PDF_ALL:
+    case ID_SAVE_PDF_CHECKED:
+        SaveResultAsPdf(engine_, ExportRequest(command == ID_SAVE_PDF_ALL), owner);
+        break;
+    case ID_EMAIL_ALL:
+    case ID_EMAIL_CHECKED:
+        EmailResultAsPdf(engine_, ExportRequest(command == ID_EMAIL_ALL), owner);
+        break;
+    case ID_EMAIL_PDF: EmailPickedPdf(owner); break;
+    default: break;
+    }
+}
+
+// The query's name and the permutation shown now.
+PdfReportRequest CDovaneQueryView::ExportRequest(bool allItems)
+{
+    PdfReportRequest request;
+    tagQUERY query;
+    if (Store().FindQuery(queryId_, query))
+        request.queryName = query.QUERY_NAME;
+    const CurrentPermutation permutation = ShownPermutation();
+    request.permutationNumber = permutation.number;
+    request.permutationName = permutation.name;
+    request.allItems = allItems;
+    return request;
 }

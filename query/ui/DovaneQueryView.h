@@ -37,6 +37,7 @@ class CDovaneDatabase;
 class CQueryContent;
 class CQueryIndex;
 class QSplitter;
+struct PdfReportRequest;
 
 class CDovaneQueryView : public CDovaneScreenView, public ICycleHost {
     Q_OBJECT
@@ -121,11 +122,11 @@ private:
     bool SaveQueryAsCopy();
     void SaveAndRun();
     void CellEditsChanged();
-    // The report, PDF and e-mail commands.
+    // The report builder's commands (preview, print and save a report, all or checked items).
     void RunReportCommand(int command);
     bool RunBuiltReportCommand(int command);
     struct CurrentPermutation {
-        int number = 1;
+        int64_t number = 1;
         std::string name;
     };
     CurrentPermutation ShownPermutation();
@@ -134,6 +135,10 @@ private:
     void ReadColumnOrder();
     void OnColumnOrderChanged();
     void RemoveCycleBar();
+
+    // The PDF and e-mail commands (save as PDF, e-mail the report, e-mail a picked PDF file).
+    void RunExportCommand(int command);
+    PdfReportRequest ExportRequest(bool allItems);
 
     CDovaneDatabase& database_;
     CDovaneView engine_;

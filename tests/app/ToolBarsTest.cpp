@@ -37,15 +37,15 @@ TEST_F(FrameHarness, TheFourBarsHoldTheirCommandsInOrder)
               (std::vector<int>{57600, 57601, 32858, 0, 32859, 32861, 32860, 0, 2253}));
     EXPECT_EQ(Commands(bars.QueryBar()), std::vector<int>{2277});
     EXPECT_EQ(Commands(bars.ResultBar()), (std::vector<int>{32862, 0, 2285, 2282, 0, 2270, 32841,
-                                                            32919, 0, 2274, 2275, 0, 2287}));
+                                                            32917, 32919, 0, 2274, 2275, 0, 2287}));
     EXPECT_EQ(Commands(bars.ColourBar()), (std::vector<int>{32900, 32901, 2258}));
     EXPECT_FALSE(bars.QueryBar()->isVisible());
     EXPECT_FALSE(bars.ResultBar()->isVisible());
     EXPECT_FALSE(bars.SaveButton()->isVisible()) << "the start screen hides the save button";
-    for (int command : {ID_PRINT, ID_PREVIEW, ID_EMAIL_REPORT_PDF}) {
+    for (int command : {ID_PRINT, ID_PREVIEW, ID_SAVE_AS_PDF, ID_EMAIL_REPORT_PDF}) {
         QToolButton* button = bars.DropDownButton(command);
         ASSERT_NE(button, nullptr) << command;
-        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << command;
+        EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup) << command;
         ASSERT_NE(button->menu(), nullptr) << command;
         EXPECT_EQ(MenuTexts(button->menu()), (QStringList{"&All items", "&Checked items"}));
     }
