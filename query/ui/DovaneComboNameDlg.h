@@ -1,34 +1,23 @@
-// CDovaneComboNameDlg: "Enter permutation name...", the name under which the cycle bar saves the
-// shown arrangement of the columns. The name starts as "New permutation", all of it selected.
-// OK refuses an empty name and a name the query's saved permutations already have (in any
-// letter case), each with its message and the focus back on the name.
+// CDovaneComboNameDlg: "Enter permutation name...", the name under which the
+// cycle bar saves the shown arrangement of the columns. The name starts as "New
+// permutation", all of it selected. OK refuses an empty name and a name the
+// query's saved permutations already have (in any letter case), each with its
+// message and the focus back on the name.
 #pragma once
 
-#include <QDialog>
-#include <QStringList>
+#include "widgets/NameDialog.h"
 
-class QLineEdit;
+#include <QStringList>
 
 inline constexpr const char* kPermutationNameTitle = "Enter permutation name...";
 inline constexpr const char* kNewPermutationName = "New permutation";
 inline constexpr const char* kInvalidPermutationName = "Please, enter valid name";
 inline constexpr const char* kPermutationNameTaken = "Permutation with this name already exists";
 
-class CDovaneComboNameDlg : public QDialog {
+class CDovaneComboNameDlg : public CNameDialog {
     Q_OBJECT
 
 public:
     // `takenNames`: the names of the saved permutations.
     explicit CDovaneComboNameDlg(const QStringList& takenNames, QWidget* parent = nullptr);
-
-    QString Name() const;
-    QLineEdit* NameEdit() const { return name_; }
-
-    void accept() override;
-
-private:
-    bool IsTaken(const QString& name) const;
-
-    QStringList taken_;
-    QLineEdit* name_;
 };
