@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -93,6 +94,16 @@ protected:
         return nullptr;
     }
 
+    // Closes a preview window as the user does; true once the window is gone.
+    static bool CloseFreesIt(QWidget* window)
+    {
+        const QPointer<QWidget> watched(window);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        return watched.isNull();
+    }
+
     int queryId_ = 0;
     QuietHost host_;
     std::unique_ptr<CDovaneQueryView> screen_;
@@ -153,9 +164,7 @@ TEST_F(ReportCommandTest, ThePreviewOwnsTheDocumentAndShowsTheReport)
     ASSERT_NE(preview, nullptr);
     QTest::qWait(50);
     preview->grab().save(ScreenshotFolder() + "report-query-preview.png");
-    preview->close();
-    QApplication::processEvents();
-    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(CloseFreesIt(preview)) << "closing the preview frees it with its document";
 
     screen_->Engine().SetChecked(0, true);
     screen_->Engine().SetChecked(1, true);
@@ -163,8 +172,7 @@ TEST_F(ReportCommandTest, ThePreviewOwnsTheDocumentAndShowsTheReport)
     ASSERT_NE(items, nullptr);
     QTest::qWait(50);
     items->grab().save(ScreenshotFolder() + "report-item-preview.png");
-    items->close();
-    QApplication::processEvents();
+    EXPECT_TRUE(CloseFreesIt(items));
     EXPECT_TRUE(Messages().Shown().empty());
 }
 
