@@ -2,9 +2,11 @@
 #include "bench/DatasetGenerator.h"
 
 #include "store/DatasetTemplate.h"
+#include "store/DovaneDatabase.h"
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -185,4 +187,26 @@ std::string PivotScript(const GeneratedDataset& shape, const std::string& select
            "  FROM ItemSet i LEFT JOIN ItemValues iv ON iv.ITEM_ID = i.ITEM_ID LEFT JOIN [Values] v ON "
            "v.VALUE_ID = iv.VALUE_ID GROUP BY i.ITEM_ID ORDER BY i.ITEM_ID;\n"
            ".output /dev/null\n" + select + "\n.output stdout\nCOMMIT;\n";
+}
+
+bool OpenGeneratedDataset(const std::string& path)
+{
+    TheDatabase().CloseDataset();
+    TheDatabase().SetCurrentDatasetPath(path);
+    if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen()) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return false;
+    }
+    TheDatabase().RunFirstLoads();
+    return true;
+}
+
+bool GenerateAndOpenDataset(const std::string& path, const GeneratedDataset& shape)
+{
+    std::string error;
+    if (!GenerateDataset(path, shape, error)) {
+        std::fprintf(stderr, "cannot generate %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return OpenGeneratedDataset(path);
 }

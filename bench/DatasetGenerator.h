@@ -16,6 +16,13 @@ struct GeneratedDataset {
 // Creates the dataset at `path` (which must not exist). False with `error` on failure.
 bool GenerateDataset(const std::string& path, const GeneratedDataset& shape, std::string& error);
 
+// Opens the dataset at `path` in the dataset store in place of what was open, with its first
+// loads run. False, with the reason on standard error, when it cannot be opened.
+bool OpenGeneratedDataset(const std::string& path);
+
+// GenerateDataset, then OpenGeneratedDataset. False, with the reason on standard error.
+bool GenerateAndOpenDataset(const std::string& path, const GeneratedDataset& shape);
+
 // The QUERY_ID of the stored query of a generated dataset.
 inline constexpr int kGeneratedQueryId = 1;
 

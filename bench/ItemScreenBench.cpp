@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,18 +24,8 @@ class SteppedScreen {
 public:
     explicit SteppedScreen(int items)
     {
-        const std::string path = folder_.filePath("items.tvd").toStdString();
-        std::string error;
-        if (!GenerateDataset(path, {items, 20, 4}, error)) {
-            std::fprintf(stderr, "cannot generate the dataset: %s\n", error.c_str());
+        if (!GenerateAndOpenDataset(folder_.filePath("items.tvd").toStdString(), {items, 20, 4}))
             std::abort();
-        }
-        TheDatabase().SetCurrentDatasetPath(path);
-        if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen()) {
-            std::fprintf(stderr, "cannot open the dataset\n");
-            std::abort();
-        }
-        TheDatabase().RunFirstLoads();
         screen_ = std::make_unique<CDovaneItemEdit>(TheDatabase());
         screen_->resize(900, 650);
         screen_->show();

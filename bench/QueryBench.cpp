@@ -35,18 +35,10 @@ public:
         if (open_ == items)
             return true;
         const std::string path = folder_.filePath(QString("items%1.tvd").arg(items)).toStdString();
-        if (made_.emplace(items).second) {
-            std::string error;
-            if (!GenerateDataset(path, {items, 20, 4}, error)) {
-                std::fprintf(stderr, "cannot generate %s: %s\n", path.c_str(), error.c_str());
-                return false;
-            }
-        }
-        TheDatabase().CloseDataset();
-        TheDatabase().SetCurrentDatasetPath(path);
-        if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen())
+        const bool opened = made_.emplace(items).second ? GenerateAndOpenDataset(path, {items, 20, 4})
+                                                        : OpenGeneratedDataset(path);
+        if (!opened)
             return false;
-        TheDatabase().RunFirstLoads();
         open_ = items;
         return true;
     }
@@ -120,10 +112,8 @@ int MakeDataset(int items, const std::string& path)
         std::fprintf(stderr, "query_bench: %s\n", error.c_str());
         return 1;
     }
-    TheDatabase().SetCurrentDatasetPath(path);
-    if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen())
+    if (!OpenGeneratedDataset(path))
         return 1;
-    TheDatabase().RunFirstLoads();
     CDovaneView view(TheDatabase());
     std::string select;
     if (!view.BuildQuerySql(kGeneratedQueryId) || !TranslateJetSql(view.Sql().Statement(), select, error)) {

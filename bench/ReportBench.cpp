@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -29,17 +28,9 @@ public:
         if (items == items_)
             return view_.get();
         view_.reset();
-        TheDatabase().CloseDataset();
         const std::string path = folder_.filePath(QString("items%1.tvd").arg(items)).toStdString();
-        std::string error;
-        if (!GenerateDataset(path, {items, kParameterColumns, 4}, error)) {
-            std::fprintf(stderr, "cannot generate %s: %s\n", path.c_str(), error.c_str());
+        if (!GenerateAndOpenDataset(path, {items, kParameterColumns, 4}))
             return nullptr;
-        }
-        TheDatabase().SetCurrentDatasetPath(path);
-        if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen())
-            return nullptr;
-        TheDatabase().RunFirstLoads();
         view_ = std::make_unique<CDovaneView>(TheDatabase());
         if (!view_->RunQuery(kGeneratedQueryId, true))
             return nullptr;

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -45,17 +44,7 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 bool OpenGenerated(const QTemporaryDir& folder, int items)
 {
     const std::string path = folder.filePath(QString("items%1.tvd").arg(items)).toStdString();
-    std::string error;
-    if (!GenerateDataset(path, {items, 20, 4}, error)) {
-        std::fprintf(stderr, "cannot generate %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    TheDatabase().CloseDataset();
-    TheDatabase().SetCurrentDatasetPath(path);
-    if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen())
-        return false;
-    TheDatabase().RunFirstLoads();
-    return true;
+    return GenerateAndOpenDataset(path, {items, 20, 4});
 }
 
 // The statement stepped through to its last row, as a list fill reads it.
