@@ -47,7 +47,8 @@ bool IsReportOption(const std::string& argument)
 
 bool IsQueryOption(const std::string& argument)
 {
-    return argument == "--query" || argument == "--csv" || argument == "--pdf" || IsReportOption(argument);
+    return argument == "--query" || argument == "--csv" || argument == "--pdf" ||
+           IsReportOption(argument);
 }
 
 bool ExportsQuery(CommandLine::Action action)
@@ -86,8 +87,7 @@ bool ParsePages(const std::string& text, int& from, int& to)
 
 // --print REPORT.mox and its options (--printer, --to, --pages, --copies); --print-to REPORT
 // PRINTER is the older form of --print REPORT --printer PRINTER.
-bool ParsePrintOption(const std::vector<std::string>& arguments, size_t& i,
-                      CommandLine& command)
+bool ParsePrintOption(const std::vector<std::string>& arguments, size_t& i, CommandLine& command)
 {
     const std::string& option = arguments[i];
     if (i + 1 >= arguments.size())
@@ -163,7 +163,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 return command;
             }
             if (IsReportOption(argument) && !command.reportPath.empty()) {
-                Invalid(command, "--report and --item-report cannot be combined: export the query twice");
+                Invalid(command,
+                        "--report and --item-report cannot be combined: export the query twice");
                 return command;
             }
             std::string& value = argument == "--query" ? command.queryName
@@ -177,7 +178,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             command.action = CommandLine::Action::Invalid;
             command.error = "unknown option " + argument;
             return command;
-        } else if (command.action == CommandLine::Action::StartGui || ExportsQuery(command.action)) {
+        } else if (command.action == CommandLine::Action::StartGui ||
+                   ExportsQuery(command.action)) {
             command.datasetPath = argument;
         }
     }
@@ -202,11 +204,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return command;
     }
     const bool exportsQuery = ExportsQuery(command.action);
-    const int outputs = int(!command.csvPath.empty()) + int(!command.pdfPath.empty()) + int(!command.reportPath.empty());
+    const int outputs = int(!command.csvPath.empty()) + int(!command.pdfPath.empty()) +
+                        int(!command.reportPath.empty());
     if (exportsQuery && outputs > 1) {
         command.action = CommandLine::Action::Invalid;
         command.error = "--csv, --pdf and --report cannot be combined: export the query twice";
-    } else if (exportsQuery && (command.queryName.empty() || command.datasetPath.empty() || outputs == 0)) {
+    } else if (exportsQuery &&
+               (command.queryName.empty() || command.datasetPath.empty() || outputs == 0)) {
         command.action = CommandLine::Action::Invalid;
         command.error = "--query needs --csv, --pdf, --report or --item-report and a dataset: "
                         "--query NAME --csv OUT DATASET.tvd";
@@ -263,12 +267,8 @@ std::string UsageText()
 int RunHeadless(const CommandLine& command, const std::string& version)
 {
     switch (command.action) {
-    case CommandLine::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    case CommandLine::Action::Version:
-        std::printf("Tavrin %s\n", version.c_str());
-        return 0;
+    case CommandLine::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case CommandLine::Action::Version: std::printf("Tavrin %s\n", version.c_str()); return 0;
     case CommandLine::Action::NewDataset: {
         std::string error;
         if (!CreateDataset(command.datasetPath, error)) {
@@ -297,9 +297,10 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     }
     case CommandLine::Action::QueryReport: {
         std::string error;
-        const HeadlessReport kind = command.itemReport ? HeadlessReport::Items : HeadlessReport::Query;
-        if (!ExportQueryReport(TheDatabase(), command.datasetPath, command.queryName, command.reportPath, kind,
-                               error)) {
+        const HeadlessReport kind =
+            command.itemReport ? HeadlessReport::Items : HeadlessReport::Query;
+        if (!ExportQueryReport(TheDatabase(), command.datasetPath, command.queryName,
+                               command.reportPath, kind, error)) {
             std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
             return 1;
         }
@@ -326,8 +327,7 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     case CommandLine::Action::Invalid:
         std::fprintf(stderr, "Tavrin: %s\n%s", command.error.c_str(), UsageText().c_str());
         return 2;
-    case CommandLine::Action::StartGui:
-        break;
+    case CommandLine::Action::StartGui: break;
     }
     return 0;
 }

@@ -9,11 +9,21 @@
 
 struct CommandLine {
     enum class Action {
-        StartGui, Help, Version, NewDataset, QueryCsv, QueryPdf, QueryReport, SamplePath, Print, Invalid
+        StartGui,
+        Help,
+        Version,
+        NewDataset,
+        QueryCsv,
+        QueryPdf,
+        QueryReport,
+        SamplePath,
+        Print,
+        Invalid
     };
 
     Action action = Action::StartGui;
-    std::string datasetPath;  // the file to open (or print), the dataset to create (--new) or to query
+    std::string
+        datasetPath;  // the file to open (or print), the dataset to create (--new) or to query
     std::string queryName;    // --query: the stored query to export
     std::string csvPath;      // --csv: where the CSV goes ("-": standard output)
     std::string pdfPath;      // --pdf: where the PDF report goes
@@ -23,8 +33,8 @@ struct CommandLine {
     std::string printToPath;  // --print --to: a PDF file instead of a printer
     int fromPage = 0;         // --pages FROM-TO (0: the whole report)
     int toPage = 0;
-    int copies = 1;           // --copies N
-    std::string error;        // why the line is invalid
+    int copies = 1;     // --copies N
+    std::string error;  // why the line is invalid
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -196,8 +196,7 @@ bool CDovaneApp::HandlesCommand(int command) const
     case ID_FILE_PRINT_SETUP:
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
-    case ID_DUPLICATE_DATASET:
-        return true;
+    case ID_DUPLICATE_DATASET: return true;
     default:
         return command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount &&
                !recentFiles_.At(command - ID_FILE_MRU_FILE1).isEmpty();
@@ -232,10 +231,8 @@ QString CDovaneApp::DialogFolder() const
 
 void CDovaneApp::OnFileNew()
 {
-    QString path = QString::fromStdString(GetSaveFileName(frame_.get(), "New dataset",
-                                                          kDatasetFilter,
-                                                          DialogFolder().toStdString(), "tvd",
-                                                          false));
+    QString path = QString::fromStdString(GetSaveFileName(
+        frame_.get(), "New dataset", kDatasetFilter, DialogFolder().toStdString(), "tvd", false));
     if (path.isEmpty())
         return;
     if (CDovaneDoc::ExtensionOf(path) != QLatin1String("tvd"))
@@ -350,10 +347,8 @@ bool CDovaneApp::SwallowRestOfClosingKey(QEvent* event)
         }
         return false;
     case QEvent::MouseButtonPress:
-    case QEvent::FocusOut:
-        break;
-    default:
-        return false;
+    case QEvent::FocusOut: break;
+    default: return false;
     }
     StopSwallowing();
     return false;
@@ -382,9 +377,7 @@ bool CDovaneApp::eventFilter(QObject* watched, QEvent* event)
         swallowedKey_ = static_cast<QKeyEvent*>(event)->key();
         CloseSplash();
         return true;
-    case QEvent::NonClientAreaMouseButtonPress:
-        CloseSplash();
-        return true;
+    case QEvent::NonClientAreaMouseButtonPress: CloseSplash(); return true;
     case QEvent::MouseButtonPress: {
         const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
         if (button == Qt::RightButton || button == Qt::MiddleButton) {
@@ -393,7 +386,6 @@ bool CDovaneApp::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }

@@ -11,8 +11,7 @@
 
 CDovaneDoc::CDovaneDoc(CRecentFileList& recentFiles, QObject* parent)
     : QObject(parent), recentFiles_(recentFiles)
-{
-}
+{}
 
 CDovaneDoc::~CDovaneDoc() { CloseReport(); }
 

@@ -14,8 +14,8 @@ namespace {
 constexpr int kSeparator = 0;
 
 struct IconNames {
-    const char* theme;     // name in the icon theme
-    const char* bundled;   // picture under :/icons
+    const char* theme;    // name in the icon theme
+    const char* bundled;  // picture under :/icons
 };
 
 const std::unordered_map<int, IconNames>& Icons()

@@ -1,6 +1,5 @@
 #include "app/HelpWindow.h"
 
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -46,8 +45,7 @@ QUrl PageUrl(const QString& page, const QString& anchor = {})
 std::string HelpFilePath()
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    return (program.path() + QLatin1Char('/') + program.completeBaseName() +
-            QStringLiteral(".chm"))
+    return (program.path() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".chm"))
         .toStdString();
 }
 
@@ -66,8 +64,8 @@ QUrl HelpTopicUrl(const std::string& helpPath)
         topic.truncate(hash);
     }
     // Only plain page names of the built-in help; anything else shows the contents.
-    if (topic.isEmpty() || topic.contains(QLatin1Char('/')) || topic.contains(QLatin1String("..")) ||
-        !QFile::exists(QStringLiteral(":/help/") + topic))
+    if (topic.isEmpty() || topic.contains(QLatin1Char('/')) ||
+        topic.contains(QLatin1String("..")) || !QFile::exists(QStringLiteral(":/help/") + topic))
         return PageUrl(kContentsPage);
     return PageUrl(topic, anchor);
 }
@@ -97,9 +95,8 @@ CHelpWindow::CHelpWindow()
         auto* row = new QListWidgetItem(tr(entry.title), contents_);
         row->setData(Qt::UserRole, PageUrl(QString::fromLatin1(entry.page)));
     }
-    connect(contents_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
-        browser_->setSource(row->data(Qt::UserRole).toUrl());
-    });
+    connect(contents_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* row) { browser_->setSource(row->data(Qt::UserRole).toUrl()); });
     contents_->setMaximumWidth(200);
 
     browser_->setOpenExternalLinks(true);

@@ -46,17 +46,17 @@ const struct {
     QKeyCombination keys;
     int command;
 } kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_D, ID_SAMPLE_DATASET}, {Qt::ALT | Qt::Key_H, ID_HELP},
-    {QKeyCombination(Qt::Key_F1), ID_HELP},    {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
-    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},      {Qt::ALT | Qt::Key_O, ID_OPTIONS},
+    {Qt::CTRL | Qt::Key_D, ID_SAMPLE_DATASET},   {Qt::ALT | Qt::Key_H, ID_HELP},
+    {QKeyCombination(Qt::Key_F1), ID_HELP},      {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
+    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},        {Qt::ALT | Qt::Key_O, ID_OPTIONS},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE}, {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
 };
 
 }  // namespace
 
 CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
-    : app_(app), doc_(doc), screens_(new QStackedWidget(this)),
-      start_(new CDovaneMainScreenView), active_(start_)
+    : app_(app), doc_(doc), screens_(new QStackedWidget(this)), start_(new CDovaneMainScreenView),
+      active_(start_)
 {
     setObjectName("mainframe");
     setWindowIcon(QIcon(QStringLiteral(":/images/tavrin.svg")));
@@ -109,12 +109,10 @@ void CMainFrame::AddScreens(CDovaneParamEdit* params, CDovaneValueEdit* values,
     queryEdit_ = queryEdit;
     queryView_ = queryView;
     report_ = report;
-    for (CDovaneScreenView* screen : {static_cast<CDovaneScreenView*>(params_),
-                                      static_cast<CDovaneScreenView*>(items_),
-                                      static_cast<CDovaneScreenView*>(values_),
-                                      static_cast<CDovaneScreenView*>(queryView_),
-                                      static_cast<CDovaneScreenView*>(queryEdit_),
-                                      static_cast<CDovaneScreenView*>(report_)}) {
+    for (CDovaneScreenView* screen :
+         {static_cast<CDovaneScreenView*>(params_), static_cast<CDovaneScreenView*>(items_),
+          static_cast<CDovaneScreenView*>(values_), static_cast<CDovaneScreenView*>(queryView_),
+          static_cast<CDovaneScreenView*>(queryEdit_), static_cast<CDovaneScreenView*>(report_)}) {
         screen->SetHost(this);
         screens_->addWidget(screen);
     }
@@ -215,11 +213,10 @@ void CMainFrame::ArrangeToolBars(ScreenToolBar bar, int saveCommand)
 
 void CMainFrame::ResetScreens()
 {
-    for (CDovaneScreenView* screen : {static_cast<CDovaneScreenView*>(params_),
-                                      static_cast<CDovaneScreenView*>(values_),
-                                      static_cast<CDovaneScreenView*>(items_),
-                                      static_cast<CDovaneScreenView*>(queryEdit_),
-                                      static_cast<CDovaneScreenView*>(queryView_)})
+    for (CDovaneScreenView* screen :
+         {static_cast<CDovaneScreenView*>(params_), static_cast<CDovaneScreenView*>(values_),
+          static_cast<CDovaneScreenView*>(items_), static_cast<CDovaneScreenView*>(queryEdit_),
+          static_cast<CDovaneScreenView*>(queryView_)})
         if (screen)
             screen->ClearScreen();
 }
@@ -314,9 +311,7 @@ bool CMainFrame::RunFrameCommand(int command)
         return true;
     case ID_PARAMETERS:
     case ID_VALUES:
-    case ID_QUERY:
-        GoToScreen(command);
-        return true;
+    case ID_QUERY: GoToScreen(command); return true;
     case ID_VIEW_NEW_QUERY:
     case ID_VIEW_EDIT_QUERY:
         if (active_->OnCommand(command))
@@ -341,9 +336,7 @@ bool CMainFrame::RunFrameCommand(int command)
         return true;
     case ID_PARAMS_CLOSE:
     case ID_VALUES_CLOSE:
-    case ID_ITEMS_CLOSE:
-        CloseScreen(command);
-        return true;
+    case ID_ITEMS_CLOSE: CloseScreen(command); return true;
     case ID_QUERY_CLOSE:
         // The screen goes back to the start screen itself, and only when it may be left.
         ForwardTo(queryEdit_, command);
@@ -364,19 +357,14 @@ bool CMainFrame::RunFrameCommand(int command)
     case ID_OPTIONS: OpenOptions(); return true;
     case ID_CALENDAR: OpenCalendar(); return true;
     case ID_TEXT_COLOUR:
-    case ID_BACKGROUND_COLOUR:
-        OpenColourPopup(command);
-        return true;
+    case ID_BACKGROUND_COLOUR: OpenColourPopup(command); return true;
     case ID_SAMPLE_DATASET:
         if (app_.HasSampleDataset())
             app_.OpenSampleDataset();
         return true;
     case ID_HELP:
-    case ID_HELP_TAVRIN:
-        OpenHelp(HelpFilePath());
-        return true;
-    default:
-        return false;
+    case ID_HELP_TAVRIN: OpenHelp(HelpFilePath()); return true;
+    default: return false;
     }
 }
 
@@ -418,16 +406,12 @@ std::optional<CommandUi> CMainFrame::FrameCommandState(int command) const
     case ID_VALUES:
     case ID_ITEMS:
     case ID_QUERY:
-    case ID_DUPLICATE_DATASET:
-        return CommandUi{IsDatasetOpen(), false};
+    case ID_DUPLICATE_DATASET: return CommandUi{IsDatasetOpen(), false};
     case ID_TEXT_COLOUR:
-    case ID_BACKGROUND_COLOUR:
-        return CommandUi{ColourCommandsEnabled(), false};
-    case ID_SAMPLE_DATASET:
-        return CommandUi{app_.HasSampleDataset(), false};
+    case ID_BACKGROUND_COLOUR: return CommandUi{ColourCommandsEnabled(), false};
+    case ID_SAMPLE_DATASET: return CommandUi{app_.HasSampleDataset(), false};
     case ID_VIEW_NEW_QUERY:
-    case ID_VIEW_EDIT_QUERY:
-        return active_->CommandState(command).value_or(CommandUi{});
+    case ID_VIEW_EDIT_QUERY: return active_->CommandState(command).value_or(CommandUi{});
     case ID_VIEW_SAVE:
         // Greyed until the result screen has changes to save.
         return active_ == queryView_ ? queryView_->CommandState(command).value_or(CommandUi{false})
@@ -449,10 +433,8 @@ std::optional<CommandUi> CMainFrame::FrameCommandState(int command) const
     case ID_OPTIONS:
     case ID_CALENDAR:
     case ID_HELP:
-    case ID_HELP_TAVRIN:
-        return CommandUi{};
-    default:
-        return std::nullopt;
+    case ID_HELP_TAVRIN: return CommandUi{};
+    default: return std::nullopt;
     }
 }
 
@@ -559,9 +541,8 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    const QString path = event->mimeData()->hasUrls()
-                             ? DroppedDocument(event->mimeData()->urls())
-                             : QString();
+    const QString path =
+        event->mimeData()->hasUrls() ? DroppedDocument(event->mimeData()->urls()) : QString();
     if (path.isEmpty())
         return;
     event->acceptProposedAction();

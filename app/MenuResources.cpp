@@ -32,16 +32,22 @@ std::vector<MenuLine> FileMenu(bool withDuplicate, bool withReports)
         lines.push_back({"Duplicate current dataset", ID_DUPLICATE_DATASET});
     if (withReports) {
         lines.push_back(Separator);
-        lines.push_back({"Pre&view report", 0,
+        lines.push_back({"Pre&view report",
+                         0,
                          {{"&All items", ID_PREVIEW_ALL}, {"&Checked items", ID_PREVIEW_CHECKED}}});
-        lines.push_back({"S&ave report", 0,
-                         {{"&All items", ID_SAVE_REPORT_ALL},
-                          {"&Checked items", ID_SAVE_REPORT_CHECKED}}});
-        lines.push_back({"Save report as P&DF", 0,
-                         {{"&All items", ID_SAVE_PDF_ALL}, {"&Checked items", ID_SAVE_PDF_CHECKED}}});
-        lines.push_back({"E-ma&il report", 0,
+        lines.push_back(
+            {"S&ave report",
+             0,
+             {{"&All items", ID_SAVE_REPORT_ALL}, {"&Checked items", ID_SAVE_REPORT_CHECKED}}});
+        lines.push_back(
+            {"Save report as P&DF",
+             0,
+             {{"&All items", ID_SAVE_PDF_ALL}, {"&Checked items", ID_SAVE_PDF_CHECKED}}});
+        lines.push_back({"E-ma&il report",
+                         0,
                          {{"&All items", ID_EMAIL_ALL}, {"&Checked items", ID_EMAIL_CHECKED}}});
-        lines.push_back({"&Print report", 0,
+        lines.push_back({"&Print report",
+                         0,
                          {{"&All items", ID_PRINT_ALL}, {"&Checked items", ID_PRINT_CHECKED}}});
         lines.push_back(Separator);
         lines.push_back({"P&rint Setup...", ID_FILE_PRINT_SETUP});
@@ -51,9 +57,8 @@ std::vector<MenuLine> FileMenu(bool withDuplicate, bool withReports)
     return lines;
 }
 
-const MenuLine HelpMenu{"&Help", 0,
-                        {{"Tavrin &Help", ID_HELP_TAVRIN}, Separator,
-                         {"&About Tavrin...", ID_APP_ABOUT}}};
+const MenuLine HelpMenu{
+    "&Help", 0, {{"Tavrin &Help", ID_HELP_TAVRIN}, Separator, {"&About Tavrin...", ID_APP_ABOUT}}};
 
 const MenuLine ToolsMenu{"&Tools", 0, {{"&Options", ID_OPTIONS}, {"Calendar", ID_CALENDAR}}};
 
@@ -67,23 +72,31 @@ std::vector<MenuLine> MenuTable(int resource)
     switch (resource) {
     case IDR_MAINFRAME:
         return {{"&File", 0, FileMenu(true, false)},
-                {"&Data", 0,
+                {"&Data",
+                 0,
                  {{"&Parameters", ID_PARAMETERS}, {"&Values", ID_VALUES}, {"&Items", ID_ITEMS}}},
                 {"&Modelling", 0, {{"&Query", ID_QUERY}}},
                 ToolsMenu,
                 HelpMenu};
     case IDR_PARAMETERS:
         return {{"&File", 0, FileMenu(false, false)},
-                ScreenMenu("&Parameters", ID_PARAMS_SAVE, ID_PARAMS_CLOSE), ToolsMenu, HelpMenu};
+                ScreenMenu("&Parameters", ID_PARAMS_SAVE, ID_PARAMS_CLOSE),
+                ToolsMenu,
+                HelpMenu};
     case IDR_VALUES:
         return {{"&File", 0, FileMenu(false, false)},
-                ScreenMenu("&Values", ID_VALUES_SAVE, ID_VALUES_CLOSE), ToolsMenu, HelpMenu};
+                ScreenMenu("&Values", ID_VALUES_SAVE, ID_VALUES_CLOSE),
+                ToolsMenu,
+                HelpMenu};
     case IDR_ITEMS:
         return {{"&File", 0, FileMenu(false, false)},
-                ScreenMenu("&Items", ID_ITEMS_SAVE, ID_ITEMS_CLOSE), ToolsMenu, HelpMenu};
+                ScreenMenu("&Items", ID_ITEMS_SAVE, ID_ITEMS_CLOSE),
+                ToolsMenu,
+                HelpMenu};
     case IDR_QUERY:
         return {{"&File", 0, FileMenu(false, false)},
-                {"&Queries", 0,
+                {"&Queries",
+                 0,
                  {{"&New query", ID_QUERY_NEW},
                   {"&Delete query", ID_QUERY_DELETE},
                   {"&Save query", ID_QUERY_SAVE},
@@ -93,25 +106,26 @@ std::vector<MenuLine> MenuTable(int resource)
                 HelpMenu};
     case IDR_RESULTS:
         return {{"&File", 0, FileMenu(false, true)},
-                {"&Query", 0,
+                {"&Query",
+                 0,
                  {{"&New query", ID_VIEW_NEW_QUERY},
                   {"&Edit query", ID_VIEW_EDIT_QUERY},
                   {"&Close", ID_VIEW_CLOSE}}},
-                {"&Item", 0,
+                {"&Item",
+                 0,
                  {{"&Edit item", ID_EDIT_ITEM},
                   {"&Delete checked items", ID_REMOVE_CHECKED},
                   {"Set Text color", ID_TEXT_COLOUR},
                   {"Set Background color", ID_BACKGROUND_COLOUR}}},
                 {"&Mark", 0, {{"&Mark all", ID_MARK_ALL}, {"&Unmark all", ID_UNMARK_ALL}}},
-                {"&Tools", 0,
+                {"&Tools",
+                 0,
                  {{"C&ycle toolbar", ID_CYCLE_TOOLBAR},
                   {"Calendar", ID_CALENDAR},
                   {"&Options", ID_OPTIONS}}},
                 HelpMenu};
-    case IDR_REPORT:
-        return {{"&File", 0, FileMenu(false, false)}, HelpMenu};
-    default:
-        return {};
+    case IDR_REPORT: return {{"&File", 0, FileMenu(false, false)}, HelpMenu};
+    default: return {};
     }
 }
 
@@ -126,8 +140,7 @@ std::vector<MenuLine> DropDownTable(int resource)
         return {{"&All items", ID_SAVE_PDF_ALL}, {"&Checked items", ID_SAVE_PDF_CHECKED}};
     case IDR_EMAIL_DROPDOWN:
         return {{"&All items", ID_EMAIL_ALL}, {"&Checked items", ID_EMAIL_CHECKED}};
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -81,19 +81,24 @@ bool ExportQueryCsv(CDovaneDatabase& database, const std::string& datasetPath,
             return false;
         }
     }
-    return RunStoredQuery(database, datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
-        const std::string csv = ResultListCsv(view);
-        if (toStandardOutput) {
-            if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-                why = "cannot write to standard output";
+    return RunStoredQuery(
+        database, datasetPath, queryName,
+        [&](const CDovaneView& view, std::string& why) {
+            const std::string csv = ResultListCsv(view);
+            if (toStandardOutput) {
+                if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() ||
+                    std::fflush(stdout) != 0) {
+                    why = "cannot write to standard output";
+                    return false;
+                }
+                return true;
+            }
+            if (output.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
+                !output.commit()) {
+                why = "cannot write " + outputPath + ": " + output.errorString().toStdString();
                 return false;
             }
             return true;
-        }
-        if (output.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !output.commit()) {
-            why = "cannot write " + outputPath + ": " + output.errorString().toStdString();
-            return false;
-        }
-        return true;
-    }, error);
+        },
+        error);
 }

@@ -16,14 +16,22 @@ bool ExportQueryPdf(CDovaneDatabase& database, const std::string& datasetPath,
         if (!error.empty())
             return false;
     }
-    return RunStoredQuery(database, datasetPath, queryName, [&](const CDovaneView& view, std::string& why) {
-        const PdfReportRequest request{.path = outputPath, .queryName = queryName, .permutationNumber = 1,
-                                       .permutationName = {}, .allItems = true};
-        switch (WritePdfReport(request, &view, LocalTimeNow())) {
-        case PdfSaveResult::Saved: return true;
-        case PdfSaveResult::NotBuilt: why = "query \"" + queryName + "\" has no items to report"; break;
-        default: why = "cannot write " + outputPath + ": " + kPdfSaveFailedText; break;
-        }
-        return false;
-    }, error);
+    return RunStoredQuery(
+        database, datasetPath, queryName,
+        [&](const CDovaneView& view, std::string& why) {
+            const PdfReportRequest request{.path = outputPath,
+                                           .queryName = queryName,
+                                           .permutationNumber = 1,
+                                           .permutationName = {},
+                                           .allItems = true};
+            switch (WritePdfReport(request, &view, LocalTimeNow())) {
+            case PdfSaveResult::Saved: return true;
+            case PdfSaveResult::NotBuilt:
+                why = "query \"" + queryName + "\" has no items to report";
+                break;
+            default: why = "cannot write " + outputPath + ": " + kPdfSaveFailedText; break;
+            }
+            return false;
+        },
+        error);
 }

@@ -20,7 +20,9 @@ bool ChoosePrinter(HMOXDOC doc, const CommandLine& command, std::string& error)
     if (!command.printToPath.empty()) {
         MoxSetDevToFile(doc, 1);
         MoxSetDevFileName(doc, QFileInfo(QString::fromStdString(command.printToPath))
-                                   .absoluteFilePath().toLocal8Bit().constData());
+                                   .absoluteFilePath()
+                                   .toLocal8Bit()
+                                   .constData());
         return true;
     }
     const char* name = command.printerName.empty() ? nullptr : command.printerName.c_str();

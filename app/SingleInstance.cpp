@@ -37,10 +37,8 @@ CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const QString& fileName)
     // Ask first: listening would quietly take the name away from a copy that runs.
     switch (HandOver(name_, fileName)) {
     case HandOverResult::Delivered:
-    case HandOverResult::NoAnswer:
-        return Claim::AnotherRuns;
-    case HandOverResult::NoCopy:
-        break;
+    case HandOverResult::NoAnswer: return Claim::AnotherRuns;
+    case HandOverResult::NoCopy: break;
     }
     // Nobody answers on the name: a socket left by a copy that died goes first.
     QLocalServer::removeServer(name_);

@@ -22,15 +22,18 @@ int TypeOf(int i)
 
 std::string NameOf(int i)
 {
-    static const char* kNames[] = {"Class", "Weight", "Colour", "Price", "Acquired", "Origin",
-                                   "Length", "Finish", "Height", "Inspected"};
+    static const char* kNames[] = {"Class",  "Weight", "Colour", "Price",  "Acquired",
+                                   "Origin", "Length", "Finish", "Height", "Inspected"};
     return std::string(kNames[i % 10]) + (i >= 10 ? " " + std::to_string(i / 10 + 1) : "");
 }
 
 class Writer {
 public:
     explicit Writer(sqlite3* db) : db_(db) {}
-    bool Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Exec(const std::string& sql)
+    {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     sqlite3_stmt* Prepare(const char* sql)
     {
         sqlite3_stmt* statement = nullptr;
@@ -76,9 +79,12 @@ bool GenerateDataset(const std::string& path, const GeneratedDataset& shape, std
             "INSERT INTO Property (PROPERTY_ID, PROPERTY_NAME, TYPE_ID, PRESCISION, SORT_ORDER) VALUES (?, ?, ?, ?, ?)");
         sqlite3_stmt* value = writer.Prepare(
             "INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER, VALUE_DATE) VALUES (?, ?, ?, ?)");
-        sqlite3_stmt* item = writer.Prepare("INSERT INTO ItemSet (ITEM_ID, ITEM_IDENTIFIER) VALUES (?, ?)");
-        sqlite3_stmt* itemValue = writer.Prepare("INSERT INTO ItemValues (ITEM_ID, VALUE_ID) VALUES (?, ?)");
-        sqlite3_stmt* link = writer.Prepare("INSERT INTO Hyperlink (ITEM_ID, ITEM_LINK_ID) VALUES (?, ?)");
+        sqlite3_stmt* item =
+            writer.Prepare("INSERT INTO ItemSet (ITEM_ID, ITEM_IDENTIFIER) VALUES (?, ?)");
+        sqlite3_stmt* itemValue =
+            writer.Prepare("INSERT INTO ItemValues (ITEM_ID, VALUE_ID) VALUES (?, ?)");
+        sqlite3_stmt* link =
+            writer.Prepare("INSERT INTO Hyperlink (ITEM_ID, ITEM_LINK_ID) VALUES (?, ?)");
 
         // Parameters and the choice lists of the text parameters (5 to 40 values).
         std::vector<std::vector<int64_t>> choices(size_t(shape.parameters));
@@ -145,15 +151,19 @@ bool GenerateDataset(const std::string& path, const GeneratedDataset& shape, std
         }
 
         // The stored query: every parameter shown and sorted, a sum under every number.
-        ok = ok && writer.Exec("INSERT INTO Queries (QUERY_ID, QUERY_NAME, IS_TEMPORARY, USER_ORDER) "
-                               "VALUES (1, 'Everything', 0, 0)");
+        ok = ok &&
+             writer.Exec("INSERT INTO Queries (QUERY_ID, QUERY_NAME, IS_TEMPORARY, USER_ORDER) "
+                         "VALUES (1, 'Everything', 0, 0)");
         for (int p = 0; p < shape.parameters && ok; ++p) {
             const std::string id = std::to_string(p + 1);
-            ok = writer.Exec("INSERT INTO Viewable (QUERY_ID, PROPERTY_ID) VALUES (1, " + id + ")") &&
-                 writer.Exec("INSERT INTO SortOrder (QUERY_ID, PROPERTY_ID, SORT_ORDER) VALUES (1, " + id +
-                             ", " + std::to_string(p) + ")") &&
+            ok = writer.Exec("INSERT INTO Viewable (QUERY_ID, PROPERTY_ID) VALUES (1, " + id +
+                             ")") &&
+                 writer.Exec(
+                     "INSERT INTO SortOrder (QUERY_ID, PROPERTY_ID, SORT_ORDER) VALUES (1, " + id +
+                     ", " + std::to_string(p) + ")") &&
                  (TypeOf(p) != 2 ||
-                  writer.Exec("INSERT INTO Footer (QUERY_ID, PROPERTY_ID, FORMULA_ID) VALUES (1, " + id + ", 4)"));
+                  writer.Exec("INSERT INTO Footer (QUERY_ID, PROPERTY_ID, FORMULA_ID) VALUES (1, " +
+                              id + ", 4)"));
         }
         ok = ok && writer.Exec("COMMIT");
         if (!ok)
@@ -180,13 +190,20 @@ std::string PivotScript(const GeneratedDataset& shape, const std::string& select
     return "BEGIN;\n"
            "DROP TABLE IF EXISTS fulltable;\n"
            "CREATE TABLE fulltable(FULL_ID INTEGER PRIMARY KEY AUTOINCREMENT, ITEM_ID LONG, IDENT "
-           "TEXT(255) COLLATE NOCASE, IS_LINKS BIT DEFAULT 0" + definitions + ");\n"
-           "INSERT INTO fulltable (ITEM_ID, IDENT, IS_LINKS" + columns + ")\n"
+           "TEXT(255) COLLATE NOCASE, IS_LINKS BIT DEFAULT 0" +
+           definitions +
+           ");\n"
+           "INSERT INTO fulltable (ITEM_ID, IDENT, IS_LINKS" +
+           columns +
+           ")\n"
            "  SELECT i.ITEM_ID, i.ITEM_IDENTIFIER, EXISTS (SELECT 1 FROM Hyperlink h WHERE h.ITEM_ID = "
-           "i.ITEM_ID)" + pivots + "\n"
+           "i.ITEM_ID)" +
+           pivots +
+           "\n"
            "  FROM ItemSet i LEFT JOIN ItemValues iv ON iv.ITEM_ID = i.ITEM_ID LEFT JOIN [Values] v ON "
            "v.VALUE_ID = iv.VALUE_ID GROUP BY i.ITEM_ID ORDER BY i.ITEM_ID;\n"
-           ".output /dev/null\n" + select + "\n.output stdout\nCOMMIT;\n";
+           ".output /dev/null\n" +
+           select + "\n.output stdout\nCOMMIT;\n";
 }
 
 bool OpenGeneratedDataset(const std::string& path)

@@ -37,7 +37,8 @@ void WriteTable(benchmark::State& state, bool withRectangles)
                     const int x = 53 + column * kCellWidth;
                     if (withRectangles)
                         page->DrawRect(0x000000, 0xFFFFFF, x, bottom, kCellWidth, kRowHeight);
-                    const std::string text = "Caf\xC3\xA9 " + std::to_string(row * kColumns + column);
+                    const std::string text =
+                        "Caf\xC3\xA9 " + std::to_string(row * kColumns + column);
                     page->AddString(document.CreateString(tpStandartFont::Courier, 12, 0x000000,
                                                           text.c_str(), x + 4, bottom + 4));
                 }

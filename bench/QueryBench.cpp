@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -35,8 +35,9 @@ public:
         if (open_ == items)
             return true;
         const std::string path = folder_.filePath(QString("items%1.tvd").arg(items)).toStdString();
-        const bool opened = made_.emplace(items).second ? GenerateAndOpenDataset(path, {items, 20, 4})
-                                                        : OpenGeneratedDataset(path);
+        const bool opened = made_.emplace(items).second
+                                ? GenerateAndOpenDataset(path, {items, 20, 4})
+                                : OpenGeneratedDataset(path);
         if (!opened)
             return false;
         open_ = items;
@@ -55,10 +56,7 @@ Datasets& TheDatasets()
     return datasets;
 }
 
-bool Run(CDovaneView& view)
-{
-    return view.RunQuery(kGeneratedQueryId, true);
-}
+bool Run(CDovaneView& view) { return view.RunQuery(kGeneratedQueryId, true); }
 
 void BM_BuildResultTable(benchmark::State& state)
 {
@@ -116,7 +114,8 @@ int MakeDataset(int items, const std::string& path)
         return 1;
     CDovaneView view(TheDatabase());
     std::string select;
-    if (!view.BuildQuerySql(kGeneratedQueryId) || !TranslateJetSql(view.Sql().Statement(), select, error)) {
+    if (!view.BuildQuerySql(kGeneratedQueryId) ||
+        !TranslateJetSql(view.Sql().Statement(), select, error)) {
         std::fprintf(stderr, "query_bench: %s\n", error.c_str());
         return 1;
     }

@@ -76,7 +76,8 @@ void InsertRowsThroughAPreparedStatement(benchmark::State& state)
     connection.Open(CDbConnection::MakeConnectionString(LargeDataset()));
     for (auto _ : state) {
         CDbTransaction save(connection);
-        CDbStatement insert(connection, "INSERT INTO [tempvalues] (ITEM_ID, VALUE_NUMBER) VALUES (?, ?)");
+        CDbStatement insert(connection,
+                            "INSERT INTO [tempvalues] (ITEM_ID, VALUE_NUMBER) VALUES (?, ?)");
         for (int i = 0; i < 10'000; ++i) {
             insert.Bind(1, i);
             insert.Bind(2, i * 0.5, VT_R4);

@@ -29,7 +29,8 @@ bool RunScript(const std::string& dataset, const std::string& script)
         sqlite3_free(message);
     }
     sqlite3_stmt* check = nullptr;
-    if (ok && sqlite3_prepare_v2(db, "PRAGMA foreign_key_check;", -1, &check, nullptr) == SQLITE_OK) {
+    if (ok &&
+        sqlite3_prepare_v2(db, "PRAGMA foreign_key_check;", -1, &check, nullptr) == SQLITE_OK) {
         if (sqlite3_step(check) == SQLITE_ROW) {
             std::fprintf(stderr, "sample SQL breaks a relation of table %s\n",
                          reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));

@@ -10,8 +10,8 @@ CDestLinkObj::CDestLinkObj(CObjectCounter& counter) : CFileObj(counter)
     Set("Type", OBJ_NAME("Action"));
 }
 
-std::unique_ptr<CDestLinkObj> CDestLinkObj::GoTo(CObjectCounter& counter, int pageNumber,
-                                                 int left, int top, float zoom)
+std::unique_ptr<CDestLinkObj> CDestLinkObj::GoTo(CObjectCounter& counter, int pageNumber, int left,
+                                                 int top, float zoom)
 {
     std::unique_ptr<CDestLinkObj> action(new CDestLinkObj(counter));
     OBJ_ARRAY destination;
@@ -25,8 +25,7 @@ std::unique_ptr<CDestLinkObj> CDestLinkObj::GoTo(CObjectCounter& counter, int pa
     return action;
 }
 
-std::unique_ptr<CDestLinkObj> CDestLinkObj::Uri(CObjectCounter& counter,
-                                                const std::string& address)
+std::unique_ptr<CDestLinkObj> CDestLinkObj::Uri(CObjectCounter& counter, const std::string& address)
 {
     std::unique_ptr<CDestLinkObj> action(new CDestLinkObj(counter));
     action->Set("S", OBJ_NAME("URI"));

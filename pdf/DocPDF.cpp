@@ -83,8 +83,7 @@ std::FILE* CreateTemporaryBeside(const std::string& target, std::string& name)
 }  // namespace
 
 CDocPDF::CDocPDF()
-    : catalog_(std::make_unique<CFileObj>(counter_)),
-      info_(std::make_unique<CFileObj>(counter_)),
+    : catalog_(std::make_unique<CFileObj>(counter_)), info_(std::make_unique<CFileObj>(counter_)),
       viewerPreferences_(std::make_unique<CFileObj>(counter_)),
       procSet_(std::make_unique<CFileInlineObj>(counter_)),
       pages_(std::make_unique<CPagesPDF>(counter_, *procSet_))

@@ -8,9 +8,9 @@ namespace DOC_PDF {
 const char* StandardFontName(tpStandartFont font)
 {
     static const char* const names[] = {
-        "Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic",
-        "Helvetica", "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
-        "Courier", "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique",
+        "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
+        "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
+        "Courier",     "Courier-Oblique",   "Courier-Bold",   "Courier-BoldOblique",
     };
     const auto index = static_cast<unsigned>(font);
     return index < std::size(names) ? names[index] : nullptr;

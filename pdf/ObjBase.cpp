@@ -35,11 +35,18 @@ bool IsRegularNameByte(unsigned char byte)
     if (byte < '!' || byte > '~')
         return false;
     switch (byte) {
-    case '#': case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']':
-    case '{': case '}':
-        return false;
-    default:
-        return true;
+    case '#':
+    case '%':
+    case '(':
+    case ')':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}': return false;
+    default: return true;
     }
 }
 
@@ -112,40 +119,22 @@ void OBJ_STREAM::Write(_buffer& out) const
 // ---- OBJ_PDF ---------------------------------------------------------------------------------
 
 OBJ_PDF::OBJ_PDF(Type type, std::unique_ptr<OBJ_BASE> value) : type_(type), value_(std::move(value))
-{
-}
+{}
 
-OBJ_PDF::OBJ_PDF(OBJ_BOOLEAN value)
-    : OBJ_PDF(tpBoolean, std::make_unique<OBJ_BOOLEAN>(value))
-{
-}
-OBJ_PDF::OBJ_PDF(OBJ_NUMERIC value)
-    : OBJ_PDF(tpNumeric, std::make_unique<OBJ_NUMERIC>(value))
-{
-}
+OBJ_PDF::OBJ_PDF(OBJ_BOOLEAN value) : OBJ_PDF(tpBoolean, std::make_unique<OBJ_BOOLEAN>(value)) {}
+OBJ_PDF::OBJ_PDF(OBJ_NUMERIC value) : OBJ_PDF(tpNumeric, std::make_unique<OBJ_NUMERIC>(value)) {}
 OBJ_PDF::OBJ_PDF(OBJ_STRING value)
     : OBJ_PDF(tpString, std::make_unique<OBJ_STRING>(std::move(value)))
-{
-}
-OBJ_PDF::OBJ_PDF(OBJ_NAME value)
-    : OBJ_PDF(tpName, std::make_unique<OBJ_NAME>(std::move(value)))
-{
-}
-OBJ_PDF::OBJ_PDF(OBJ_ARRAY value)
-    : OBJ_PDF(tpArray, std::make_unique<OBJ_ARRAY>(std::move(value)))
-{
-}
-OBJ_PDF::OBJ_PDF(OBJ_POINTER value)
-    : OBJ_PDF(tpPointer, std::make_unique<OBJ_POINTER>(value))
-{
-}
+{}
+OBJ_PDF::OBJ_PDF(OBJ_NAME value) : OBJ_PDF(tpName, std::make_unique<OBJ_NAME>(std::move(value))) {}
+OBJ_PDF::OBJ_PDF(OBJ_ARRAY value) : OBJ_PDF(tpArray, std::make_unique<OBJ_ARRAY>(std::move(value)))
+{}
+OBJ_PDF::OBJ_PDF(OBJ_POINTER value) : OBJ_PDF(tpPointer, std::make_unique<OBJ_POINTER>(value)) {}
 OBJ_PDF::OBJ_PDF(OBJ_INDIRECT value)
     : OBJ_PDF(tpDictionary, std::make_unique<OBJ_INDIRECT>(std::move(value)))
-{
-}
+{}
 
-OBJ_PDF::OBJ_PDF(OBJ_PDF&& other) noexcept
-    : type_(other.type_), value_(std::move(other.value_))
+OBJ_PDF::OBJ_PDF(OBJ_PDF&& other) noexcept : type_(other.type_), value_(std::move(other.value_))
 {
     other.type_ = tpEmpty;
 }

@@ -8,8 +8,8 @@
 
 namespace DOC_PDF {
 
-CPagePDF::CPagePDF(CObjectCounter& counter, int parentNumber, CFileInlineObj& procSet,
-                   int width, int height)
+CPagePDF::CPagePDF(CObjectCounter& counter, int parentNumber, CFileInlineObj& procSet, int width,
+                   int height)
     : CFileObj(counter), procSet_(procSet), width_(width), height_(height)
 {
     Set("MediaBox", OBJ_ARRAY{0, 0, width, height});

@@ -105,8 +105,8 @@ public:
                                    unsigned long colour, int style) = 0;
     // The same, leading to `page` shown with (left, top) at the top left corner and `zoom`
     // (0 keeps the viewer's zoom). Null when `page` is null.
-    virtual IBookmarkPDF* AddChild(const char* title, IPagePDF* page, int left, int top,
-                                   float zoom, unsigned long colour, int style) = 0;
+    virtual IBookmarkPDF* AddChild(const char* title, IPagePDF* page, int left, int top, float zoom,
+                                   unsigned long colour, int style) = 0;
 
 protected:
     virtual ~IBookmarkPDF() = default;

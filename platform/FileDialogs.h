@@ -20,13 +20,14 @@ struct FileDialogRequest {
 
 // The file to open, UTF-8; it exists. Empty when the user cancelled.
 std::string GetOpenFileName(QWidget* owner, const std::string& caption, const std::string& filter,
-                            const std::string& directory = {}, const std::string& defaultSuffix = {});
+                            const std::string& directory = {},
+                            const std::string& defaultSuffix = {});
 
 // The file to save to, UTF-8; empty when the user cancelled. The dialog asks before it returns
 // the name of an existing file unless `confirmOverwrite` is false (the caller then decides).
 std::string GetSaveFileName(QWidget* owner, const std::string& caption, const std::string& filter,
-                            const std::string& directory = {}, const std::string& defaultSuffix = {},
-                            bool confirmOverwrite = true);
+                            const std::string& directory = {},
+                            const std::string& defaultSuffix = {}, bool confirmOverwrite = true);
 
 // Replaces the real dialogs for as long as it lives: records every request and answers with the
 // prepared names in order, then with cancel (an empty name). One at a time; nesting restores the

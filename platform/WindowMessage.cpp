@@ -29,15 +29,14 @@ unsigned RegisterWindowMessage(const std::string& name)
         return 0;
     MessageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
-    auto [entry, added] = registry.numbers.try_emplace(
-        name, kFirstRegisteredMessage + unsigned(registry.numbers.size()));
+    auto [entry, added] = registry.numbers.try_emplace(name, kFirstRegisteredMessage +
+                                                                 unsigned(registry.numbers.size()));
     return entry->second;
 }
 
 WindowMessage::WindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
     : QEvent(Type()), message(message), wParam(wParam), lParam(lParam)
-{
-}
+{}
 
 QEvent::Type WindowMessage::Type()
 {

@@ -7,8 +7,8 @@
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
-#include "store/SqliteValues.h"
 #include "store/Formats.h"
+#include "store/SqliteValues.h"
 #include "store/StoreRecordset.h"
 #include "store/TextRules.h"
 
@@ -246,7 +246,7 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
     Row row;
     row.itemId = sqlite3_column_int(handle, 1);
     row.ident = InternText(sqlite3_column_type(handle, 2) == SQLITE_NULL ? std::string("NULL")
-                                                                        : ColumnText(handle, 2));
+                                                                         : ColumnText(handle, 2));
     row.links = sqlite3_column_type(handle, 3) != SQLITE_NULL && sqlite3_column_int(handle, 3) != 0;
     for (size_t c = 0; c < cells_.size(); ++c) {
         const int field = int(c) + 4;
@@ -265,7 +265,8 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
             if (sqlite3_column_type(handle, field) == SQLITE_TEXT) {
                 cells.texts.push_back(InternText(ColumnText(handle, field)));
             } else {
-                cells.texts.push_back(InternText(CDbConnection::VariantToText(statement.Column(field))));
+                cells.texts.push_back(
+                    InternText(CDbConnection::VariantToText(statement.Column(field))));
             }
             break;
         }
@@ -312,14 +313,14 @@ std::string CDovaneView::CellText(int row, int column) const
     switch (cells.storage) {
     case Storage::Number: {
         const double value = cells.values[size_t(row)];
-        return std::isnan(value) ? std::string() : FormatNumber(value, columns_[size_t(column)].precision);
+        return std::isnan(value) ? std::string()
+                                 : FormatNumber(value, columns_[size_t(column)].precision);
     }
     case Storage::Date: {
         const double value = cells.values[size_t(row)];
         return std::isnan(value) ? std::string() : FormatShortDate(AutomationDate(value));
     }
-    case Storage::Text:
-        return texts_[size_t(cells.texts[size_t(row)])];
+    case Storage::Text: return texts_[size_t(cells.texts[size_t(row)])];
     }
     return {};
 }
@@ -337,7 +338,8 @@ void CDovaneView::SetCellText(int row, int column, const std::string& text)
 
 std::optional<AutomationDate> CDovaneView::CellDate(int row, int column) const
 {
-    if (row < 0 || row >= RowCount() || column < 2 || column >= ColumnCount() - 1 || IsFooterRow(row))
+    if (row < 0 || row >= RowCount() || column < 2 || column >= ColumnCount() - 1 ||
+        IsFooterRow(row))
         return std::nullopt;
     const ColumnCells& cells = cells_[size_t(column - 2)];
     if (cells.storage != Storage::Date || std::isnan(cells.values[size_t(row)]))
@@ -435,7 +437,8 @@ void CDovaneView::ComputeFooters(int32_t queryId)
         }
         if (column <= 0)
             continue;
-        rows.Read(SqlFormat("SELECT [SQLString] FROM [Formula] WHERE FORMULA_ID=%d;", footer.FORMULA_ID));
+        rows.Read(
+            SqlFormat("SELECT [SQLString] FROM [Formula] WHERE FORMULA_ID=%d;", footer.FORMULA_ID));
         const std::string aggregate =
             rows.HasRow() ? CDbConnection::VariantToText(rows->GetValue(0)) : std::string();
         if (aggregate.empty() || aggregate == "NULL")
@@ -443,8 +446,10 @@ void CDovaneView::ComputeFooters(int32_t queryId)
         rows.Read("SELECT " + aggregate + "([" + param->PROPERTY_NAME + "])" + " FROM fulltable " +
                   whereText_ + ";");
         const double value = ReadAggregate(*rows);
-        rows.Read(SqlFormat("SELECT FORMULA FROM [Formula] WHERE FORMULA_ID=%d;", footer.FORMULA_ID));
-        const std::string name = rows.HasRow() ? CDbConnection::VariantToText(rows->GetValue(0)) : "";
+        rows.Read(
+            SqlFormat("SELECT FORMULA FROM [Formula] WHERE FORMULA_ID=%d;", footer.FORMULA_ID));
+        const std::string name =
+            rows.HasRow() ? CDbConnection::VariantToText(rows->GetValue(0)) : "";
         footerCells_[column] = name + ":" + FormatNumber(value, int(param->PRESCISION));
     }
 }
@@ -459,7 +464,8 @@ bool CDovaneView::LoadColumnWidths(int32_t queryId)
         return false;
     for (; rows.HasRow(); rows->MoveNext()) {
         widths_.push_back({rows->GetValue("SIZE_ID").ToLong(), rows->GetValue("COL_NUM").ToLong(),
-                           rows->GetValue("COL_SIZE").ToLong(), rows->GetValue("QUERY_ID").ToLong()});
+                           rows->GetValue("COL_SIZE").ToLong(),
+                           rows->GetValue("QUERY_ID").ToLong()});
     }
     return true;
 }
@@ -470,7 +476,8 @@ bool CDovaneView::SaveColumnWidths(int32_t queryId)
         return false;
     CDbConnection& connection = database_.Connection();
     CDbTransaction transaction(connection);
-    connection.Execute(SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId), 0);
+    connection.Execute(SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId),
+                       0);
     if (!widths_.empty()) {
         if (database_.RefuseWriteIfReadOnly())
             return false;

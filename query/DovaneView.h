@@ -217,8 +217,8 @@ private:
     enum class Storage : uint8_t { Number, Date, Text };
     struct ColumnCells {
         Storage storage = Storage::Text;
-        std::vector<double> values;   // Number, Date: NaN for NULL
-        std::vector<int32_t> texts;   // Text: index into texts_
+        std::vector<double> values;  // Number, Date: NaN for NULL
+        std::vector<int32_t> texts;  // Text: index into texts_
     };
     struct Row {
         int32_t itemId = 0;
@@ -286,14 +286,14 @@ private:
     std::vector<Row> rows_;
     std::vector<std::string> texts_;
     std::unordered_map<std::string, int32_t> textIndex_;
-    std::unordered_map<uint64_t, std::string> editedCells_;   // by (ITEM_ID, column)
-    std::unordered_map<int, std::string> footerCells_;        // by column
+    std::unordered_map<uint64_t, std::string> editedCells_;  // by (ITEM_ID, column)
+    std::unordered_map<int, std::string> footerCells_;       // by column
 
     std::vector<tagSIZES> widths_;
     CellColours defaults_;
     COLORREF listBackground_;
-    std::unordered_map<int, CellColours> columnColours_;       // by column
-    std::unordered_map<int32_t, CellColours> rowColours_;      // by ITEM_ID
+    std::unordered_map<int, CellColours> columnColours_;   // by column
+    std::unordered_map<int32_t, CellColours> rowColours_;  // by ITEM_ID
 
     std::vector<int32_t> shownItems_;
     std::vector<int32_t> readItems_;

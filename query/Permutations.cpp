@@ -147,7 +147,8 @@ bool CPermutations::LoadPermutations(int32_t queryId)
 bool CPermutations::SavePermutations(int32_t queryId)
 {
     const bool anyChange = std::any_of(saved_.begin(), saved_.end(), [](const tagCOMBO& combo) {
-        return combo.state == RecordNew || combo.state == RecordChanged || combo.state == RecordDeleted;
+        return combo.state == RecordNew || combo.state == RecordChanged ||
+               combo.state == RecordDeleted;
     });
     if (!anyChange)
         return true;
@@ -171,9 +172,9 @@ bool CPermutations::SavePermutations(int32_t queryId)
         case RecordChanged:
             if (!rows.OpenRow("Combo", "COMBO_ID", combo.COMBO_ID))
                 return false;
-            if (rows.HasRow() && (!rows.Set("COMBO", CFieldValue::Text(combo.COMBO)) ||
-                                  !rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME)) ||
-                                  !rows.Write()))
+            if (rows.HasRow() &&
+                (!rows.Set("COMBO", CFieldValue::Text(combo.COMBO)) ||
+                 !rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME)) || !rows.Write()))
                 return false;
             combo.state = RecordUnchanged;
             break;
@@ -183,8 +184,7 @@ bool CPermutations::SavePermutations(int32_t queryId)
             if (rows.HasRow() && !rows->Delete())
                 return false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (!transaction.Commit()) {
@@ -257,7 +257,8 @@ bool CPermutations::HasName(const std::string& name) const
 
 bool CPermutations::CheckConsistency(int32_t queryId, int n)
 {
-    if (!LoadPermutations(queryId) || saved_.empty() || PermutationEntryCount(saved_.front().COMBO) == n)
+    if (!LoadPermutations(queryId) || saved_.empty() ||
+        PermutationEntryCount(saved_.front().COMBO) == n)
         return false;
     if (database_.RefuseWriteIfReadOnly())
         return false;

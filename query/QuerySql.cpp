@@ -10,10 +10,7 @@
 
 namespace {
 
-std::string Bracketed(const std::string& name)
-{
-    return "[" + name + "]";
-}
+std::string Bracketed(const std::string& name) { return "[" + name + "]"; }
 
 // A text between double quotes, each double quote inside doubled.
 std::string DoubleQuoted(const std::string& text)
@@ -27,10 +24,7 @@ std::string DoubleQuoted(const std::string& text)
     return quoted + "\"";
 }
 
-bool RestrictsBy(const std::string& sqlString)
-{
-    return !sqlString.empty() && sqlString != "NULL";
-}
+bool RestrictsBy(const std::string& sqlString) { return !sqlString.empty() && sqlString != "NULL"; }
 
 std::string NumericTerm(const ConditionSqlInput& c)
 {
@@ -62,15 +56,9 @@ std::string DateTerm(const ConditionSqlInput& c)
 
 // ---- Text builders ---------------------------------------------------------------------------
 
-std::string SqlNumber(double value, int precision)
-{
-    return FormatNumber(value, precision);
-}
+std::string SqlNumber(double value, int precision) { return FormatNumber(value, precision); }
 
-std::string SqlDate(const AutomationDate& date)
-{
-    return FormatSqlDate(date);
-}
+std::string SqlDate(const AutomationDate& date) { return FormatSqlDate(date); }
 
 std::string ConditionDateProblem(const ConditionSqlInput& c)
 {

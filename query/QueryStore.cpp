@@ -16,10 +16,7 @@
 
 namespace {
 
-bool IsUnchanged(RecordState state)
-{
-    return state == RecordLoaded || state == RecordUnchanged;
-}
+bool IsUnchanged(RecordState state) { return state == RecordLoaded || state == RecordUnchanged; }
 
 // A record removed in memory: New ones are discarded, others deleted.
 template <class Record>
@@ -154,10 +151,7 @@ bool CDovaneMulty::LoadCandidates(int32_t propertyId)
     return true;
 }
 
-void CDovaneMulty::Add(int32_t valueId)
-{
-    chosen_.push_back({0, valueId, RecordNew});
-}
+void CDovaneMulty::Add(int32_t valueId) { chosen_.push_back({0, valueId, RecordNew}); }
 
 bool CDovaneMulty::Remove(int index)
 {
@@ -186,9 +180,7 @@ bool CDovaneMulty::Save(int32_t conditionId)
 
 // ---- CDovaneQuery: queries ----------------------------------------------------------------------
 
-CDovaneQuery::CDovaneQuery(CDovaneDatabase& database) : database_(database)
-{
-}
+CDovaneQuery::CDovaneQuery(CDovaneDatabase& database) : database_(database) {}
 
 void CDovaneQuery::Clear()
 {
@@ -206,10 +198,7 @@ void CDovaneQuery::Clear()
     currentName_.clear();
 }
 
-bool CDovaneQuery::RefuseWrite() const
-{
-    return database_.RefuseWriteIfReadOnly();
-}
+bool CDovaneQuery::RefuseWrite() const { return database_.RefuseWriteIfReadOnly(); }
 
 bool CDovaneQuery::ExecuteCommand(const std::string& sql)
 {
@@ -471,10 +460,7 @@ bool CDovaneQuery::SetQueryColour(int index, COLORREF colour, bool isText)
     return true;
 }
 
-int32_t CDovaneQuery::CurrentQueryId() const
-{
-    return QueryIdAt(currentIndex_);
-}
+int32_t CDovaneQuery::CurrentQueryId() const { return QueryIdAt(currentIndex_); }
 
 bool CDovaneQuery::CopyCurrentQuery(const std::string& name, std::optional<int32_t> order)
 {
@@ -851,8 +837,8 @@ bool CDovaneQuery::SaveSortOrder(int32_t queryId)
                    rows.Set("SORT_ORDER", CFieldValue::Short(int16_t(key.SORT_ORDER))) &&
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId));
         };
-    if (!SaveRecordsByState(database_, "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID,
-                            sortKeys_, setFields))
+    if (!SaveRecordsByState(database_, "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID, sortKeys_,
+                            setFields))
         return false;
     for (tagSORTORDER& key : sortKeys_)
         key.QUERY_ID = IsRemoved(key.state) ? key.QUERY_ID : queryId;

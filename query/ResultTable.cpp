@@ -54,10 +54,9 @@ const char* ColumnType(int32_t type)
 // Where an ITEM_ID sits in the item list (ascending identifiers: a binary search).
 int FindItem(const std::vector<tagQUERYITEM>& items, int32_t itemId)
 {
-    const auto found = std::lower_bound(items.begin(), items.end(), itemId,
-                                        [](const tagQUERYITEM& item, int32_t id) {
-                                            return item.ITEM_ID < id;
-                                        });
+    const auto found =
+        std::lower_bound(items.begin(), items.end(), itemId,
+                         [](const tagQUERYITEM& item, int32_t id) { return item.ITEM_ID < id; });
     return found != items.end() && found->ITEM_ID == itemId ? int(found - items.begin()) : -1;
 }
 
@@ -65,8 +64,9 @@ int FindItem(const std::vector<tagQUERYITEM>& items, int32_t itemId)
 
 std::string MakeFullTableStatement(const std::vector<ResultTableColumn>& columns)
 {
-    std::string sql = "CREATE TEMP TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
-                      "IDENT varchar(255), IS_LINKS bit DEFAULT 0";
+    std::string sql =
+        "CREATE TEMP TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
+        "IDENT varchar(255), IS_LINKS bit DEFAULT 0";
     for (const ResultTableColumn& column : columns) {
         if (const char* type = ColumnType(column.TYPE_ID))
             sql += ", [" + column.name + "]" + type;
@@ -113,8 +113,8 @@ bool CResultTableBuilder::CollectItems()
 
     // Which items have a link: one pass over Hyperlink instead of a question per item.
     std::vector<int32_t> linked;
-    CDbStatement links(database_.Connection(), "SELECT DISTINCT ITEM_ID FROM Hyperlink ORDER BY ITEM_ID",
-                       false);
+    CDbStatement links(database_.Connection(),
+                       "SELECT DISTINCT ITEM_ID FROM Hyperlink ORDER BY ITEM_ID", false);
     while (links.IsValid() && links.Next() == CDbStatement::Step::Row)
         linked.push_back(sqlite3_column_int(links.Handle(), 0));
 
@@ -136,7 +136,8 @@ bool CResultTableBuilder::CollectItems()
 bool CResultTableBuilder::StageValues()
 {
     CDbConnection& connection = database_.Connection();
-    if (!RunPlain(connection, kTempValuesSql) || !RunPlain(connection, "DELETE FROM temp.tempvalues") ||
+    if (!RunPlain(connection, kTempValuesSql) ||
+        !RunPlain(connection, "DELETE FROM temp.tempvalues") ||
         !connection.Execute(kStageValuesSql, 0))
         return Fail(connection.lastError());
     return true;
@@ -184,8 +185,8 @@ bool CResultTableBuilder::ReadStagedValues()
             content.text = entry->second;
         } else {
             const double value = sqlite3_column_double(statement, source);
-            content.kind = source == 3 ? tagITEMVALUECONTENT::Kind::Number
-                                       : tagITEMVALUECONTENT::Kind::Date;
+            content.kind =
+                source == 3 ? tagITEMVALUECONTENT::Kind::Number : tagITEMVALUECONTENT::Kind::Date;
             content.value = source == 3 ? double(float(value)) : value;
         }
     }
@@ -234,8 +235,8 @@ bool CResultTableBuilder::FillTable()
     sqlite3_stmt* statement = insert.Handle();
     for (const tagQUERYITEM& item : items_) {
         sqlite3_bind_int(statement, 1, item.ITEM_ID);
-        sqlite3_bind_text(statement, 2, item.ITEM_IDENTIFIER.data(), int(item.ITEM_IDENTIFIER.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, item.ITEM_IDENTIFIER.data(),
+                          int(item.ITEM_IDENTIFIER.size()), SQLITE_STATIC);
         sqlite3_bind_int(statement, 3, item.hasLinks ? 1 : 0);
         for (size_t k = 0; k < written.size(); ++k) {
             const tagITEMVALUECONTENT& content = (*item.values)[written[k]];
@@ -250,9 +251,7 @@ bool CResultTableBuilder::FillTable()
             case tagITEMVALUECONTENT::Kind::Date:
                 sqlite3_bind_double(statement, index, content.value);
                 break;
-            default:
-                sqlite3_bind_null(statement, index);
-                break;
+            default: sqlite3_bind_null(statement, index); break;
             }
         }
         if (!insert.Run())

@@ -23,8 +23,8 @@ class CDovaneDatabase;
 struct tagITEMVALUECONTENT {
     enum class Kind : uint8_t { Empty, Null, Number, Date, Text };
     Kind kind = Kind::Empty;
-    int32_t text = -1;    // index into the build's text pool (Kind::Text)
-    double value = 0.0;   // the number (rounded to single precision) or the automation date
+    int32_t text = -1;   // index into the build's text pool (Kind::Text)
+    double value = 0.0;  // the number (rounded to single precision) or the automation date
 };
 
 // The slots of one item, one per parameter in PROPERTY_ID order.

@@ -251,14 +251,11 @@ bool CValueChanges::WriteValueChanges()
             case tagValueChange::Choice:
                 items.SetItemValue(param->PROPERTY_ID, text, change.VALUE_ID);
                 break;
-            case tagValueChange::Number:
-                items.SetItemValue(param->PROPERTY_ID, text);
-                break;
+            case tagValueChange::Number: items.SetItemValue(param->PROPERTY_ID, text); break;
             case tagValueChange::Date:
                 items.SetItemValue(param->PROPERTY_ID, text, 0, change.date);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         if (!items.SaveItemValues(itemId))

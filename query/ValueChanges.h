@@ -19,8 +19,8 @@ class CDovaneView;
 // One changed cell.
 struct tagValueChange {
     enum Kind : int32_t { Choice = 1, Number = 2, Date = 3 };
-    int32_t row = -1;      // list row
-    int32_t column = -1;   // list column
+    int32_t row = -1;     // list row
+    int32_t column = -1;  // list column
     int32_t kind = Choice;
     int32_t VALUE_ID = -1;  // Choice: the chosen value, -1 for "(Blank)"
     AutomationDate date;    // Date
@@ -37,12 +37,13 @@ struct tagItemColors {
 
 inline constexpr const char* kNumberTooBigText = "Number is too big and will be adjusted!";
 inline constexpr const char* kBlankValueText = "(Blank)";
-inline constexpr int kMaxNumberDigits = 10;   // before the decimal point
+inline constexpr int kMaxNumberDigits = 10;  // before the decimal point
 inline constexpr int kMaxValueCharacters = 49;
 
 class CValueChanges {
 public:
-    CValueChanges(CDovaneDatabase& database, CDovaneView& view) : database_(database), view_(view) {}
+    CValueChanges(CDovaneDatabase& database, CDovaneView& view) : database_(database), view_(view)
+    {}
 
     // ---- What the editors hand over ---------------------------------------------------------
     // A number typed into a numeric cell: more than 10 characters before the period shows

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr unsigned long kBlack = 0x000000;
-constexpr unsigned long kBlue = 0xFF0000;       // red 0, green 0, blue 255 (0x00BBGGRR)
+constexpr unsigned long kBlue = 0xFF0000;        // red 0, green 0, blue 255 (0x00BBGGRR)
 constexpr unsigned long kHeaderGrey = 0xC8C8C8;  // red, green and blue 200
 constexpr int kRowHeight = 20;
 // The least room right of the table: a page narrower than the table would cut its last
@@ -43,18 +43,11 @@ std::string Formatted(const char* format, int64_t value)
 CPDFExport::CPDFExport(std::string targetPath, const CDovaneView* view, QWidget* owner,
                        std::string reportTitle, std::string userName, int64_t permutationNumber,
                        std::string permutationName, bool allItems, const std::tm& creationDate)
-    : targetPath_(std::move(targetPath)),
-      view_(view),
-      owner_(owner),
-      reportTitle_(std::move(reportTitle)),
-      userName_(std::move(userName)),
-      permutationNumber_(permutationNumber),
-      permutationName_(std::move(permutationName)),
-      allItems_(allItems),
-      creationDate_(creationDate),
-      document_(std::make_unique<CDocPDF>())
-{
-}
+    : targetPath_(std::move(targetPath)), view_(view), owner_(owner),
+      reportTitle_(std::move(reportTitle)), userName_(std::move(userName)),
+      permutationNumber_(permutationNumber), permutationName_(std::move(permutationName)),
+      allItems_(allItems), creationDate_(creationDate), document_(std::make_unique<CDocPDF>())
+{}
 
 bool CPDFExport::Build()
 {
@@ -136,7 +129,8 @@ void CPDFExport::DrawTitleBlock(IPagePDF& page)
         t = 90;
     }
     producedByY_ = height_ - t;
-    Text(page, font, 14, kBlack, std::string(kProducedByText) + ": " + userName_, middle - 70, producedByY_);
+    Text(page, font, 14, kBlack, std::string(kProducedByText) + ": " + userName_, middle - 70,
+         producedByY_);
     headerBottom_ = height_ - t - 40;
 }
 
@@ -162,8 +156,8 @@ void CPDFExport::DrawDataRows(IPagePDF& page)
             const int width = CellWidth(units_[i]);
             const CellColours colours = view_->ColoursOf(row, columns_[i]);
             page.DrawRect(kBlack, colours.background, x, bottom, width, kRowHeight);
-            Text(page, tpStandartFont::Courier, 12, colours.text, view_->CellText(row, columns_[i]), x + 4,
-                 bottom + 4);
+            Text(page, tpStandartFont::Courier, 12, colours.text, view_->CellText(row, columns_[i]),
+                 x + 4, bottom + 4);
             x += width;
         }
     }
@@ -201,7 +195,7 @@ bool MakeTargetWritable(const std::string& path)
 std::tm LocalTimeNow()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
@@ -211,7 +205,8 @@ std::string PdfReportTitle(const PdfReportRequest& request)
     return request.allItems ? kQueryReportTitle + request.queryName : std::string(kItemReportTitle);
 }
 
-PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView* view, const std::tm& now)
+PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView* view,
+                             const std::tm& now)
 {
     CPDFExport report(request.path, view, nullptr, PdfReportTitle(request), CurrentUserName(),
                       request.permutationNumber, request.permutationName, request.allItems, now);
@@ -223,8 +218,8 @@ PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView*
     return PdfSaveResult::Saved;
 }
 
-PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view, QWidget* owner,
-                              const std::tm& now)
+PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view,
+                              QWidget* owner, const std::tm& now)
 {
     if (!MakeTargetWritable(request.path)) {
         MessageBox(kReadOnlyTargetText, {}, MB_OK, owner);

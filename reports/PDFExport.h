@@ -37,9 +37,9 @@ public:
     // n columns need more than 32 bits from 13 columns on); an empty
     // `permutationName` leaves out its line. `allItems` false exports only the checked rows.
     // `creationDate` is the local time stored as the document's creation date.
-    CPDFExport(std::string targetPath, const CDovaneView* view, QWidget* owner, std::string reportTitle,
-               std::string userName, int64_t permutationNumber, std::string permutationName, bool allItems,
-               const std::tm& creationDate);
+    CPDFExport(std::string targetPath, const CDovaneView* view, QWidget* owner,
+               std::string reportTitle, std::string userName, int64_t permutationNumber,
+               std::string permutationName, bool allItems, const std::tm& creationDate);
 
     // The first line of the title block.
     void SetQueryName(const std::string& name) { queryName_ = name; }
@@ -76,8 +76,8 @@ private:
     void DrawTitleBlock(IPagePDF& page);
     void DrawHeaderRow(IPagePDF& page);
     void DrawDataRows(IPagePDF& page);
-    void Text(IPagePDF& page, tpStandartFont font, int size, unsigned long colour, const std::string& text,
-              int x, int y);
+    void Text(IPagePDF& page, tpStandartFont font, int size, unsigned long colour,
+              const std::string& text, int x, int y);
 
     std::string targetPath_;
     const CDovaneView* view_;
@@ -103,11 +103,11 @@ private:
 // ---- Saving the report ----------------------------------------------------------------------
 
 struct PdfReportRequest {
-    std::string path;             // the chosen file
+    std::string path;  // the chosen file
     std::string queryName;
     int64_t permutationNumber = 1;  // the current permutation's number + 1
-    std::string permutationName;  // empty: none
-    bool allItems = true;         // false: the checked rows only
+    std::string permutationName;    // empty: none
+    bool allItems = true;           // false: the checked rows only
 };
 
 enum class PdfSaveResult { Saved, ReadOnlyTarget, NotBuilt, SaveFailed };
@@ -119,15 +119,16 @@ std::string PdfReportTitle(const PdfReportRequest& request);
 // Builds the report of `view` that `request` asks for, signed with the user's name and dated
 // `now`, and saves it to request.path (whole or not at all). Shows nothing: NotBuilt when the
 // list gives no report (no columns), SaveFailed when the file cannot be written.
-PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView* view, const std::tm& now);
+PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView* view,
+                             const std::tm& now);
 
 // The steps of the command after the file was chosen: the read-only check of the target, then
 // WritePdfReport. A read-only target the user owns is made
 // writable first (the user asked to overwrite it); one that stays read-only is refused with
 // "Selected file is Read Only.", a failed save shows "Failed to save PDF file."; a list that
 // cannot be built ends without a file and without a message.
-PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view, QWidget* owner,
-                              const std::tm& now);
+PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view,
+                              QWidget* owner, const std::tm& now);
 
 // An existing target without write permission for the current user (by its mode bits, so a
 // file the user marked read-only counts also for the superuser) is given write permission for

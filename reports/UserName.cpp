@@ -28,7 +28,8 @@ std::string UserNameFromAccount(const std::string& comment, const std::string& l
 std::string CurrentUserName()
 {
     if (const passwd* entry = getpwuid(getuid()))
-        return UserNameFromAccount(entry->pw_gecos ? entry->pw_gecos : "", entry->pw_name ? entry->pw_name : "");
+        return UserNameFromAccount(entry->pw_gecos ? entry->pw_gecos : "",
+                                   entry->pw_name ? entry->pw_name : "");
     const char* user = std::getenv("USER");
     return user ? user : "";
 }

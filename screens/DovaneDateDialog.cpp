@@ -20,15 +20,10 @@ QString ShownDate(const QDate& date)
 }
 }  // namespace
 
-CDovaneDateDialog::CDovaneDateDialog(CDovaneQuery& store, tagCONDITION& condition,
-                                     QWidget* parent)
-    : QDialog(parent),
-      condition_(condition),
-      firstDate_(condition.ARGUMENT_DATE.ToQDate()),
-      secondDate_(condition.ARGUMENT_DATE_2.ToQDate()),
-      operation_(new QComboBox(this)),
-      first_(new QLineEdit(this)),
-      second_(new QLineEdit(this)),
+CDovaneDateDialog::CDovaneDateDialog(CDovaneQuery& store, tagCONDITION& condition, QWidget* parent)
+    : QDialog(parent), condition_(condition), firstDate_(condition.ARGUMENT_DATE.ToQDate()),
+      secondDate_(condition.ARGUMENT_DATE_2.ToQDate()), operation_(new QComboBox(this)),
+      first_(new QLineEdit(this)), second_(new QLineEdit(this)),
       secondLabel_(new QLabel(tr("&Second:"), this)),
       firstButton_(new QPushButton(QStringLiteral("..."), this)),
       secondButton_(new QPushButton(QStringLiteral("..."), this))

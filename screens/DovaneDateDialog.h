@@ -39,7 +39,7 @@ private:
     void ShowDates();
 
     tagCONDITION& condition_;
-    QDate firstDate_;   // null: not set
+    QDate firstDate_;  // null: not set
     QDate secondDate_;
     QComboBox* operation_;
     QLineEdit* first_;

@@ -13,14 +13,10 @@ constexpr int kBlinkPeriodMs = 400;
 
 CDovaneEdit::CDovaneEdit(const ScreenInfo& info, const QString& backCaption, int backScreen,
                          const QString& nextCaption, int nextScreen, QWidget* parent)
-    : CDovaneScreenView(info, parent),
-      content_(new QVBoxLayout),
-      back_(new QPushButton(backCaption, this)),
-      next_(new QPushButton(nextCaption, this)),
-      close_(new QPushButton(tr("Close"), this)),
-      help_(new QPushButton(tr("Help"), this)),
-      backScreen_(backScreen),
-      nextScreen_(nextScreen)
+    : CDovaneScreenView(info, parent), content_(new QVBoxLayout),
+      back_(new QPushButton(backCaption, this)), next_(new QPushButton(nextCaption, this)),
+      close_(new QPushButton(tr("Close"), this)), help_(new QPushButton(tr("Help"), this)),
+      backScreen_(backScreen), nextScreen_(nextScreen)
 {
     back_->setObjectName("back");
     next_->setObjectName("next");

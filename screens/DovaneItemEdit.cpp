@@ -57,7 +57,7 @@ constexpr int kAutoPeriodMs = 1000;
 constexpr int kMinDelay = 1;
 constexpr int kMaxDelay = 10;
 constexpr int kValueColumn = 1;
-constexpr int kRecordRole = Qt::UserRole;  // value row: index into the store's value list
+constexpr int kRecordRole = Qt::UserRole;     // value row: index into the store's value list
 constexpr int kItemIndexRole = Qt::UserRole;  // link row: the linked item's index in the list
 
 QColor ToQColor(COLORREF colour)
@@ -72,32 +72,21 @@ bool HasNote(const std::string& note) { return !note.empty() && note != "NULL"; 
 
 CDovaneItemEdit::CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent)
     : CDovaneEdit(ItemScreenInfo(), tr("<< Values"), ID_VALUES, tr("Query >>"), ID_QUERY, parent),
-      database_(database),
-      store_(database.Items()),
-      identifier_(new QLineEdit(this)),
+      database_(database), store_(database.Items()), identifier_(new QLineEdit(this)),
       previous_(new QPushButton(tr(" Previous "), this)),
-      nextItem_(new QPushButton(tr("Next"), this)),
-      new_(new QPushButton(tr("New Item"), this)),
+      nextItem_(new QPushButton(tr("Next"), this)), new_(new QPushButton(tr("New Item"), this)),
       duplicate_(new QPushButton(tr("Duplicate"), this)),
       delete_(new QPushButton(tr("Delete Item"), this)),
-      examineLabel_(new QLabel(tr("E&xamine:"), this)),
-      examine_(new QComboBox(this)),
-      valueGrid_(new CTitleTipListCtrl(this)),
-      valueModel_(new QStandardItemModel(0, 2, this)),
-      linkList_(new CTitleTipListCtrl(this)),
-      linkModel_(new QStandardItemModel(0, 1, this)),
-      description_(new CDovaneRichEditCtrl(this)),
-      expand_(new QPushButton(tr("Expand"), this)),
-      note_(new QPushButton(tr("Note"), this)),
-      noteIndicator_(new QLabel(this)),
+      examineLabel_(new QLabel(tr("E&xamine:"), this)), examine_(new QComboBox(this)),
+      valueGrid_(new CTitleTipListCtrl(this)), valueModel_(new QStandardItemModel(0, 2, this)),
+      linkList_(new CTitleTipListCtrl(this)), linkModel_(new QStandardItemModel(0, 1, this)),
+      description_(new CDovaneRichEditCtrl(this)), expand_(new QPushButton(tr("Expand"), this)),
+      note_(new QPushButton(tr("Note"), this)), noteIndicator_(new QLabel(this)),
       editLinks_(new QPushButton(tr("Edit"), this)),
       linkStructureLabel_(new QLabel(tr("Link structure:"), this)),
-      breadcrumb_(new QLineEdit(this)),
-      return_(new QPushButton(tr("Return"), this)),
-      auto_(new QPushButton(tr("Auto"), this)),
-      loop_(new QCheckBox(tr("Loop"), this)),
-      reverse_(new QCheckBox(tr("Reverse"), this)),
-      slider_(new QSlider(Qt::Horizontal, this)),
+      breadcrumb_(new QLineEdit(this)), return_(new QPushButton(tr("Return"), this)),
+      auto_(new QPushButton(tr("Auto"), this)), loop_(new QCheckBox(tr("Loop"), this)),
+      reverse_(new QCheckBox(tr("Reverse"), this)), slider_(new QSlider(Qt::Horizontal, this)),
       delayLabel_(new QLabel(this))
 {
     BuildControls();
@@ -178,7 +167,8 @@ void CDovaneItemEdit::BuildControls()
     linkMode->addWidget(linkStructureLabel_);
     linkMode->addWidget(breadcrumb_, 1);
     linkMode->addWidget(return_);
-    for (QWidget* control : std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
         control->hide();
 
     ContentLayout()->addLayout(top);
@@ -510,7 +500,8 @@ void CDovaneItemEdit::ShowNoteIndicator()
     const std::string& note = store_.Current().ITEM_NOTE;
     const bool attached = HasNote(note);
     noteIndicator_->setText(attached ? tr(kNoteAttached) : QString());
-    noteIndicator_->setToolTip(attached ? tr(kNoteTip).arg(QString::fromStdString(note)) : QString());
+    noteIndicator_->setToolTip(attached ? tr(kNoteTip).arg(QString::fromStdString(note))
+                                        : QString());
 }
 
 void CDovaneItemEdit::ShowIdentifierColours()
@@ -523,8 +514,8 @@ void CDovaneItemEdit::ShowIdentifierColours()
 
 void CDovaneItemEdit::EnableEditing(bool enable)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             identifier_, valueGrid_, expand_, note_, description_, linkList_, editLinks_})
+    for (QWidget* control : std::initializer_list<QWidget*>{identifier_, valueGrid_, expand_, note_,
+                                                            description_, linkList_, editLinks_})
         control->setEnabled(enable);
     const bool inDataset = !examineInQuery_ && !autoRunning_;
     new_->setEnabled(inDataset);
@@ -554,7 +545,8 @@ void CDovaneItemEdit::UpdateStepButtons()
     const bool canBack = hasItem && !store_.IsFirstItem();
     nextItem_->setEnabled(canForward);
     previous_->setEnabled(canBack);
-    auto_->setEnabled(hasItem && (reverse_->isChecked() ? canBack : canForward || loop_->isChecked()));
+    auto_->setEnabled(hasItem &&
+                      (reverse_->isChecked() ? canBack : canForward || loop_->isChecked()));
     if (hasItem && loop_->isChecked())
         auto_->setEnabled(true);
 }
@@ -646,7 +638,8 @@ void CDovaneItemEdit::FollowLink(int row)
         linkMode_ = true;
         returnIndex_ = store_.Current().index;
         breadcrumb_->setText(QString::fromStdString(store_.Current().ITEM_IDENTIFIER));
-        for (QWidget* control : std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
             control->show();
     }
     if (!store_.ShowItem(target))
@@ -677,7 +670,8 @@ void CDovaneItemEdit::EndLinkMode()
     linkMode_ = false;
     returnIndex_ = -1;
     breadcrumb_->clear();
-    for (QWidget* control : std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{linkStructureLabel_, breadcrumb_, return_})
         control->hide();
 }
 
@@ -757,17 +751,10 @@ void CDovaneItemEdit::EditValue(int row)
     if (info == params_.end())
         return;
     switch (record.TYPE_ID) {
-    case TYPE_ALPHANUMERIC:
-        EditChoice(row, record, info->second);
-        break;
-    case TYPE_NUMERIC:
-        EditNumber(row, record);
-        break;
-    case TYPE_DATETIME:
-        EditDate(row, record);
-        break;
-    default:
-        break;
+    case TYPE_ALPHANUMERIC: EditChoice(row, record, info->second); break;
+    case TYPE_NUMERIC: EditNumber(row, record); break;
+    case TYPE_DATETIME: EditDate(row, record); break;
+    default: break;
     }
 }
 
@@ -809,7 +796,8 @@ void CDovaneItemEdit::EditNumber(int row, const tagVALUE& record)
             [this, row, propertyId, precision](const QString& text) {
                 bool isNumber = false;
                 const double number = text.toDouble(&isNumber);
-                StoreValue(row, propertyId, isNumber ? FormatNumber(number, precision) : std::string());
+                StoreValue(row, propertyId,
+                           isNumber ? FormatNumber(number, precision) : std::string());
                 CloseValueEditor();
             });
     connect(box, &CDovaneValueEditBox::EditCancelled, this, &CDovaneItemEdit::CloseValueEditor);
@@ -935,19 +923,17 @@ void CDovaneItemEdit::OnExamineChosen(int entry)
 // A deleted item leaves the result's sets too, so stepping through them never meets it.
 void CDovaneItemEdit::ForgetExaminedItem(int32_t itemId)
 {
-    for (std::vector<int32_t>* set : {&examineSets_.query, &examineSets_.permutation, &examineSets_.checked})
+    for (std::vector<int32_t>* set :
+         {&examineSets_.query, &examineSets_.permutation, &examineSets_.checked})
         std::erase(*set, itemId);
 }
 
 const std::vector<int32_t>& CDovaneItemEdit::ExamineSet() const
 {
     switch (examineMode_) {
-    case 1:
-        return examineSets_.query;
-    case 2:
-        return examineSets_.checked;
-    default:
-        return examineSets_.permutation;
+    case 1: return examineSets_.query;
+    case 2: return examineSets_.checked;
+    default: return examineSets_.permutation;
     }
 }
 

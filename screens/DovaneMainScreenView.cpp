@@ -14,8 +14,7 @@ ScreenInfo StartScreenInfo()
 
 CDovaneMainScreenView::CDovaneMainScreenView(QWidget* parent)
     : CDovaneScreenView(StartScreenInfo(), parent)
-{
-}
+{}
 
 void CDovaneMainScreenView::paintEvent(QPaintEvent*)
 {

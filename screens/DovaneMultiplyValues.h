@@ -42,7 +42,7 @@ private:
     QString NameOf(int32_t valueId) const;
 
     tagCONDITION& condition_;
-    std::vector<tagMULTY> openedWith_;    // the chosen list as it was on opening
+    std::vector<tagMULTY> openedWith_;   // the chosen list as it was on opening
     std::vector<tagSVALUE> everyValue_;  // the parameter's values in their list order
     QListWidget* all_;
     QListWidget* selected_;

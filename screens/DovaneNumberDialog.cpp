@@ -12,9 +12,7 @@
 
 CDovaneNumberDialog::CDovaneNumberDialog(CDovaneQuery& store, tagCONDITION& condition,
                                          int precision, QWidget* parent)
-    : QDialog(parent),
-      condition_(condition),
-      operation_(new QComboBox(this)),
+    : QDialog(parent), condition_(condition), operation_(new QComboBox(this)),
       first_(new CDovaneValueEditBox(tr("First:"), this)),
       second_(new CDovaneValueEditBox(tr("Second:"), this)),
       secondLabel_(new QLabel(tr("&Second:"), this))

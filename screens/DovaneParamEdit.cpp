@@ -89,7 +89,8 @@ private:
 
 // ---- The parameter list ---------------------------------------------------------------------
 
-CDovaneParamList::CDovaneParamList(CDovaneParamEdit* owner) : CDragDropListCtrl(owner), owner_(owner)
+CDovaneParamList::CDovaneParamList(CDovaneParamEdit* owner)
+    : CDragDropListCtrl(owner), owner_(owner)
 {
     setColumnCount(1);
     setHeaderHidden(true);
@@ -127,15 +128,10 @@ void CDovaneParamList::RedrawCurrentRow() { viewport()->update(); }
 
 CDovaneParamEdit::CDovaneParamEdit(CDovaneDatabase& database, QWidget* parent)
     : CDovaneEdit(ParamScreenInfo(), tr("<< Back"), 0, tr("Values >>"), ID_VALUES, parent),
-      database_(database),
-      list_(new CDovaneParamList(this)),
-      name_(new QLineEdit(this)),
-      type_(new QComboBox(this)),
-      precision_(new QSpinBox(this)),
-      add_(new QPushButton(tr("Add"), this)),
-      delete_(new QPushButton(tr("Delete"), this)),
-      up_(new QPushButton(tr("Up"), this)),
-      down_(new QPushButton(tr("Down"), this))
+      database_(database), list_(new CDovaneParamList(this)), name_(new QLineEdit(this)),
+      type_(new QComboBox(this)), precision_(new QSpinBox(this)),
+      add_(new QPushButton(tr("Add"), this)), delete_(new QPushButton(tr("Delete"), this)),
+      up_(new QPushButton(tr("Up"), this)), down_(new QPushButton(tr("Down"), this))
 {
     BuildControls();
     FillList(false);
@@ -343,8 +339,8 @@ void CDovaneParamEdit::FocusName()
 std::string CDovaneParamEdit::CandidateName() const
 {
     for (int suffix = 0;; ++suffix) {
-        const QString candidate =
-            suffix == 0 ? QStringLiteral("New Parameter") : QStringLiteral("New Parameter%1").arg(suffix);
+        const QString candidate = suffix == 0 ? QStringLiteral("New Parameter")
+                                              : QStringLiteral("New Parameter%1").arg(suffix);
         bool taken = false;
         for (int row = 0; row < list_->topLevelItemCount() && !taken; ++row)
             taken = list_->topLevelItem(row)->text(0).compare(candidate, Qt::CaseInsensitive) == 0;

@@ -113,7 +113,7 @@ private:
     QPushButton* delete_;
     QPushButton* up_;
     QPushButton* down_;
-    int currentType_ = 0;    // type code of the current parameter, to undo a refused change
-    int currentRecord_ = -1; // record index of the current parameter in the store's list
-    bool loading_ = false;   // controls being filled from the store, not edited by the user
+    int currentType_ = 0;     // type code of the current parameter, to undo a refused change
+    int currentRecord_ = -1;  // record index of the current parameter in the store's list
+    bool loading_ = false;    // controls being filled from the store, not edited by the user
 };

@@ -39,7 +39,7 @@ const char kEmptyName[] = "Empty query name";
 const char kDiscardPermutations[] =
     "Current query contains saved permutations.\nPress OK to discard them or Cancel to return.";
 
-constexpr int kStoreIndexRole = Qt::UserRole;   // grid row: condition index in the store
+constexpr int kStoreIndexRole = Qt::UserRole;    // grid row: condition index in the store
 constexpr int kPropertyRole = Qt::UserRole + 1;  // grid and sort rows: the parameter
 constexpr int kTypeRole = Qt::UserRole + 2;      // grid row: the parameter's type
 
@@ -52,19 +52,13 @@ QColor ToQColor(COLORREF colour)
 
 CDovaneQueryEdit::CDovaneQueryEdit(CDovaneDatabase& database, QWidget* parent)
     : CDovaneEdit(QueryScreenInfo(), tr("<< Items"), ID_ITEMS, tr("View >>"), 0, parent),
-      database_(database),
-      store_(database.Queries()),
-      queries_(new QComboBox(this)),
-      grid_(new CDovaneQueryList(this)),
-      gridModel_(new QStandardItemModel(0, 3, this)),
-      sort_(new CTitleTipListCtrl(this)),
-      sortModel_(new QStandardItemModel(0, 1, this)),
-      new_(new QPushButton(tr("New"), this)),
-      delete_(new QPushButton(tr("Delete"), this)),
+      database_(database), store_(database.Queries()), queries_(new QComboBox(this)),
+      grid_(new CDovaneQueryList(this)), gridModel_(new QStandardItemModel(0, 3, this)),
+      sort_(new CTitleTipListCtrl(this)), sortModel_(new QStandardItemModel(0, 1, this)),
+      new_(new QPushButton(tr("New"), this)), delete_(new QPushButton(tr("Delete"), this)),
       save_(new QPushButton(tr("Save"), this)),
       viewable_(new QPushButton(tr("Choose parameters to view..."), this)),
-      up_(new QPushButton(tr("Up"), this)),
-      down_(new QPushButton(tr("Down"), this)),
+      up_(new QPushButton(tr("Up"), this)), down_(new QPushButton(tr("Down"), this)),
       details_(new QPushButton(tr("Show details"), this))
 {
     BuildControls();
@@ -247,8 +241,8 @@ void CDovaneQueryEdit::FillConditionGrid()
         QList<QStandardItem*> cells{
             new QStandardItem(parameter ? QString::fromStdString(parameter->PROPERTY_NAME)
                                         : QString()),
-            new QStandardItem(QString::fromStdString(
-                store_.DescribeCondition(int(index), detailed_))),
+            new QStandardItem(
+                QString::fromStdString(store_.DescribeCondition(int(index), detailed_))),
             new QStandardItem(type == TYPE_NUMERIC ? FormulaText(condition.PROPERTY_ID)
                                                    : QString())};
         for (QStandardItem* cell : cells) {
@@ -272,8 +266,8 @@ void CDovaneQueryEdit::FillSortList()
         if (IsRemoved(key.state))
             continue;
         const tagPARAM* parameter = FindParameter(store_.Parameters(), key.PROPERTY_ID);
-        auto* row = new QStandardItem(
-            parameter ? QString::fromStdString(parameter->PROPERTY_NAME) : QString());
+        auto* row = new QStandardItem(parameter ? QString::fromStdString(parameter->PROPERTY_NAME)
+                                                : QString());
         row->setEditable(false);
         row->setData(key.PROPERTY_ID, kPropertyRole);
         sortModel_->appendRow(row);
@@ -439,8 +433,8 @@ void CDovaneQueryEdit::Save()
 {
     CloseFormulaEditor();
     rememberedRow_ = std::max(0, grid_->currentIndex().row());
-    const bool saved = store_.CurrentIndex() >= 0 ? store_.SaveCurrentQuery() >= 0
-                                                  : store_.SaveQueries();
+    const bool saved =
+        store_.CurrentIndex() >= 0 ? store_.SaveCurrentQuery() >= 0 : store_.SaveQueries();
     if (!saved)
         return;  // the store told why; the changes stay in memory and `modified` stays set
     SetModified(false);
@@ -664,13 +658,14 @@ void CDovaneQueryEdit::EditFormula(int row)
                     return f.PROPERTY_ID == propertyId && !IsRemoved(f.state);
                 });
                 if (footer == footers.end()) {
-                    footers.push_back({0, propertyId, std::max(0, CurrentQueryId()), formulaId,
-                                       RecordNew});
+                    footers.push_back(
+                        {0, propertyId, std::max(0, CurrentQueryId()), formulaId, RecordNew});
                 } else if (footer->FORMULA_ID != formulaId) {
                     footer->FORMULA_ID = formulaId;
                     footer->state = StateAfterSet(footer->state, true);
                 }
-                if (QStandardItem* target = gridModel_->item(formulaRow_, CDovaneQueryList::ColFormula))
+                if (QStandardItem* target =
+                        gridModel_->item(formulaRow_, CDovaneQueryList::ColFormula))
                     target->setText(text);
                 SetModified(true);
                 CloseFormulaEditor();

@@ -23,14 +23,12 @@ class CTitleTipListCtrl;
 class QComboBox;
 class QStandardItemModel;
 
-
 class CDovaneQueryEdit : public CDovaneEdit {
     Q_OBJECT
 
 public:
     // `database` holds the query store whose queries the screen edits.
-    explicit CDovaneQueryEdit(CDovaneDatabase& database = TheDatabase(),
-                              QWidget* parent = nullptr);
+    explicit CDovaneQueryEdit(CDovaneDatabase& database = TheDatabase(), QWidget* parent = nullptr);
 
     bool CanLeave(bool prompt) override;
     void Reload() override;

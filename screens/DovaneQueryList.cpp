@@ -79,7 +79,8 @@ void CDovaneQueryList::mouseReleaseEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid())
         return;
-    if (index.column() == ColValue && ValueButtonRect(index.row()).contains(event->position().toPoint()))
+    if (index.column() == ColValue &&
+        ValueButtonRect(index.row()).contains(event->position().toPoint()))
         emit ValueEditRequested(index.row());
     else if (index.column() == ColFormula)
         emit FormulaEditRequested(index.row());

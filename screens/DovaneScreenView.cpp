@@ -2,8 +2,7 @@
 
 CDovaneScreenView::CDovaneScreenView(const ScreenInfo& info, QWidget* parent)
     : QWidget(parent), info_(info)
-{
-}
+{}
 
 void CDovaneScreenView::OnActivateView(bool active)
 {

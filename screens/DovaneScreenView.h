@@ -15,11 +15,11 @@
 #include <string>
 
 struct ScreenInfo {
-    int menu = 0;                       // menu resource the screen loads when it becomes active
-    QString titleSuffix;                // appended to the main title while the screen is active
-    std::string helpTopic;              // "::/parameters_screen.htm"; empty: none
+    int menu = 0;           // menu resource the screen loads when it becomes active
+    QString titleSuffix;    // appended to the main title while the screen is active
+    std::string helpTopic;  // "::/parameters_screen.htm"; empty: none
     ScreenToolBar toolBar = ScreenToolBar::None;
-    int saveCommand = 0;                // the main save button's command; ID_SAVE_HIDDEN hides it
+    int saveCommand = 0;  // the main save button's command; ID_SAVE_HIDDEN hides it
 };
 
 // What a command's menu items and buttons show.

@@ -35,13 +35,10 @@ constexpr int kValueLimit = 49;
 CDovaneValueEdit::CDovaneValueEdit(CParamStore& store, QWidget* parent)
     : CDovaneEdit(ValueScreenInfo(), tr("<< Parameters"), ID_PARAMETERS, tr("Items >>"), ID_ITEMS,
                   parent),
-      store_(store),
-      params_(new QComboBox(this)),
-      values_(new QListWidget(this)),
+      store_(store), params_(new QComboBox(this)), values_(new QListWidget(this)),
       text_(new QLineEdit(this)),
       alphabetic_(new QCheckBox(tr("Save values in alphabetic order"), this)),
-      add_(new QPushButton(tr("Add"), this)),
-      delete_(new QPushButton(tr("Delete"), this))
+      add_(new QPushButton(tr("Add"), this)), delete_(new QPushButton(tr("Delete"), this))
 {
     BuildControls();
     EnableValueControls(false);

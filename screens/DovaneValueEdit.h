@@ -41,7 +41,7 @@ private:
     CParamStore& store_;
 
     void BuildControls();
-    int SelectedParamIndex() const;   // record index in the parameters store, -1 for none
+    int SelectedParamIndex() const;  // record index in the parameters store, -1 for none
     int32_t SelectedParamId() const;
     void LoadValues();
     void SelectValue(int row);

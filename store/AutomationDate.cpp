@@ -41,8 +41,7 @@ bool IsPossibleDate(const DateTimeParts& p)
 {
     if (p.month < 1 || p.month > 12 || p.day < 1 || p.year < 100 || p.year > 9999)
         return false;
-    if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 ||
-        p.second > 59)
+    if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
         return false;
     int checkYear = 0, checkMonth = 0, checkDay = 0;
     CivilFromDays(DaysFromCivil(p.year, p.month, p.day), checkYear, checkMonth, checkDay);
@@ -54,8 +53,7 @@ bool IsPossibleDate(const DateTimeParts& p)
 AutomationDate::AutomationDate(double value)
     : value_(value),
       status_(std::isfinite(value) && value >= kMinValue && value <= kMaxValue ? Valid : Invalid)
-{
-}
+{}
 
 AutomationDate AutomationDate::FromParts(const DateTimeParts& parts)
 {

@@ -68,7 +68,8 @@ bool CreateDataset(const std::string& path, std::string& error)
     }
     // A hard link never replaces an existing file, so a file that appeared meanwhile survives.
     if (::link(partial.c_str(), path.c_str()) != 0) {
-        error = errno == EEXIST ? path + " already exists; it was left as it is" : SystemError(path);
+        error =
+            errno == EEXIST ? path + " already exists; it was left as it is" : SystemError(path);
         fs::remove(partial, ignored);
         return false;
     }

@@ -68,8 +68,9 @@ std::string CurrencyText(int64_t tenThousandths)
 {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<double>(tenThousandths) / 10000.0, 'f',
-                           QLocale::FloatingPointShortest)
+    return locale
+        .toString(static_cast<double>(tenThousandths) / 10000.0, 'f',
+                  QLocale::FloatingPointShortest)
         .toStdString();
 }
 
@@ -141,7 +142,8 @@ bool CDbConnection::Open(const std::string& connectionString)
     lastError_.clear();
     std::string path;
     if (!PathFromConnectionString(connectionString, path)) {
-        lastError_ = BuildErrorText({{"The connection string is not valid: " + connectionString, kEngineSource}}, {});
+        lastError_ = BuildErrorText(
+            {{"The connection string is not valid: " + connectionString, kEngineSource}}, {});
         FailOpen();
         return false;
     }
@@ -182,9 +184,11 @@ bool CDbConnection::OpenFile(const std::string& path, bool readOnly)
 bool CDbConnection::CheckIsDataset(const std::string& path)
 {
     sqlite3_stmt* statement = nullptr;
-    const char* sql = "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='Property' COLLATE NOCASE";
+    const char* sql =
+        "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='Property' COLLATE NOCASE";
     if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        lastError_ = BuildErrorText({{std::string(sqlite3_errmsg(db_)) + ": " + path, kEngineSource}}, {});
+        lastError_ =
+            BuildErrorText({{std::string(sqlite3_errmsg(db_)) + ": " + path, kEngineSource}}, {});
         return false;
     }
     const bool stepped = sqlite3_step(statement) == SQLITE_ROW;
@@ -331,10 +335,12 @@ bool CDbConnection::GetTableList(std::string& tables)
 {
     tables.clear();
     sqlite3_stmt* statement = nullptr;
-    const char* sql = "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
-                      "ESCAPE '\\' ORDER BY name COLLATE NOCASE";
+    const char* sql =
+        "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY name COLLATE NOCASE";
     if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        lastError_ = db_ ? BuildErrorText({{sqlite3_errmsg(db_), kEngineSource}}, {}) : kTablesUnavailable;
+        lastError_ =
+            db_ ? BuildErrorText({{sqlite3_errmsg(db_), kEngineSource}}, {}) : kTablesUnavailable;
         return false;
     }
     int result = SQLITE_OK;
@@ -359,24 +365,18 @@ std::string CDbConnection::VariantToText(const CFieldValue& value)
 {
     char text[64];
     switch (value.Kind()) {
-    case VT_EMPTY: case VT_NULL:
-        return "NULL";
+    case VT_EMPTY:
+    case VT_NULL: return "NULL";
     case VT_I2:
         std::snprintf(text, sizeof text, "%hd", static_cast<short>(value.ToLong()));
         return text;
-    case VT_I4:
-        std::snprintf(text, sizeof text, "%d", value.ToLong());
-        return text;
-    case VT_R4: case VT_R8:
-        return ScientificText(value.ToDouble());
-    case VT_CY:
-        return CurrencyText(value.CurrencyValue());
-    case VT_DATE:
-        return LocaleDateTimeText(value.ToDate());
-    case VT_BSTR:
-        return value.Bytes();
-    case VT_BOOL:
-        return value.ToBool() ? "TRUE" : "FALSE";
+    case VT_I4: std::snprintf(text, sizeof text, "%d", value.ToLong()); return text;
+    case VT_R4:
+    case VT_R8: return ScientificText(value.ToDouble());
+    case VT_CY: return CurrencyText(value.CurrencyValue());
+    case VT_DATE: return LocaleDateTimeText(value.ToDate());
+    case VT_BSTR: return value.Bytes();
+    case VT_BOOL: return value.ToBool() ? "TRUE" : "FALSE";
     case VT_UI1:
         std::snprintf(text, sizeof text, "0x%02hX", static_cast<unsigned short>(value.ToLong()));
         return text;

@@ -105,7 +105,7 @@ public:
     // "Exec time: hh:mm:ss", the duration of the last statement.
     const std::string& ExecTimeText() const { return execTimeText_; }
     int CacheSize() const { return cacheSize_; }
-    void SetCacheSize(int rows);        // outside 1..999999: 1000
+    void SetCacheSize(int rows);  // outside 1..999999: 1000
     int CommandTimeout() const { return commandTimeout_; }
     void SetCommandTimeout(int seconds);  // 0 = none; outside 0..99999: 0
     const std::string& DbmsName() const { return dbmsName_; }

@@ -8,8 +8,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -81,8 +81,8 @@ bool ParseCriteria(const std::string& source, Criteria& criteria, std::string& e
         i = close + 1;
     } else {
         while (i < text.size() &&
-               (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == '.' ||
-                static_cast<unsigned char>(text[i]) >= 0x80))
+               (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' ||
+                text[i] == '.' || static_cast<unsigned char>(text[i]) >= 0x80))
             ++i;
         criteria.field = text.substr(0, i);
         const size_t dot = criteria.field.rfind('.');
@@ -198,14 +198,16 @@ bool CDbRecordset::Open(const std::string& sql, RecordsetLock lock)
     const char* tail = nullptr;
     if (withRowid) {
         // The rowid rides along as a hidden first column so changes find their row.
-        keyed = sql.substr(0, shape.columnListStart) + " _rowid_," + sql.substr(shape.columnListStart);
+        keyed =
+            sql.substr(0, shape.columnListStart) + " _rowid_," + sql.substr(shape.columnListStart);
         if (sqlite3_prepare_v2(db, keyed.c_str(), -1, &statement.handle, &tail) != SQLITE_OK) {
             sqlite3_finalize(statement.handle);
             statement.handle = nullptr;
             withRowid = false;
         }
     }
-    if (!withRowid && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement.handle, &tail) != SQLITE_OK)
+    if (!withRowid &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement.handle, &tail) != SQLITE_OK)
         return connection_.ReportEngineError();
     if (!statement.handle)
         return Fail("The statement is empty.");
@@ -237,8 +239,7 @@ bool CDbRecordset::ReadTableColumns()
     if (sqlite3_prepare_v2(db, typeQuery, -1, &statement.handle, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_text(statement.handle, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(statement.handle) != SQLITE_ROW ||
-        ColumnText(statement.handle, 0) != "table")
+    if (sqlite3_step(statement.handle) != SQLITE_ROW || ColumnText(statement.handle, 0) != "table")
         return false;
     Statement columns;
     const std::string query = "SELECT * FROM " + QuotedName(table_) + " LIMIT 0";
@@ -472,12 +473,14 @@ int CDbRecordset::FieldIndex(const std::string& name) const
 
 std::string CDbRecordset::FieldName(int index) const
 {
-    return index >= 0 && index < FieldCount() ? columns_[static_cast<size_t>(index)].name : std::string();
+    return index >= 0 && index < FieldCount() ? columns_[static_cast<size_t>(index)].name
+                                              : std::string();
 }
 
 VariantKind CDbRecordset::FieldKind(int index) const
 {
-    return index >= 0 && index < FieldCount() ? columns_[static_cast<size_t>(index)].kind : VT_EMPTY;
+    return index >= 0 && index < FieldCount() ? columns_[static_cast<size_t>(index)].kind
+                                              : VT_EMPTY;
 }
 
 CFieldValue CDbRecordset::GetValue(int index) const
@@ -502,12 +505,14 @@ bool CDbRecordset::SetValue(int index, const CFieldValue& value)
         return Fail("There is no current row to change.");
     const Column& column = columns_[static_cast<size_t>(index)];
     if (column.tableColumn < 0)
-        return Fail("The field " + column.name + " is not a column of " + table_ + " and cannot be changed.");
+        return Fail("The field " + column.name + " is not a column of " + table_ +
+                    " and cannot be changed.");
     CFieldValue stored;
     std::string error;
     if (!CoerceToKind(value, column.kind, stored, error))
         return Fail(column.name + ": " + error);
-    if (column.textLimit > 0 && stored.IsText() && Utf8CharacterCount(stored.Bytes()) > column.textLimit)
+    if (column.textLimit > 0 && stored.IsText() &&
+        Utf8CharacterCount(stored.Bytes()) > column.textLimit)
         return Fail("The text for " + column.name + " is longer than " +
                     std::to_string(column.textLimit) + " characters.");
     Row& row = rows_[static_cast<size_t>(position_)];
@@ -567,7 +572,8 @@ bool CDbRecordset::WriteRow(Row& row)
         } else {
             std::string names, marks;
             for (size_t i : changed) {
-                names += (names.empty() ? "" : ", ") + QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]);
+                names += (names.empty() ? "" : ", ") +
+                         QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]);
                 marks += marks.empty() ? "?" : ", ?";
             }
             sql = "INSERT INTO " + QuotedName(table_) + " (" + names + ") VALUES (" + marks + ")";
@@ -576,7 +582,8 @@ bool CDbRecordset::WriteRow(Row& row)
         if (changed.empty())
             return true;
         for (size_t i : changed)
-            sql += (sql.empty() ? "" : ", ") + QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]) + "=?";
+            sql += (sql.empty() ? "" : ", ") +
+                   QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]) + "=?";
         sql = "UPDATE " + QuotedName(table_) + " SET " + sql + " WHERE _rowid_=?";
     }
     sqlite3* db = connection_.Handle();
@@ -602,7 +609,8 @@ bool CDbRecordset::ReadRowBack(Row& row)
 {
     Statement statement;
     const std::string sql = "SELECT * FROM " + QuotedName(table_) + " WHERE _rowid_=?";
-    if (sqlite3_prepare_v2(connection_.Handle(), sql.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(connection_.Handle(), sql.c_str(), -1, &statement.handle, nullptr) !=
+        SQLITE_OK)
         return connection_.ReportEngineError();
     sqlite3_bind_int64(statement.handle, 1, row.rowid);
     const int result = sqlite3_step(statement.handle);
@@ -611,7 +619,8 @@ bool CDbRecordset::ReadRowBack(Row& row)
                                      : connection_.ReportEngineError();
     for (size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].tableColumn >= 0)
-            row.values[i] = ReadColumnValue(statement.handle, columns_[i].tableColumn, columns_[i].kind);
+            row.values[i] =
+                ReadColumnValue(statement.handle, columns_[i].tableColumn, columns_[i].kind);
     return true;
 }
 
@@ -620,7 +629,8 @@ bool CDbRecordset::Update()
     if (edit_ == Edit::None)
         return true;
     Row& row = rows_[static_cast<size_t>(position_)];
-    const std::vector<CFieldValue> before = edit_ == Edit::Adding ? std::vector<CFieldValue>() : original_;
+    const std::vector<CFieldValue> before =
+        edit_ == Edit::Adding ? std::vector<CFieldValue>() : original_;
     if (!WriteRow(row)) {
         const std::string error = connection_.lastError();
         CancelUpdate();
@@ -649,7 +659,8 @@ bool CDbRecordset::Delete()
     Row& row = rows_[static_cast<size_t>(position_)];
     Statement statement;
     const std::string sql = "DELETE FROM " + QuotedName(table_) + " WHERE _rowid_=?";
-    if (sqlite3_prepare_v2(connection_.Handle(), sql.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(connection_.Handle(), sql.c_str(), -1, &statement.handle, nullptr) !=
+        SQLITE_OK)
         return connection_.ReportEngineError();
     sqlite3_bind_int64(statement.handle, 1, row.rowid);
     if (sqlite3_step(statement.handle) != SQLITE_DONE)

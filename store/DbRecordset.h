@@ -117,8 +117,8 @@ private:
     struct Column {
         std::string name;
         VariantKind kind = VT_EMPTY;
-        int textLimit = 0;    // characters; 0 for none
-        int tableColumn = -1; // position among the table's columns; -1 when not writable
+        int textLimit = 0;     // characters; 0 for none
+        int tableColumn = -1;  // position among the table's columns; -1 when not writable
     };
     struct Row {
         std::vector<CFieldValue> values;

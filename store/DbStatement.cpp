@@ -18,7 +18,8 @@ CDbStatement::CDbStatement(CDbConnection& connection, const std::string& sql, bo
         connection_.SetLastError(error);
         return;
     }
-    if (sqlite3_prepare_v2(connection_.Handle(), text.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection_.Handle(), text.c_str(), -1, &statement_, nullptr) !=
+        SQLITE_OK) {
         connection_.ReportEngineError();
         sqlite3_finalize(statement_);
         statement_ = nullptr;
@@ -37,7 +38,8 @@ bool CDbStatement::Bind(int index, const CFieldValue& value, VariantKind kind)
         connection_.SetLastError(error);
         return false;
     }
-    return BindFieldValue(statement_, index, stored) == SQLITE_OK || connection_.ReportEngineError();
+    return BindFieldValue(statement_, index, stored) == SQLITE_OK ||
+           connection_.ReportEngineError();
 }
 
 CDbStatement::Step CDbStatement::Next()
@@ -45,13 +47,9 @@ CDbStatement::Step CDbStatement::Next()
     if (!statement_)
         return Step::Error;
     switch (sqlite3_step(statement_)) {
-    case SQLITE_ROW:
-        return Step::Row;
-    case SQLITE_DONE:
-        return Step::Done;
-    default:
-        connection_.ReportEngineError();
-        return Step::Error;
+    case SQLITE_ROW: return Step::Row;
+    case SQLITE_DONE: return Step::Done;
+    default: connection_.ReportEngineError(); return Step::Error;
     }
 }
 
@@ -68,7 +66,8 @@ bool CDbStatement::Run()
 
 bool CDbStatement::Reset()
 {
-    return statement_ && (sqlite3_reset(statement_) == SQLITE_OK || connection_.ReportEngineError());
+    return statement_ &&
+           (sqlite3_reset(statement_) == SQLITE_OK || connection_.ReportEngineError());
 }
 
 int CDbStatement::ColumnCount() const { return statement_ ? sqlite3_column_count(statement_) : 0; }

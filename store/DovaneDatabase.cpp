@@ -14,8 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +52,9 @@ size_t ExtensionDot(const std::string& path)
 {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string::npos : dot;
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash)
+               ? std::string::npos
+               : dot;
 }
 
 bool IsReadableFile(const std::string& path)
@@ -119,9 +121,11 @@ bool CompactDatabase(const std::string& source, const std::string& destination, 
     bool compacted = false;
     if (sqlite3_open_v2(sourcePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        compacted = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK &&
-                    sqlite3_bind_text(statement, 1, destinationPath.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-                    sqlite3_step(statement) == SQLITE_DONE;
+        compacted =
+            sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(statement, 1, destinationPath.c_str(), -1, SQLITE_TRANSIENT) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_DONE;
         sqlite3_finalize(statement);
     }
     if (!compacted)
@@ -269,16 +273,18 @@ void CDovaneDatabase::UpgradeColoursAndTestWrite()
         writeRefused_ = true;
         return;
     }
-    if (!ExecuteOwn(Format("SELECT * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", 1, 0),
-                    LOCK_OPTIMISTIC)) {
+    if (!ExecuteOwn(
+            Format("SELECT * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", 1, 0),
+            LOCK_OPTIMISTIC)) {
         writeRefused_ = true;
         return;
     }
     CDbRecordset& marker = ownRecordset_;
     bool written = false;
     if (marker.IsEOF()) {
-        written = marker.AddNew() && marker.SetValue("COLOR_FG", 0) && marker.SetValue("COLOR_BG", 0) &&
-                  marker.SetValue("OBJECT_TYPE", 1) && marker.SetValue("OBJECT_ID", 0) && marker.Update();
+        written = marker.AddNew() && marker.SetValue("COLOR_FG", 0) &&
+                  marker.SetValue("COLOR_BG", 0) && marker.SetValue("OBJECT_TYPE", 1) &&
+                  marker.SetValue("OBJECT_ID", 0) && marker.Update();
     } else {
         const bool flag = marker.GetValue("OBJECT_ID2").ToLong() != 0;
         written = marker.SetValue("OBJECT_ID2", flag ? 0 : 1) && marker.Update();
@@ -329,11 +335,13 @@ bool CDovaneDatabase::LoadColors(int type, int queryId, IColourTarget& target)
     return true;
 }
 
-bool CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF background, int id2, int id3)
+bool CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF background, int id2,
+                                int id3)
 {
     if (!IsOpen() || RefuseWriteIfReadOnly())
         return false;
-    std::string sql = Format("SELECT * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", type, id);
+    std::string sql =
+        Format("SELECT * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", type, id);
     if (id2 != 0)
         sql += Format(" AND OBJECT_ID2=%lld", id2);
     if (id3 != 0)
@@ -363,8 +371,9 @@ bool CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF backgr
 
 bool CDovaneDatabase::DeleteColors(int type, int id)
 {
-    return ExecuteOwn(Format("DELETE * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", type, id) + ";",
-                      LOCK_OPTIMISTIC);
+    return ExecuteOwn(
+        Format("DELETE * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", type, id) + ";",
+        LOCK_OPTIMISTIC);
 }
 
 // ---- The template directory ------------------------------------------------------------------------
@@ -379,5 +388,6 @@ std::string CDovaneDatabase::ResolveTemplateDir()
     const std::string program = ProgramFolder();
     if (program.empty())
         return {};
-    return QDir::cleanPath(QString::fromStdString(program + "/../share/tavrin/template")).toStdString();
+    return QDir::cleanPath(QString::fromStdString(program + "/../share/tavrin/template"))
+        .toStdString();
 }

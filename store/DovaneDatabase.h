@@ -36,7 +36,7 @@ enum ColourObjectType : int32_t {
     COLOUR_OBJECT_VALUE = 1,      // OBJECT_ID = VALUE_ID; OBJECT_ID 0 is the write-test marker
     COLOUR_OBJECT_ITEM = 2,       // OBJECT_ID = ITEM_ID
     COLOUR_OBJECT_QUERY = 3,      // OBJECT_ID = QUERY_ID
-    COLOUR_OBJECT_CELL = 4,       // OBJECT_ID = ITEM_ID, OBJECT_ID2 = list column, OBJECT_ID3 = QUERY_ID
+    COLOUR_OBJECT_CELL = 4,  // OBJECT_ID = ITEM_ID, OBJECT_ID2 = list column, OBJECT_ID3 = QUERY_ID
 };
 
 // One Colors row as LoadColors hands it over.

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -95,10 +95,8 @@ std::string VariantKindName(VariantKind kind)
 CFieldValue::CFieldValue(int32_t value) : kind_(VT_I4), integer_(value) {}
 CFieldValue::CFieldValue(int64_t value)
     : kind_(value >= INT32_MIN && value <= INT32_MAX ? VT_I4 : VT_R8),
-      integer_(kind_ == VT_I4 ? value : 0),
-      real_(kind_ == VT_R8 ? static_cast<double>(value) : 0.0)
-{
-}
+      integer_(kind_ == VT_I4 ? value : 0), real_(kind_ == VT_R8 ? static_cast<double>(value) : 0.0)
+{}
 
 CFieldValue::CFieldValue(uint32_t value) : CFieldValue(static_cast<int64_t>(value)) {}
 
@@ -109,8 +107,7 @@ CFieldValue::CFieldValue(std::string text) : kind_(VT_BSTR), text_(std::move(tex
 
 CFieldValue::CFieldValue(const AutomationDate& date)
     : kind_(date.IsValid() ? VT_DATE : VT_NULL), real_(date.IsValid() ? date.Value() : 0.0)
-{
-}
+{}
 
 CFieldValue CFieldValue::Null()
 {
@@ -177,30 +174,31 @@ CFieldValue CFieldValue::Other(VariantKind kind, std::string bytes)
 bool CFieldValue::IsNumeric() const
 {
     switch (kind_) {
-    case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_BOOL:
-    case VT_UI1:
-        return true;
-    default:
-        return false;
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BOOL:
+    case VT_UI1: return true;
+    default: return false;
     }
 }
 
 bool CFieldValue::ToNumber(double& out) const
 {
     switch (kind_) {
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_UI1:
-        out = static_cast<double>(integer_);
-        return true;
-    case VT_CY:
-        out = static_cast<double>(integer_) / 10000.0;
-        return true;
-    case VT_R4: case VT_R8: case VT_DATE:
-        out = real_;
-        return true;
-    case VT_BSTR:
-        return ParseNumber(text_, out);
-    default:
-        return false;
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_UI1: out = static_cast<double>(integer_); return true;
+    case VT_CY: out = static_cast<double>(integer_) / 10000.0; return true;
+    case VT_R4:
+    case VT_R8:
+    case VT_DATE: out = real_; return true;
+    case VT_BSTR: return ParseNumber(text_, out);
+    default: return false;
     }
 }
 
@@ -239,18 +237,17 @@ AutomationDate CFieldValue::ToDate() const
 std::string CFieldValue::ToText() const
 {
     switch (kind_) {
-    case VT_EMPTY: case VT_NULL:
-        return {};
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_UI1:
-        return std::to_string(integer_);
-    case VT_CY:
-        return ShortestText(static_cast<double>(integer_) / 10000.0);
-    case VT_R4:
-        return ShortestText(static_cast<float>(real_));
-    case VT_R8: case VT_DATE:
-        return ShortestText(real_);
-    default:
-        return text_;
+    case VT_EMPTY:
+    case VT_NULL: return {};
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_UI1: return std::to_string(integer_);
+    case VT_CY: return ShortestText(static_cast<double>(integer_) / 10000.0);
+    case VT_R4: return ShortestText(static_cast<float>(real_));
+    case VT_R8:
+    case VT_DATE: return ShortestText(real_);
+    default: return text_;
     }
 }
 
@@ -266,24 +263,60 @@ bool CFieldValue::operator==(const CFieldValue& other) const
 VariantKind KindForDeclaredType(const std::string& declaredType)
 {
     static const std::pair<const char*, VariantKind> kTypes[] = {
-        {"LONG", VT_I4},          {"INTEGER", VT_I4},       {"INT", VT_I4},
-        {"COUNTER", VT_I4},       {"AUTOINCREMENT", VT_I4}, {"INTEGER4", VT_I4},
-        {"INT4", VT_I4},          {"MEDIUMINT", VT_I4},     {"SHORT", VT_I2},
-        {"SMALLINT", VT_I2},      {"INTEGER2", VT_I2},      {"INT2", VT_I2},
-        {"BYTE", VT_UI1},         {"TINYINT", VT_UI1},      {"INTEGER1", VT_UI1},
-        {"BIT", VT_BOOL},         {"BOOLEAN", VT_BOOL},     {"BOOL", VT_BOOL},
-        {"LOGICAL", VT_BOOL},     {"LOGICAL1", VT_BOOL},    {"YESNO", VT_BOOL},
-        {"SINGLE", VT_R4},        {"REAL", VT_R4},          {"FLOAT4", VT_R4},
-        {"IEEESINGLE", VT_R4},    {"DOUBLE", VT_R8},        {"FLOAT", VT_R8},
-        {"FLOAT8", VT_R8},        {"IEEEDOUBLE", VT_R8},    {"NUMBER", VT_R8},
-        {"NUMERIC", VT_R8},       {"DECIMAL", VT_R8},       {"DATETIME", VT_DATE},
-        {"DATE", VT_DATE},        {"TIME", VT_DATE},        {"TIMESTAMP", VT_DATE},
-        {"SMALLDATETIME", VT_DATE}, {"TEXT", VT_BSTR},      {"VARCHAR", VT_BSTR},
-        {"CHAR", VT_BSTR},        {"CHARACTER", VT_BSTR},   {"NVARCHAR", VT_BSTR},
-        {"NCHAR", VT_BSTR},       {"STRING", VT_BSTR},      {"ALPHANUMERIC", VT_BSTR},
-        {"LONGTEXT", VT_BSTR},    {"LONGCHAR", VT_BSTR},    {"MEMO", VT_BSTR},
-        {"NOTE", VT_BSTR},        {"NTEXT", VT_BSTR},       {"CLOB", VT_BSTR},
-        {"CURRENCY", VT_CY},      {"MONEY", VT_CY},         {"SMALLMONEY", VT_CY},
+        {"LONG", VT_I4},
+        {"INTEGER", VT_I4},
+        {"INT", VT_I4},
+        {"COUNTER", VT_I4},
+        {"AUTOINCREMENT", VT_I4},
+        {"INTEGER4", VT_I4},
+        {"INT4", VT_I4},
+        {"MEDIUMINT", VT_I4},
+        {"SHORT", VT_I2},
+        {"SMALLINT", VT_I2},
+        {"INTEGER2", VT_I2},
+        {"INT2", VT_I2},
+        {"BYTE", VT_UI1},
+        {"TINYINT", VT_UI1},
+        {"INTEGER1", VT_UI1},
+        {"BIT", VT_BOOL},
+        {"BOOLEAN", VT_BOOL},
+        {"BOOL", VT_BOOL},
+        {"LOGICAL", VT_BOOL},
+        {"LOGICAL1", VT_BOOL},
+        {"YESNO", VT_BOOL},
+        {"SINGLE", VT_R4},
+        {"REAL", VT_R4},
+        {"FLOAT4", VT_R4},
+        {"IEEESINGLE", VT_R4},
+        {"DOUBLE", VT_R8},
+        {"FLOAT", VT_R8},
+        {"FLOAT8", VT_R8},
+        {"IEEEDOUBLE", VT_R8},
+        {"NUMBER", VT_R8},
+        {"NUMERIC", VT_R8},
+        {"DECIMAL", VT_R8},
+        {"DATETIME", VT_DATE},
+        {"DATE", VT_DATE},
+        {"TIME", VT_DATE},
+        {"TIMESTAMP", VT_DATE},
+        {"SMALLDATETIME", VT_DATE},
+        {"TEXT", VT_BSTR},
+        {"VARCHAR", VT_BSTR},
+        {"CHAR", VT_BSTR},
+        {"CHARACTER", VT_BSTR},
+        {"NVARCHAR", VT_BSTR},
+        {"NCHAR", VT_BSTR},
+        {"STRING", VT_BSTR},
+        {"ALPHANUMERIC", VT_BSTR},
+        {"LONGTEXT", VT_BSTR},
+        {"LONGCHAR", VT_BSTR},
+        {"MEMO", VT_BSTR},
+        {"NOTE", VT_BSTR},
+        {"NTEXT", VT_BSTR},
+        {"CLOB", VT_BSTR},
+        {"CURRENCY", VT_CY},
+        {"MONEY", VT_CY},
+        {"SMALLMONEY", VT_CY},
     };
     const std::string word = UpperFirstWord(declaredType);
     for (const auto& [name, kind] : kTypes)
@@ -315,9 +348,8 @@ bool CoerceToKind(const CFieldValue& value, VariantKind kind, CFieldValue& out, 
         out = value.IsText() ? value : CFieldValue::Text(value.ToText());
         return true;
     }
-    if (kind == VT_EMPTY || !(kind == VT_I2 || kind == VT_I4 || kind == VT_UI1 ||
-                              kind == VT_BOOL || kind == VT_R4 || kind == VT_R8 ||
-                              kind == VT_CY || kind == VT_DATE)) {
+    if (kind == VT_EMPTY || !(kind == VT_I2 || kind == VT_I4 || kind == VT_UI1 || kind == VT_BOOL ||
+                              kind == VT_R4 || kind == VT_R8 || kind == VT_CY || kind == VT_DATE)) {
         out = value;  // no declared kind: stored as it is
         return true;
     }
@@ -346,29 +378,22 @@ bool CoerceToKind(const CFieldValue& value, VariantKind kind, CFieldValue& out, 
             break;
         out = CFieldValue::Byte(static_cast<uint8_t>(RoundHalfEven(number)));
         return true;
-    case VT_BOOL:
-        out = CFieldValue::Bool(number != 0.0);
-        return true;
+    case VT_BOOL: out = CFieldValue::Bool(number != 0.0); return true;
     case VT_R4:
         if (std::fabs(number) > std::numeric_limits<float>::max())
             break;
         out = CFieldValue::Single(static_cast<float>(number));
         return true;
-    case VT_R8:
-        out = CFieldValue::Double(number);
-        return true;
+    case VT_R8: out = CFieldValue::Double(number); return true;
     case VT_CY:
         if (std::fabs(number) > 922337203685477.0)
             break;
-        out = value.Kind() == VT_CY ? value : CFieldValue::Currency(RoundHalfEven(number * 10000.0));
+        out =
+            value.Kind() == VT_CY ? value : CFieldValue::Currency(RoundHalfEven(number * 10000.0));
         return true;
-    case VT_DATE:
-        out = CFieldValue::Date(number);
-        return true;
-    default:
-        break;
+    case VT_DATE: out = CFieldValue::Date(number); return true;
+    default: break;
     }
     error = "Overflow: " + value.ToText() + " does not fit the column";
     return false;
 }
-

@@ -44,15 +44,15 @@ std::string VariantKindName(VariantKind kind);
 
 class CFieldValue {
 public:
-    CFieldValue() = default;  // empty
-    CFieldValue(int32_t value);             // 32-bit integer
+    CFieldValue() = default;     // empty
+    CFieldValue(int32_t value);  // 32-bit integer
     // Wider integers (and colours, counts): 32-bit when they fit, else double precision.
     CFieldValue(int64_t value);
     CFieldValue(uint32_t value);
-    CFieldValue(bool value);                // boolean
-    CFieldValue(double value);              // double precision
-    CFieldValue(const char* text);          // text
-    CFieldValue(std::string text);          // text
+    CFieldValue(bool value);                  // boolean
+    CFieldValue(double value);                // double precision
+    CFieldValue(const char* text);            // text
+    CFieldValue(std::string text);            // text
     CFieldValue(const AutomationDate& date);  // date; a null or invalid date is null
 
     static CFieldValue Null();
@@ -89,7 +89,7 @@ public:
     // The raw payload as text: the text itself, or the number in C-locale notation (integers
     // in decimal, reals in their shortest exact form). Not VariantToText: no "NULL".
     std::string ToText() const;
-    int64_t CurrencyValue() const;  // ten-thousandths; 0 unless currency
+    int64_t CurrencyValue() const;                      // ten-thousandths; 0 unless currency
     const std::string& Bytes() const { return text_; }  // payload of texts and other kinds
 
     bool operator==(const CFieldValue& other) const;

@@ -19,8 +19,7 @@ constexpr int kCopyIdentifierLimit = 49;  // characters of a duplicate's identif
 
 CItemStore::CItemStore(CDovaneDatabase& database)
     : database_(database), rows_(database), lookup_(database)
-{
-}
+{}
 
 void CItemStore::Clear()
 {
@@ -84,8 +83,8 @@ bool CItemStore::MoveItem(bool forward)
     const int step = forward ? 1 : -1;
     if (positioned_) {
         // Follow the dataset's rows (the entries read by the last load), over removed ones.
-        for (int row = std::min(current_.index, loadedCount_) + step; row >= 0 && row < loadedCount_;
-             row += step) {
+        for (int row = std::min(current_.index, loadedCount_) + step;
+             row >= 0 && row < loadedCount_; row += step) {
             if (!IsRemoved(items_[row].state))
                 return ShowItem(row);
         }
@@ -222,9 +221,9 @@ int CItemStore::FindItemIndex(int32_t itemId) const
 {
     // The loaded entries are in ITEM_ID order; entries appended since follow them.
     const auto loadedEnd = items_.begin() + std::min<size_t>(loadedCount_, items_.size());
-    const auto found = std::lower_bound(
-        items_.begin(), loadedEnd, itemId,
-        [](const tagITEMID& entry, int32_t id) { return entry.ITEM_ID < id; });
+    const auto found =
+        std::lower_bound(items_.begin(), loadedEnd, itemId,
+                         [](const tagITEMID& entry, int32_t id) { return entry.ITEM_ID < id; });
     if (found != loadedEnd && found->ITEM_ID == itemId)
         return int(found - items_.begin());
     for (auto entry = loadedEnd; entry != items_.end(); ++entry) {
@@ -304,8 +303,8 @@ bool ReadDecimalNumber(const std::string& text, double& number)
     const size_t end = text.find_last_not_of(" \t") + 1;
     if (text[begin] == '+')
         ++begin;
-    const auto result = std::from_chars(text.data() + begin, text.data() + end, number,
-                                        std::chars_format::fixed);
+    const auto result =
+        std::from_chars(text.data() + begin, text.data() + end, number, std::chars_format::fixed);
     return result.ec == std::errc() && result.ptr == text.data() + end;
 }
 
@@ -345,8 +344,7 @@ bool CItemStore::SetItemValue(int32_t propertyId, const std::string& text, int32
         if (!record->noDate)
             record->VALUE_DATE = *date;
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -356,9 +354,10 @@ bool CItemStore::SetItemValue(int32_t propertyId, const std::string& text, int32
 bool CItemStore::LoadItems()
 {
     // The remembered entry is found again by its identifier: removed rows shift the indexes.
-    const int32_t rememberedId = IsIndex(rememberedIndex_) && !IsRemoved(items_[rememberedIndex_].state)
-                                     ? items_[rememberedIndex_].ITEM_ID
-                                     : 0;
+    const int32_t rememberedId =
+        IsIndex(rememberedIndex_) && !IsRemoved(items_[rememberedIndex_].state)
+            ? items_[rememberedIndex_].ITEM_ID
+            : 0;
     items_.clear();
     if (rows_.Read("SELECT * FROM ItemSet ORDER BY ITEM_ID;")) {
         CDbRecordset& rows = *rows_;
@@ -532,8 +531,7 @@ bool CItemStore::SaveEntry(int index, EntryUpdate& update, std::vector<int32_t>&
         }
         update.state = RecordDiscarded;
         break;
-    default:
-        break;
+    default: break;
     }
     if ((entry.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)) &&
         !IsRemoved(update.state) && update.itemId > 0) {
@@ -565,7 +563,8 @@ bool CItemStore::CollectNumericValues(int32_t itemId, std::vector<int32_t>& valu
 bool CItemStore::RemoveUnusedValues(const std::vector<int32_t>& valueIds)
 {
     for (int32_t valueId : valueIds) {
-        if (!lookup_.Read(SqlFormat("SELECT ITEMVALUE_ID FROM [ItemValues] WHERE VALUE_ID=%d;", valueId)))
+        if (!lookup_.Read(
+                SqlFormat("SELECT ITEMVALUE_ID FROM [ItemValues] WHERE VALUE_ID=%d;", valueId)))
             return false;
         if (lookup_.HasRow())
             continue;
@@ -694,10 +693,12 @@ bool CItemStore::SaveValueRow(tagVALUE& record, bool& skip)
         if (!rows_.Set("PROPERTY_ID", CFieldValue::Long(record.PROPERTY_ID)))
             return false;
         if (numeric)
-            return rows_.Set("VALUE_NUMBER", record.noNumber ? CFieldValue::Null()
-                                                             : CFieldValue::Single(record.VALUE_NUMBER));
-        return rows_.Set("VALUE_DATE", record.noDate ? CFieldValue::Null()
-                                                     : CFieldValue::Date(record.VALUE_DATE.Value()));
+            return rows_.Set("VALUE_NUMBER", record.noNumber
+                                                 ? CFieldValue::Null()
+                                                 : CFieldValue::Single(record.VALUE_NUMBER));
+        return rows_.Set("VALUE_DATE", record.noDate
+                                           ? CFieldValue::Null()
+                                           : CFieldValue::Date(record.VALUE_DATE.Value()));
     };
     if (record.state == RecordNew) {
         if (IsCopiedWithoutRow(record))
@@ -740,9 +741,9 @@ bool CItemStore::SaveItemValueRow(int32_t itemId, tagVALUE& record)
             return addRow();
         if (!rows_.OpenRow("ItemValues", "ITEMVALUE_ID", record.ITEMVALUE_ID))
             return false;
-        if (rows_.HasRow() && (!rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-                               !rows_.Set("VALUE_ID", CFieldValue::Long(record.VALUE_ID)) ||
-                               !rows_.Write()))
+        if (rows_.HasRow() &&
+            (!rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
+             !rows_.Set("VALUE_ID", CFieldValue::Long(record.VALUE_ID)) || !rows_.Write()))
             return false;
         record.state = RecordLoaded;
         return true;
@@ -763,8 +764,7 @@ bool CItemStore::SaveItemValueRow(int32_t itemId, tagVALUE& record)
         if (!hasValue || IsCopiedWithoutRow(record))
             return true;
         return addRow();
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -775,7 +775,8 @@ bool CItemStore::LoadLinks(int32_t itemId)
     if (itemId == 0 && copy_)
         return true;
     links_.clear();
-    if (!rows_.Read(SqlFormat("SELECT * FROM [Hyperlink] WHERE ITEM_ID=%d ORDER BY LINK_ID;", itemId)))
+    if (!rows_.Read(
+            SqlFormat("SELECT * FROM [Hyperlink] WHERE ITEM_ID=%d ORDER BY LINK_ID;", itemId)))
         return false;
     for (; !rows_->IsEOF(); rows_->MoveNext()) {
         tagLINK link;
@@ -836,8 +837,7 @@ bool CItemStore::SaveLinks(int32_t itemId)
                 }
                 link.state = RecordDiscarded;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         return true;
@@ -851,8 +851,9 @@ bool CItemStore::LoadDescription()
     if (copy_)
         return true;
     ClearDescription();
-    if (!rows_.Read(SqlFormat("SELECT * FROM [Descriptions] WHERE ITEM_ID=%d ORDER BY DESCRIPTION_ID;",
-                              current_.ITEM_ID)) ||
+    if (!rows_.Read(
+            SqlFormat("SELECT * FROM [Descriptions] WHERE ITEM_ID=%d ORDER BY DESCRIPTION_ID;",
+                      current_.ITEM_ID)) ||
         !rows_.HasRow())
         return false;
     descriptionId_ = rows_->GetValue("DESCRIPTION_ID").ToLong();
@@ -896,8 +897,7 @@ bool CItemStore::SaveDescription()
             id = 0;
             state = RecordNew;
             break;
-        default:
-            break;
+        default: break;
         }
         return true;
     });

@@ -39,7 +39,7 @@ struct tagITEMID {
 
 // One link of the current item to another item.
 struct tagLINK {
-    int32_t LINK_ID = 0;  // 0 until saved
+    int32_t LINK_ID = 0;       // 0 until saved
     int32_t ITEM_LINK_ID = 0;  // the linked item
     RecordState state = RecordLoaded;
 };
@@ -110,8 +110,8 @@ public:
     bool SetItemColour(int index, COLORREF colour, bool isText);
     // The entry's colours, only when they were read from or written to the dataset.
     bool GetItemColours(int32_t itemId, COLORREF& text, COLORREF& background) const;
-    int FindItemIndex(int32_t itemId) const;  // -1 when none
-    int32_t GetItemId(int index) const;       // -1 outside the list
+    int FindItemIndex(int32_t itemId) const;        // -1 when none
+    int32_t GetItemId(int index) const;             // -1 outside the list
     std::string GetItemIdentifier(int32_t itemId);  // read from the dataset; empty when none
     // Writes the New, Changed and Deleted entries (the current item's texts), their colours,
     // and removes the numeric and date values that the deleted items carried.

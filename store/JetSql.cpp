@@ -315,7 +315,8 @@ std::string CanonicalType(const std::string& upper, const std::string& size, boo
     case VT_DATE: return "DATETIME";
     case VT_CY: return "CURRENCY";
     case VT_BSTR: {
-        std::string type = IsMemoType(upper) ? "LONGTEXT" : "TEXT(" + (size.empty() ? "255" : size) + ")";
+        std::string type =
+            IsMemoType(upper) ? "LONGTEXT" : "TEXT(" + (size.empty() ? "255" : size) + ")";
         return hasCollation ? type : type + " COLLATE NOCASE";
     }
     default: return {};
@@ -345,7 +346,8 @@ Constraints ReadConstraints(std::vector<Token>& tokens, const std::vector<size_t
             }
             Blank(tokens, def[j], def[std::min(last, def.size() - 1)]);
             j = last;
-        } else if (IsWord(token, "PRIMARY") && j + 1 < def.size() && IsWord(tokens[def[j + 1]], "KEY")) {
+        } else if (IsWord(token, "PRIMARY") && j + 1 < def.size() &&
+                   IsWord(tokens[def[j + 1]], "KEY")) {
             found.primaryKey = true;
             found.keyTokens.emplace_back(def[j], def[j + 1]);
             ++j;
@@ -447,7 +449,8 @@ void RewriteAlterTable(std::vector<Token>& tokens, const std::vector<size_t>& si
     ++k;
     if (k < sig.size() && IsWord(tokens[sig[k]], "COLUMN"))
         ++k;
-    RewriteColumnDefinition(tokens, std::vector<size_t>(sig.begin() + static_cast<long>(k), sig.end()));
+    RewriteColumnDefinition(tokens,
+                            std::vector<size_t>(sig.begin() + static_cast<long>(k), sig.end()));
 }
 
 std::string Unquote(const Token& token)
@@ -607,7 +610,8 @@ SelectShape AnalyzeSelect(const std::string& sqliteSql)
     ++k;
     if (k + 1 < sig.size() && IsWord(tokens[sig[k]], "AS"))
         k += 2;
-    else if (k < sig.size() && tokens[sig[k]].kind == TokenKind::Word && !IsKeyword(tokens[sig[k]].text))
+    else if (k < sig.size() && tokens[sig[k]].kind == TokenKind::Word &&
+             !IsKeyword(tokens[sig[k]].text))
         ++k;
     if (k < sig.size() && !IsWord(tokens[sig[k]], "WHERE") && !IsWord(tokens[sig[k]], "ORDER"))
         return shape;
@@ -617,7 +621,8 @@ SelectShape AnalyzeSelect(const std::string& sqliteSql)
         depth += IsPunct(token, "(") ? 1 : (IsPunct(token, ")") ? -1 : 0);
         if (depth != 0)
             continue;
-        for (const char* word : {"GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WINDOW", "LIMIT"})
+        for (const char* word :
+             {"GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WINDOW", "LIMIT"})
             if (IsWord(token, word))
                 return shape;
     }

@@ -34,8 +34,8 @@ struct SelectShape {
     // A SELECT over one table, without DISTINCT, joins, grouping, compound parts or function
     // calls in its column list: its rows are rows of that table and can be written back.
     bool singleTable = false;
-    std::string table;          // the table's name without brackets or quotes
-    size_t columnListStart = 0; // offset just after the SELECT keyword
+    std::string table;           // the table's name without brackets or quotes
+    size_t columnListStart = 0;  // offset just after the SELECT keyword
 };
 
 SelectShape AnalyzeSelect(const std::string& sqliteSql);

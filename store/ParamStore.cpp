@@ -68,8 +68,7 @@ std::string ParamNameProblem(const std::string& name)
 
 CParamStore::CParamStore(CDovaneDatabase& database)
     : database_(database), rows_(database), cascade_(database), widths_(database)
-{
-}
+{}
 
 void CParamStore::Clear()
 {
@@ -282,8 +281,7 @@ bool CParamStore::LoadParams()
         params_.push_back(std::move(record));
     }
     ColourListTarget colours(params_, &tagPARAM::PROPERTY_ID, &tagPARAM::textColour,
-                             &tagPARAM::backgroundColour, &tagPARAM::colourFlags,
-                             &tagPARAM::state);
+                             &tagPARAM::backgroundColour, &tagPARAM::colourFlags, &tagPARAM::state);
     database_.LoadColors(COLOUR_OBJECT_PARAMETER, 0, colours);
     return !params_.empty();
 }
@@ -390,10 +388,10 @@ bool CParamStore::SaveParam(tagPARAM& record)
             return false;
         }
         break;
-    default:
-        break;
+    default: break;
     }
-    if ((record.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)) && !IsRemoved(record.state)) {
+    if ((record.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)) &&
+        !IsRemoved(record.state)) {
         if (!database_.SaveColor(COLOUR_OBJECT_PARAMETER, record.PROPERTY_ID, record.textColour,
                                  record.backgroundColour)) {
             ShowSaveFailure(database_);
@@ -443,7 +441,8 @@ bool CParamStore::ApplyTypeChange(int32_t propertyId, int32_t type)
     }
 
     if (type == TYPE_NUMERIC) {
-        if (!cascade_.OpenForUpdate(SqlFormat("SELECT * FROM [Footer] WHERE PROPERTY_ID=%d;", propertyId)))
+        if (!cascade_.OpenForUpdate(
+                SqlFormat("SELECT * FROM [Footer] WHERE PROPERTY_ID=%d;", propertyId)))
             return false;
         for (; !cascade_->IsEOF(); cascade_->MoveNext()) {
             if (!cascade_.Set("FORMULA_ID", CFieldValue::Long(2)) || !cascade_.Write())
@@ -500,8 +499,8 @@ bool CParamStore::ApplyDeletion(int32_t propertyId)
 // the first two, which are renumbered from 2 in order.
 bool CParamStore::AdjustColumnWidths(int32_t queryId, int32_t sortRank)
 {
-    if (!widths_.OpenForUpdate(SqlFormat("SELECT * FROM [Sizes] WHERE (QUERY_ID=%d) AND (COL_NUM=%d);",
-                                         queryId, sortRank + 2)))
+    if (!widths_.OpenForUpdate(SqlFormat(
+            "SELECT * FROM [Sizes] WHERE (QUERY_ID=%d) AND (COL_NUM=%d);", queryId, sortRank + 2)))
         return false;
     int32_t width = 0;
     if (widths_.HasRow()) {
@@ -524,7 +523,8 @@ bool CParamStore::AdjustColumnWidths(int32_t queryId, int32_t sortRank)
         if (!widths_.Set("COL_NUM", CFieldValue::Short(column)))
             return false;
         if (share != 0 &&
-            !widths_.Set("COL_SIZE", CFieldValue::Short(int16_t(widths_->GetValue("COL_SIZE").ToLong() + share))))
+            !widths_.Set("COL_SIZE", CFieldValue::Short(
+                                         int16_t(widths_->GetValue("COL_SIZE").ToLong() + share))))
             return false;
         if (!widths_.Write())
             return false;
@@ -563,10 +563,7 @@ bool CParamStore::LoadValues(int32_t propertyId)
     return loaded;
 }
 
-bool CParamStore::LoadChoices(int32_t propertyId)
-{
-    return LoadValueList(propertyId, choices_);
-}
+bool CParamStore::LoadChoices(int32_t propertyId) { return LoadValueList(propertyId, choices_); }
 
 bool CParamStore::SaveValues()
 {
@@ -606,8 +603,7 @@ bool CParamStore::SaveValue(tagVALUE& record)
         }
         record.state = RecordDiscarded;
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -621,7 +617,8 @@ bool CParamStore::IsValueUnused(int32_t valueId)
 
 std::string CParamStore::GetValueText(int32_t valueId)
 {
-    if (!rows_.Read(SqlFormat("SELECT * FROM [Values] WHERE VALUE_ID=%d;", valueId)) || !rows_.HasRow())
+    if (!rows_.Read(SqlFormat("SELECT * FROM [Values] WHERE VALUE_ID=%d;", valueId)) ||
+        !rows_.HasRow())
         return {};
     return CDbConnection::VariantToText(rows_->GetValue("VALUE_ANUM"));
 }

@@ -22,13 +22,13 @@ class CDovaneDatabase;
 
 // One parameter (a Property row).
 struct tagPARAM {
-    int32_t PROPERTY_ID = 0;             // 0 until saved
+    int32_t PROPERTY_ID = 0;              // 0 until saved
     int32_t TYPE_ID = TYPE_ALPHANUMERIC;  // ParamType
-    int32_t SORT_ORDER = 0;              // 0-based position in the user's order
+    int32_t SORT_ORDER = 0;               // 0-based position in the user's order
     RecordState state = RecordUnchanged;
-    uint32_t colourFlags = 0;            // ColourFlags
-    bool ALPHABETIC_ORDER = false;       // values listed by text instead of by identifier
-    uint32_t PRESCISION = 0;             // decimals shown for a numeric parameter (0..255)
+    uint32_t colourFlags = 0;       // ColourFlags
+    bool ALPHABETIC_ORDER = false;  // values listed by text instead of by identifier
+    uint32_t PRESCISION = 0;        // decimals shown for a numeric parameter (0..255)
     COLORREF backgroundColour = DefaultBackgroundColour();
     COLORREF textColour = DefaultTextColour();
     std::string PROPERTY_NAME;
@@ -39,17 +39,17 @@ inline constexpr uint32_t VALUE_COPIED_WITHOUT_ROW = 0x100;
 
 // One value of a parameter (Values screen), or one parameter's value of the current item.
 struct tagVALUE {
-    int32_t VALUE_ID = 0;       // 0 until saved; negative in an item value list: none chosen
-    int32_t ITEMVALUE_ID = 0;   // the ItemValues row giving the value to the current item
+    int32_t VALUE_ID = 0;      // 0 until saved; negative in an item value list: none chosen
+    int32_t ITEMVALUE_ID = 0;  // the ItemValues row giving the value to the current item
     int32_t PROPERTY_ID = 0;
-    int32_t TYPE_ID = 0;        // item value lists only
+    int32_t TYPE_ID = 0;  // item value lists only
     RecordState state = RecordUnchanged;
-    uint32_t flags = 0;         // ColourFlags, VALUE_COPIED_WITHOUT_ROW
+    uint32_t flags = 0;  // ColourFlags, VALUE_COPIED_WITHOUT_ROW
     COLORREF backgroundColour = DefaultBackgroundColour();
     COLORREF textColour = DefaultTextColour();
     float VALUE_NUMBER = 0.0f;
-    bool noNumber = false;      // the record has no number
-    bool noDate = false;        // the record has no date
+    bool noNumber = false;  // the record has no number
+    bool noDate = false;    // the record has no date
     AutomationDate VALUE_DATE;
     // The value's text; for an item value of a numeric or date parameter, the text shown for
     // it (never written to the dataset).
@@ -146,8 +146,8 @@ public:
     bool IsValueNameUnique(int index) const;  // as IsParamNameUnique
 
     // Read from the dataset.
-    bool IsValueUnused(int32_t valueId);         // no item carries the value
-    std::string GetValueText(int32_t valueId);   // empty when not found
+    bool IsValueUnused(int32_t valueId);        // no item carries the value
+    std::string GetValueText(int32_t valueId);  // empty when not found
     bool GetValue(int index, tagVALUE& out) const { return values_.GetValue(index, out); }
     bool PutValue(int index, const tagVALUE& in) { return values_.PutValue(index, in); }
 

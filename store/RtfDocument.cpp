@@ -5,8 +5,7 @@ bool RtfRun::SameFormat(const RtfRun& other) const
 {
     return bold == other.bold && italic == other.italic && underline == other.underline &&
            strike == other.strike && halfPoints == other.halfPoints &&
-           textColour == other.textColour && backColour == other.backColour &&
-           font == other.font;
+           textColour == other.textColour && backColour == other.backColour && font == other.font;
 }
 
 std::string RtfDocument::PlainText() const

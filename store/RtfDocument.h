@@ -16,10 +16,10 @@ struct RtfRun {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    std::string font;           // face name; empty: the reader's or viewer's default
-    int halfPoints = 0;         // font size in half points; 0: not given
-    int32_t textColour = -1;    // 0x00RRGGBB; -1: automatic (window text)
-    int32_t backColour = -1;    // 0x00RRGGBB; -1: none
+    std::string font;         // face name; empty: the reader's or viewer's default
+    int halfPoints = 0;       // font size in half points; 0: not given
+    int32_t textColour = -1;  // 0x00RRGGBB; -1: automatic (window text)
+    int32_t backColour = -1;  // 0x00RRGGBB; -1: none
 
     // Same character format (text aside): such neighbours are one run.
     bool SameFormat(const RtfRun& other) const;

@@ -45,11 +45,44 @@ struct FontEntry {
 
 // The control words the reader acts on.
 enum class Word {
-    Unknown, Rtf, AnsiCodePage, DefaultFont, FontTable, ColourTable, SkippedDestination,
-    TextDestination, Font, FontCharset, Red, Green, Blue, Bold, Italic, Underline, UnderlineNone,
-    Strike, Hidden, Plain, FontSize, TextColour, BackColour, ParagraphDefault, AlignLeft,
-    AlignCentre, AlignRight, AlignJustify, Paragraph, Section, Line, Tab, Cell, Row, Unicode,
-    FallbackCount, Binary, Character
+    Unknown,
+    Rtf,
+    AnsiCodePage,
+    DefaultFont,
+    FontTable,
+    ColourTable,
+    SkippedDestination,
+    TextDestination,
+    Font,
+    FontCharset,
+    Red,
+    Green,
+    Blue,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Hidden,
+    Plain,
+    FontSize,
+    TextColour,
+    BackColour,
+    ParagraphDefault,
+    AlignLeft,
+    AlignCentre,
+    AlignRight,
+    AlignJustify,
+    Paragraph,
+    Section,
+    Line,
+    Tab,
+    Cell,
+    Row,
+    Unicode,
+    FallbackCount,
+    Binary,
+    Character
 };
 
 struct WordInfo {
@@ -61,43 +94,116 @@ const std::unordered_map<std::string_view, WordInfo>& WordTable()
 {
     static const std::unordered_map<std::string_view, WordInfo> table = [] {
         std::unordered_map<std::string_view, WordInfo> t = {
-            {"rtf", {Word::Rtf}}, {"ansicpg", {Word::AnsiCodePage}},
-            {"deff", {Word::DefaultFont}}, {"fonttbl", {Word::FontTable}},
-            {"colortbl", {Word::ColourTable}}, {"f", {Word::Font}},
-            {"fcharset", {Word::FontCharset}}, {"red", {Word::Red}}, {"green", {Word::Green}},
-            {"blue", {Word::Blue}}, {"b", {Word::Bold}}, {"i", {Word::Italic}},
-            {"ulnone", {Word::UnderlineNone}}, {"strike", {Word::Strike}},
-            {"striked", {Word::Strike}}, {"v", {Word::Hidden}}, {"plain", {Word::Plain}},
-            {"fs", {Word::FontSize}}, {"cf", {Word::TextColour}}, {"cb", {Word::BackColour}},
-            {"chcbpat", {Word::BackColour}}, {"highlight", {Word::BackColour}},
-            {"pard", {Word::ParagraphDefault}}, {"ql", {Word::AlignLeft}},
-            {"qc", {Word::AlignCentre}}, {"qr", {Word::AlignRight}}, {"qj", {Word::AlignJustify}},
-            {"qd", {Word::AlignJustify}}, {"par", {Word::Paragraph}}, {"page", {Word::Paragraph}},
-            {"sect", {Word::Section}}, {"line", {Word::Line}}, {"tab", {Word::Tab}},
-            {"cell", {Word::Cell}}, {"nestcell", {Word::Cell}}, {"row", {Word::Row}},
-            {"u", {Word::Unicode}}, {"uc", {Word::FallbackCount}}, {"bin", {Word::Binary}},
-            {"bullet", {Word::Character, 0x2022}}, {"endash", {Word::Character, 0x2013}},
-            {"emdash", {Word::Character, 0x2014}}, {"lquote", {Word::Character, 0x2018}},
-            {"rquote", {Word::Character, 0x2019}}, {"ldblquote", {Word::Character, 0x201C}},
-            {"rdblquote", {Word::Character, 0x201D}}, {"enspace", {Word::Character, 0x2002}},
-            {"emspace", {Word::Character, 0x2003}}, {"qmspace", {Word::Character, 0x2005}},
+            {"rtf", {Word::Rtf}},
+            {"ansicpg", {Word::AnsiCodePage}},
+            {"deff", {Word::DefaultFont}},
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColourTable}},
+            {"f", {Word::Font}},
+            {"fcharset", {Word::FontCharset}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"b", {Word::Bold}},
+            {"i", {Word::Italic}},
+            {"ulnone", {Word::UnderlineNone}},
+            {"strike", {Word::Strike}},
+            {"striked", {Word::Strike}},
+            {"v", {Word::Hidden}},
+            {"plain", {Word::Plain}},
+            {"fs", {Word::FontSize}},
+            {"cf", {Word::TextColour}},
+            {"cb", {Word::BackColour}},
+            {"chcbpat", {Word::BackColour}},
+            {"highlight", {Word::BackColour}},
+            {"pard", {Word::ParagraphDefault}},
+            {"ql", {Word::AlignLeft}},
+            {"qc", {Word::AlignCentre}},
+            {"qr", {Word::AlignRight}},
+            {"qj", {Word::AlignJustify}},
+            {"qd", {Word::AlignJustify}},
+            {"par", {Word::Paragraph}},
+            {"page", {Word::Paragraph}},
+            {"sect", {Word::Section}},
+            {"line", {Word::Line}},
+            {"tab", {Word::Tab}},
+            {"cell", {Word::Cell}},
+            {"nestcell", {Word::Cell}},
+            {"row", {Word::Row}},
+            {"u", {Word::Unicode}},
+            {"uc", {Word::FallbackCount}},
+            {"bin", {Word::Binary}},
+            {"bullet", {Word::Character, 0x2022}},
+            {"endash", {Word::Character, 0x2013}},
+            {"emdash", {Word::Character, 0x2014}},
+            {"lquote", {Word::Character, 0x2018}},
+            {"rquote", {Word::Character, 0x2019}},
+            {"ldblquote", {Word::Character, 0x201C}},
+            {"rdblquote", {Word::Character, 0x201D}},
+            {"enspace", {Word::Character, 0x2002}},
+            {"emspace", {Word::Character, 0x2003}},
+            {"qmspace", {Word::Character, 0x2005}},
             // Texts that stand for list numbers and bullets, and a field's visible result.
-            {"pntext", {Word::TextDestination}}, {"listtext", {Word::TextDestination}},
-            {"fldrslt", {Word::TextDestination}}, {"field", {Word::TextDestination}},
+            {"pntext", {Word::TextDestination}},
+            {"listtext", {Word::TextDestination}},
+            {"fldrslt", {Word::TextDestination}},
+            {"field", {Word::TextDestination}},
         };
         for (std::string_view word : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulth",
-                                      "ulw", "ulwave", "ulhwave", "ululdbwave", "ulldash",
-                                      "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash"})
+                                      "ulw", "ulwave", "ulhwave", "ululdbwave", "ulldash", "ulthd",
+                                      "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash"})
             t.emplace(word, WordInfo{Word::Underline});
         // Groups whose content is never visible text of the document.
-        for (std::string_view word :
-             {"stylesheet", "info", "pict", "object", "objdata", "shp", "shppict", "nonshppict",
-              "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-              "footnote", "fldinst", "xe", "tc", "txe", "rxe", "listtable", "listoverridetable",
-              "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping", "datastore",
-              "latentstyles", "xmlnstbl", "mmathPr", "pn", "pgdsctbl", "filetbl", "fontemb",
-              "fontfile", "panose", "falt", "annotation", "atnid", "atnauthor", "bkmkstart",
-              "bkmkend", "template", "docvar", "userprops", "pgptbl", "listpicture"})
+        for (std::string_view word : {"stylesheet",
+                                      "info",
+                                      "pict",
+                                      "object",
+                                      "objdata",
+                                      "shp",
+                                      "shppict",
+                                      "nonshppict",
+                                      "header",
+                                      "headerl",
+                                      "headerr",
+                                      "headerf",
+                                      "footer",
+                                      "footerl",
+                                      "footerr",
+                                      "footerf",
+                                      "footnote",
+                                      "fldinst",
+                                      "xe",
+                                      "tc",
+                                      "txe",
+                                      "rxe",
+                                      "listtable",
+                                      "listoverridetable",
+                                      "revtbl",
+                                      "rsidtbl",
+                                      "generator",
+                                      "themedata",
+                                      "colorschememapping",
+                                      "datastore",
+                                      "latentstyles",
+                                      "xmlnstbl",
+                                      "mmathPr",
+                                      "pn",
+                                      "pgdsctbl",
+                                      "filetbl",
+                                      "fontemb",
+                                      "fontfile",
+                                      "panose",
+                                      "falt",
+                                      "annotation",
+                                      "atnid",
+                                      "atnauthor",
+                                      "bkmkstart",
+                                      "bkmkend",
+                                      "template",
+                                      "docvar",
+                                      "userprops",
+                                      "pgptbl",
+                                      "listpicture"})
             t.emplace(word, WordInfo{Word::SkippedDestination});
         return t;
     }();
@@ -164,10 +270,7 @@ private:
             finished_ = true;  // the document's outermost group is closed
     }
 
-    bool Skipping() const
-    {
-        return untrackedDepth_ > 0 || state_.destination == Destination::Skip;
-    }
+    bool Skipping() const { return untrackedDepth_ > 0 || state_.destination == Destination::Skip; }
 
     // ---- Tokens ---------------------------------------------------------------------------
     void ReadControl()
@@ -181,20 +284,12 @@ private:
         }
         ++pos_;
         switch (c) {
-        case '\'':
-            ReadHexCharacter();
-            break;
+        case '\'': ReadHexCharacter(); break;
         case '\\':
         case '{':
-        case '}':
-            Emit(char32_t(c));
-            break;
-        case '~':
-            Emit(0x00A0);
-            break;
-        case '_':
-            Emit(0x2011);
-            break;
+        case '}': Emit(char32_t(c)); break;
+        case '~': Emit(0x00A0); break;
+        case '_': Emit(0x2011); break;
         case '*':
             if (atGroupStart_)
                 starred_ = true;
@@ -307,26 +402,16 @@ private:
         switch (info.word) {
         case Word::Unknown:
         case Word::Rtf:
-        case Word::Binary:
-            break;
-        case Word::AnsiCodePage:
-            codePage_ = parameter;
-            break;
+        case Word::Binary: break;
+        case Word::AnsiCodePage: codePage_ = parameter; break;
         case Word::DefaultFont:
             defaultFont_ = parameter;
             formatDirty_ = true;
             break;
-        case Word::FontTable:
-            state_.destination = Destination::FontTable;
-            break;
-        case Word::ColourTable:
-            state_.destination = Destination::ColourTable;
-            break;
-        case Word::SkippedDestination:
-            state_.destination = Destination::Skip;
-            break;
-        case Word::TextDestination:
-            break;
+        case Word::FontTable: state_.destination = Destination::FontTable; break;
+        case Word::ColourTable: state_.destination = Destination::ColourTable; break;
+        case Word::SkippedDestination: state_.destination = Destination::Skip; break;
+        case Word::TextDestination: break;
         case Word::Font:
             if (state_.destination == Destination::FontTable)
                 BeginFontEntry(parameter);
@@ -337,58 +422,24 @@ private:
             if (state_.destination == Destination::FontTable && definingFont_)
                 SetCharset(*definingFont_, parameter);
             break;
-        case Word::Red:
-            SetColourComponent(16, parameter);
-            break;
-        case Word::Green:
-            SetColourComponent(8, parameter);
-            break;
-        case Word::Blue:
-            SetColourComponent(0, parameter);
-            break;
-        case Word::Bold:
-            SetFormat(state_.bold, on);
-            break;
-        case Word::Italic:
-            SetFormat(state_.italic, on);
-            break;
-        case Word::Underline:
-            SetFormat(state_.underline, on);
-            break;
-        case Word::UnderlineNone:
-            SetFormat(state_.underline, false);
-            break;
-        case Word::Strike:
-            SetFormat(state_.strike, on);
-            break;
-        case Word::Hidden:
-            state_.hidden = on;
-            break;
-        case Word::Plain:
-            ResetCharacterFormat();
-            break;
-        case Word::FontSize:
-            SetFormat(state_.halfPoints, std::clamp(parameter, 0, 3276));
-            break;
-        case Word::TextColour:
-            SetFormat(state_.textColour, parameter);
-            break;
-        case Word::BackColour:
-            SetFormat(state_.backColour, parameter);
-            break;
+        case Word::Red: SetColourComponent(16, parameter); break;
+        case Word::Green: SetColourComponent(8, parameter); break;
+        case Word::Blue: SetColourComponent(0, parameter); break;
+        case Word::Bold: SetFormat(state_.bold, on); break;
+        case Word::Italic: SetFormat(state_.italic, on); break;
+        case Word::Underline: SetFormat(state_.underline, on); break;
+        case Word::UnderlineNone: SetFormat(state_.underline, false); break;
+        case Word::Strike: SetFormat(state_.strike, on); break;
+        case Word::Hidden: state_.hidden = on; break;
+        case Word::Plain: ResetCharacterFormat(); break;
+        case Word::FontSize: SetFormat(state_.halfPoints, std::clamp(parameter, 0, 3276)); break;
+        case Word::TextColour: SetFormat(state_.textColour, parameter); break;
+        case Word::BackColour: SetFormat(state_.backColour, parameter); break;
         case Word::ParagraphDefault:
-        case Word::AlignLeft:
-            state_.alignment = RtfAlignment::Left;
-            break;
-        case Word::AlignCentre:
-            state_.alignment = RtfAlignment::Centre;
-            break;
-        case Word::AlignRight:
-            state_.alignment = RtfAlignment::Right;
-            break;
-        case Word::AlignJustify:
-            state_.alignment = RtfAlignment::Justify;
-            break;
+        case Word::AlignLeft: state_.alignment = RtfAlignment::Left; break;
+        case Word::AlignCentre: state_.alignment = RtfAlignment::Centre; break;
+        case Word::AlignRight: state_.alignment = RtfAlignment::Right; break;
+        case Word::AlignJustify: state_.alignment = RtfAlignment::Justify; break;
         case Word::Paragraph:
         case Word::Row:
             if (state_.destination == Destination::Text)
@@ -398,13 +449,9 @@ private:
             if (state_.destination == Destination::Text && !paragraph_.runs.empty())
                 EndParagraph();
             break;
-        case Word::Line:
-            AppendToDocument(U'\n');
-            break;
+        case Word::Line: AppendToDocument(U'\n'); break;
         case Word::Tab:
-        case Word::Cell:
-            AppendToDocument(U'\t');
-            break;
+        case Word::Cell: AppendToDocument(U'\t'); break;
         case Word::Unicode:
             if (hasParameter)
                 ReadUnicode(parameter);
@@ -412,9 +459,7 @@ private:
         case Word::FallbackCount:
             state_.fallbackSkip = std::clamp(parameter, 0, kMaxFallbackSkip);
             break;
-        case Word::Character:
-            AppendToDocument(info.character);
-            break;
+        case Word::Character: AppendToDocument(info.character); break;
         }
     }
 
@@ -511,18 +556,13 @@ private:
         if (Skipping())
             return;
         switch (state_.destination) {
-        case Destination::Text:
-            AppendToDocument(character);
-            break;
-        case Destination::FontTable:
-            AppendToFontName(character);
-            break;
+        case Destination::Text: AppendToDocument(character); break;
+        case Destination::FontTable: AppendToFontName(character); break;
         case Destination::ColourTable:
             if (character == U';')
                 EndColourEntry(true);
             break;
-        case Destination::Skip:
-            break;
+        case Destination::Skip: break;
         }
     }
 

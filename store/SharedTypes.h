@@ -13,9 +13,9 @@ enum RecordState : int32_t {
     RecordUnchanged = -1,  // a blank record, or a record after it was saved
     RecordNew = 0,         // no row yet
     RecordChanged = 1,
-    RecordDeleted = 2,     // the row exists, the user removed the record
-    RecordLoaded = 3,      // unchanged as loaded
-    RecordDiscarded = 4,   // a New record removed before any save; counts as deleted
+    RecordDeleted = 2,    // the row exists, the user removed the record
+    RecordLoaded = 3,     // unchanged as loaded
+    RecordDiscarded = 4,  // a New record removed before any save; counts as deleted
 };
 
 inline bool IsRemoved(RecordState state)

@@ -32,18 +32,12 @@ CFieldValue FromNumber(double value, VariantKind kind)
         if (IsWhole(value) && value >= 0.0 && value <= 255.0)
             return CFieldValue::Byte(static_cast<uint8_t>(value));
         return IntegerOrDouble(value);
-    case VT_BOOL:
-        return CFieldValue::Bool(value != 0.0);
-    case VT_R4:
-        return CFieldValue::Single(static_cast<float>(value));
-    case VT_R8:
-        return CFieldValue::Double(value);
-    case VT_CY:
-        return CFieldValue::Currency(std::llround(value * 10000.0));
-    case VT_DATE:
-        return CFieldValue::Date(value);
-    default:
-        return IntegerOrDouble(value);
+    case VT_BOOL: return CFieldValue::Bool(value != 0.0);
+    case VT_R4: return CFieldValue::Single(static_cast<float>(value));
+    case VT_R8: return CFieldValue::Double(value);
+    case VT_CY: return CFieldValue::Currency(std::llround(value * 10000.0));
+    case VT_DATE: return CFieldValue::Date(value);
+    default: return IntegerOrDouble(value);
     }
 }
 
@@ -60,8 +54,7 @@ VariantKind ColumnKind(sqlite3_stmt* statement, int column)
 CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kind)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return CFieldValue::Null();
+    case SQLITE_NULL: return CFieldValue::Null();
     case SQLITE_INTEGER: {
         const sqlite3_int64 value = sqlite3_column_int64(statement, column);
         if (kind == VT_BSTR)
@@ -92,7 +85,8 @@ CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kin
     }
     default: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        std::string data(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+        std::string data(bytes ? bytes : "",
+                         static_cast<size_t>(sqlite3_column_bytes(statement, column)));
         if (kind == VT_BSTR)
             return CFieldValue::Text(std::string(TextBeforeNul(data)));
         return CFieldValue::Other(VT_UNKNOWN, std::move(data));
@@ -112,14 +106,19 @@ std::string ColumnText(sqlite3_stmt* statement, int column)
 int BindFieldValue(sqlite3_stmt* statement, int index, const CFieldValue& value)
 {
     switch (value.Kind()) {
-    case VT_EMPTY: case VT_NULL:
-        return sqlite3_bind_null(statement, index);
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_UI1:
+    case VT_EMPTY:
+    case VT_NULL: return sqlite3_bind_null(statement, index);
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_UI1:
         return sqlite3_bind_int64(statement, index, static_cast<sqlite3_int64>(value.ToDouble()));
     case VT_R4:
-        return sqlite3_bind_double(statement, index, static_cast<double>(static_cast<float>(value.ToDouble())));
-    case VT_R8: case VT_DATE: case VT_CY:
-        return sqlite3_bind_double(statement, index, value.ToDouble());
+        return sqlite3_bind_double(statement, index,
+                                   static_cast<double>(static_cast<float>(value.ToDouble())));
+    case VT_R8:
+    case VT_DATE:
+    case VT_CY: return sqlite3_bind_double(statement, index, value.ToDouble());
     case VT_BSTR:
         return sqlite3_bind_text(statement, index, value.Bytes().data(),
                                  static_cast<int>(value.Bytes().size()), SQLITE_TRANSIENT);

@@ -30,8 +30,7 @@ void ShowSaveFailure(CDovaneDatabase& database)
 
 CStoreRecordset::CStoreRecordset(CDovaneDatabase& database)
     : database_(database), rows_(database.Connection())
-{
-}
+{}
 
 bool CStoreRecordset::Read(const std::string& sql)
 {

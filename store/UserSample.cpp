@@ -72,7 +72,8 @@ std::string EnsureUserSample(const std::string& templateDir, std::string& error)
     }
     const std::string source = TemplateSamplePath(templateDir);
     if (source.empty()) {
-        error = "there is no sample dataset in " + (templateDir.empty() ? "the template folder" : templateDir);
+        error = "there is no sample dataset in " +
+                (templateDir.empty() ? "the template folder" : templateDir);
         return {};
     }
     fs::create_directories(UserSampleFolder(), failure);

@@ -16,8 +16,7 @@ CAdvCalendar::CAdvCalendar(QWidget* parent, const QDate& start, const QString& c
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* today = buttons->addButton(tr("Today"), QDialogButtonBox::ResetRole);
-    connect(today, &QPushButton::clicked, this,
-            [this] { SetSelectedDate(QDate::currentDate()); });
+    connect(today, &QPushButton::clicked, this, [this] { SetSelectedDate(QDate::currentDate()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // A double click (or Enter) on a day chooses it at once.

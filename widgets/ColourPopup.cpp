@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kCell = 20;    // one colour cell, pixels
-constexpr int kMargin = 4;   // around the grid and between grid and "More colours..."
+constexpr int kCell = 20;   // one colour cell, pixels
+constexpr int kMargin = 4;  // around the grid and between grid and "More colours..."
 constexpr int kMoreHeight = 24;
 
 }  // namespace
@@ -21,26 +21,46 @@ constexpr int kMoreHeight = 24;
 const std::vector<CColourPopup::Entry>& CColourPopup::Palette()
 {
     static const std::vector<Entry> palette{
-        {RGB(0, 0, 0), "Black"},           {RGB(153, 51, 0), "Brown"},
-        {RGB(51, 51, 0), "Olive Green"},   {RGB(0, 51, 0), "Dark Green"},
-        {RGB(0, 51, 102), "Dark Teal"},    {RGB(0, 0, 128), "Dark Blue"},
-        {RGB(51, 51, 153), "Indigo"},      {RGB(51, 51, 51), "Gray-80%"},
-        {RGB(128, 0, 0), "Dark Red"},      {RGB(255, 102, 0), "Orange"},
-        {RGB(128, 128, 0), "Dark Yellow"}, {RGB(0, 128, 0), "Green"},
-        {RGB(0, 128, 128), "Teal"},        {RGB(0, 0, 255), "Blue"},
-        {RGB(102, 102, 153), "Blue-Gray"}, {RGB(128, 128, 128), "Gray-50%"},
-        {RGB(255, 0, 0), "Red"},           {RGB(255, 153, 0), "Light Orange"},
-        {RGB(153, 204, 0), "Lime"},        {RGB(51, 153, 102), "Sea Green"},
-        {RGB(51, 204, 204), "Aqua"},       {RGB(51, 102, 255), "Light Blue"},
-        {RGB(128, 0, 128), "Violet"},      {RGB(153, 153, 153), "Gray-40%"},
-        {RGB(255, 0, 255), "Pink"},        {RGB(255, 204, 0), "Gold"},
-        {RGB(255, 255, 0), "Yellow"},      {RGB(0, 255, 0), "Bright Green"},
-        {RGB(0, 255, 255), "Turquoise"},   {RGB(0, 204, 255), "Sky Blue"},
-        {RGB(153, 51, 102), "Plum"},       {RGB(192, 192, 192), "Gray-25%"},
-        {RGB(255, 153, 204), "Rose"},      {RGB(255, 204, 153), "Tan"},
-        {RGB(255, 255, 153), "Light Yellow"}, {RGB(204, 255, 204), "Light Green"},
-        {RGB(204, 255, 255), "Light Turquoise"}, {RGB(153, 204, 255), "Pale Blue"},
-        {RGB(204, 153, 255), "Lavender"},  {RGB(255, 255, 255), "White"},
+        {RGB(0, 0, 0), "Black"},
+        {RGB(153, 51, 0), "Brown"},
+        {RGB(51, 51, 0), "Olive Green"},
+        {RGB(0, 51, 0), "Dark Green"},
+        {RGB(0, 51, 102), "Dark Teal"},
+        {RGB(0, 0, 128), "Dark Blue"},
+        {RGB(51, 51, 153), "Indigo"},
+        {RGB(51, 51, 51), "Gray-80%"},
+        {RGB(128, 0, 0), "Dark Red"},
+        {RGB(255, 102, 0), "Orange"},
+        {RGB(128, 128, 0), "Dark Yellow"},
+        {RGB(0, 128, 0), "Green"},
+        {RGB(0, 128, 128), "Teal"},
+        {RGB(0, 0, 255), "Blue"},
+        {RGB(102, 102, 153), "Blue-Gray"},
+        {RGB(128, 128, 128), "Gray-50%"},
+        {RGB(255, 0, 0), "Red"},
+        {RGB(255, 153, 0), "Light Orange"},
+        {RGB(153, 204, 0), "Lime"},
+        {RGB(51, 153, 102), "Sea Green"},
+        {RGB(51, 204, 204), "Aqua"},
+        {RGB(51, 102, 255), "Light Blue"},
+        {RGB(128, 0, 128), "Violet"},
+        {RGB(153, 153, 153), "Gray-40%"},
+        {RGB(255, 0, 255), "Pink"},
+        {RGB(255, 204, 0), "Gold"},
+        {RGB(255, 255, 0), "Yellow"},
+        {RGB(0, 255, 0), "Bright Green"},
+        {RGB(0, 255, 255), "Turquoise"},
+        {RGB(0, 204, 255), "Sky Blue"},
+        {RGB(153, 51, 102), "Plum"},
+        {RGB(192, 192, 192), "Gray-25%"},
+        {RGB(255, 153, 204), "Rose"},
+        {RGB(255, 204, 153), "Tan"},
+        {RGB(255, 255, 153), "Light Yellow"},
+        {RGB(204, 255, 204), "Light Green"},
+        {RGB(204, 255, 255), "Light Turquoise"},
+        {RGB(153, 204, 255), "Pale Blue"},
+        {RGB(204, 153, 255), "Lavender"},
+        {RGB(255, 255, 255), "White"},
     };
     return palette;
 }
@@ -73,8 +93,8 @@ CColourPopup::CColourPopup(const QPoint& topLeft, COLORREF initial, QWidget* par
 
 QRect CColourPopup::CellRect(int index) const
 {
-    return QRect(kMargin + (index % kColumns) * kCell, kMargin + (index / kColumns) * kCell,
-                 kCell, kCell);
+    return QRect(kMargin + (index % kColumns) * kCell, kMargin + (index / kColumns) * kCell, kCell,
+                 kCell);
 }
 
 QRect CColourPopup::MoreRect() const

@@ -4,17 +4,13 @@ namespace {
 
 ScriptedCalendar* g_scripted = nullptr;
 
-QDate StartOrToday(const QDate& start)
-{
-    return start.isValid() ? start : QDate::currentDate();
-}
+QDate StartOrToday(const QDate& start) { return start.isValid() ? start : QDate::currentDate(); }
 
 }  // namespace
 
 CDovaneCalendarDlg::CDovaneCalendarDlg(QWidget* parent, const QDate& start)
     : CAdvCalendar(parent, StartOrToday(start), tr("Date"))
-{
-}
+{}
 
 std::optional<QDate> ChooseDate(QWidget* parent, const QDate& start)
 {

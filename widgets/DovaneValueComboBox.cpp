@@ -67,12 +67,8 @@ void CDovaneValueComboBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        afterErase_ = true;
-        break;
-    default:
-        afterErase_ = false;
-        break;
+    case Qt::Key_Delete: afterErase_ = true; break;
+    default: afterErase_ = false; break;
     }
     QComboBox::keyPressEvent(event);
 }

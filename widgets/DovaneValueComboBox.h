@@ -58,6 +58,6 @@ private:
     void Cancel();
 
     bool ended_ = false;
-    bool afterErase_ = false;  // the last key was Backspace or Delete: no completion
+    bool afterErase_ = false;   // the last key was Backspace or Delete: no completion
     bool typedInList_ = false;  // typed while the list was open, not moved in it since
 };

@@ -69,8 +69,7 @@ void CDovaneValueEditBox::keyPressEvent(QKeyEvent* event)
         }
         event->accept();
         return;
-    default:
-        break;
+    default: break;
     }
     if (droppingKeys_ && IsEditKey(event)) {
         event->accept();

@@ -45,7 +45,7 @@ private:
     void CheckEdit(const QString& text);
     void Finish();
 
-    QString accepted_;            // the last text that read as a number
-    bool droppingKeys_ = false;   // a keystroke was undone: drop the ones queued behind it
+    QString accepted_;           // the last text that read as a number
+    bool droppingKeys_ = false;  // a keystroke was undone: drop the ones queued behind it
     bool ended_ = false;
 };

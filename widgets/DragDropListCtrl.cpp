@@ -113,7 +113,7 @@ void CDragDropListCtrl::TrackDrag(const QPoint& at)
     if (row < 0)
         dropTarget_ = at.y() < 0 ? 0 : -1;  // above the list: the top; below the rows: the end
     else if (row <= dragSource_)
-        dropTarget_ = row;      // moving up: before the row under the pointer
+        dropTarget_ = row;  // moving up: before the row under the pointer
     else
         dropTarget_ = row + 1;  // moving down: after it
     viewport()->update();

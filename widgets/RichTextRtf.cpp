@@ -54,9 +54,8 @@ RtfRun RunOf(const QTextCharFormat& format, const QFont& defaultFont)
     if (family.isEmpty())
         family = defaultFont.family();
     run.font = family.toStdString();
-    const double points = format.hasProperty(QTextFormat::FontPointSize)
-                              ? format.fontPointSize()
-                              : defaultFont.pointSizeF();
+    const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                                         : defaultFont.pointSizeF();
     run.halfPoints = points > 0 ? int(std::lround(points * 2)) : 0;
     run.bold = format.fontWeight() >= QFont::Bold;
     run.italic = format.fontItalic();

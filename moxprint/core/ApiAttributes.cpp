@@ -117,8 +117,7 @@ int MoxGetCharset(HMOXDOC doc)
     return Read(doc, [](const MoxAttributes& a) { return int(a.charset); });
 }
 
-void MoxSetFontAttr(HMOXDOC doc, int alignment, int bold, int underlined, int italic,
-                    int strikeOut)
+void MoxSetFontAttr(HMOXDOC doc, int alignment, int bold, int underlined, int italic, int strikeOut)
 {
     Change(doc, [&](MoxAttributes& a) {
         a.alignment = uint8_t(alignment);

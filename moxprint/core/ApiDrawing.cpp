@@ -8,7 +8,10 @@
 
 namespace {
 
-MoxRect Requested(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return MoxRect{x1, y1, x2, y2}; }
+MoxRect Requested(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return MoxRect{x1, y1, x2, y2};
+}
 
 // A box-like object (box, ellipse, pie) with the current pen and fill over the resolved,
 // normalised rectangle.
@@ -123,7 +126,10 @@ int32_t MoxPie(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
     });
 }
 
-int MoxPolyLine(HMOXDOC doc, int32_t capacity) { return StartPoly<MoxPolyLineObject>(doc, capacity); }
+int MoxPolyLine(HMOXDOC doc, int32_t capacity)
+{
+    return StartPoly<MoxPolyLineObject>(doc, capacity);
+}
 
 int MoxPolygon(HMOXDOC doc, int32_t capacity) { return StartPoly<MoxPolygonObject>(doc, capacity); }
 

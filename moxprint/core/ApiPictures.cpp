@@ -19,10 +19,7 @@ int32_t Place(HMOXDOC doc, MoxRect rect, const PictureSource& source, int32_t fl
     });
 }
 
-PictureSource FromFile(const char* file)
-{
-    return {PictureSource::Kind::File, file, nullptr};
-}
+PictureSource FromFile(const char* file) { return {PictureSource::Kind::File, file, nullptr}; }
 
 PictureSource FromDib(const void* dib, size_t length = SIZE_MAX)
 {
@@ -44,7 +41,7 @@ auto CacheCall(Body&& body) noexcept -> decltype(body())
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -108,8 +105,8 @@ MOXAPI int32_t MoxRenderPictureResID(HMOXDOC doc, int32_t width, int32_t height,
     return Place(doc, {0, 0, width, height}, kResource, flags, false);
 }
 
-MOXAPI int32_t MoxRenderPictureResName(HMOXDOC doc, int32_t width, int32_t height,
-                                       void* module, const char* name, int32_t flags)
+MOXAPI int32_t MoxRenderPictureResName(HMOXDOC doc, int32_t width, int32_t height, void* module,
+                                       const char* name, int32_t flags)
 {
     (void)module;
     (void)name;
@@ -121,10 +118,7 @@ MOXAPI void MoxSetKeepPictureAspect(HMOXDOC doc, int on)
     MoxCall(doc, [&](MoxDocument& d) { d.attributes.keepPictureAspect = on ? 1 : 0; });
 }
 
-MOXAPI void MoxKeepBitmapAspect(HMOXDOC doc, int on)
-{
-    MoxSetKeepPictureAspect(doc, on);
-}
+MOXAPI void MoxKeepBitmapAspect(HMOXDOC doc, int on) { MoxSetKeepPictureAspect(doc, on); }
 
 MOXAPI void MoxSetDefaultPictureDPI(HMOXDOC doc, int dpiX, int dpiY)
 {
@@ -198,10 +192,7 @@ MOXAPI int32_t MoxGetPictureCacheSize(HMOXDOC doc)
     return CacheCall([] { return int32_t(PictureCache::Instance().LimitKb()); });
 }
 
-MOXAPI int32_t MoxGetPicCacheSize(HMOXDOC doc)
-{
-    return MoxGetPictureCacheSize(doc);
-}
+MOXAPI int32_t MoxGetPicCacheSize(HMOXDOC doc) { return MoxGetPictureCacheSize(doc); }
 
 MOXAPI int32_t MoxGetPictureCacheUsed(HMOXDOC doc)
 {
@@ -209,9 +200,6 @@ MOXAPI int32_t MoxGetPictureCacheUsed(HMOXDOC doc)
     return CacheCall([] { return int32_t(PictureCache::Instance().UsedKb()); });
 }
 
-MOXAPI int32_t MoxGetPicCacheUsed(HMOXDOC doc)
-{
-    return MoxGetPictureCacheUsed(doc);
-}
+MOXAPI int32_t MoxGetPicCacheUsed(HMOXDOC doc) { return MoxGetPictureCacheUsed(doc); }
 
-} // extern "C"
+}  // extern "C"

@@ -23,12 +23,15 @@ extern "C" {
 
 int MoxSetOutRect(HMOXDOC doc, const MoxRect* rect)
 {
-    return WithRect(doc, rect, [](MoxDocument& d, const MoxRect& r) { d.CurrentPage().outRect = r; });
+    return WithRect(doc, rect,
+                    [](MoxDocument& d, const MoxRect& r) { d.CurrentPage().outRect = r; });
 }
 
 void MoxSetOutRectSP(HMOXDOC doc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    MoxCall(doc, [&](MoxDocument& d) { d.CurrentPage().outRect = MoxRect{left, top, right, bottom}; });
+    MoxCall(doc, [&](MoxDocument& d) {
+        d.CurrentPage().outRect = MoxRect{left, top, right, bottom};
+    });
 }
 
 int MoxGetOutRect(HMOXDOC doc, MoxRect* rect)
@@ -53,12 +56,14 @@ int MoxGetPosRect(HMOXDOC doc, MoxRect* rect)
 
 int MoxSetPosRect(HMOXDOC doc, const MoxRect* rect)
 {
-    return WithRect(doc, rect, [](MoxDocument& d, const MoxRect& r) { d.CurrentPage().lastRect = r; });
+    return WithRect(doc, rect,
+                    [](MoxDocument& d, const MoxRect& r) { d.CurrentPage().lastRect = r; });
 }
 
 int32_t MoxGet(HMOXDOC doc, int32_t selector)
 {
-    return MoxCall(doc, 0, [&](MoxDocument& d) { return SelectorValue(d.CurrentPage(), selector); });
+    return MoxCall(doc, 0,
+                   [&](MoxDocument& d) { return SelectorValue(d.CurrentPage(), selector); });
 }
 
 void MoxSet(HMOXDOC doc, int32_t selector, int32_t value)

@@ -81,4 +81,4 @@ MOXAPI int MoxDefineFooter(HMOXDOC doc, int32_t x1, int32_t y1, int32_t x2, int3
     });
 }
 
-} // extern "C"
+}  // extern "C"

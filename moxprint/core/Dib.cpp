@@ -35,7 +35,7 @@ struct DibLayout {
     bool topDown = false;
     int bitCount = 0;
     uint32_t compression = kRgb;
-    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
     std::vector<QRgb> palette;
     size_t headerLength = 0;
     size_t bitsLength = 0;
@@ -86,7 +86,7 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
         layout.bitCount = U16(info, 10);
         if (layout.bitCount != 1 && layout.bitCount != 4 && layout.bitCount != 8 &&
             layout.bitCount != 24)
-            return std::nullopt; // the core header knows no other depths
+            return std::nullopt;  // the core header knows no other depths
     } else if (KnownInfoHeaderSize(headerSize) && info.size() >= headerSize) {
         layout.width = I32(info, 4);
         const int32_t height = I32(info, 8);
@@ -104,15 +104,15 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
     } else {
         return std::nullopt;
     }
-    if (planes != 1 || layout.width <= 0 || layout.height <= 0 ||
-        layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide ||
+    if (planes != 1 || layout.width <= 0 || layout.height <= 0 || layout.width > kMaxBitmapSide ||
+        layout.height > kMaxBitmapSide ||
         int64_t(layout.width) * layout.height > kMaxBitmapPixels ||
         !SupportedBitCount(layout.bitCount))
         return std::nullopt;
 
     size_t at = headerSize;
-    const bool bitFields = layout.compression == kBitFields ||
-                           layout.compression == kAlphaBitFields;
+    const bool bitFields =
+        layout.compression == kBitFields || layout.compression == kAlphaBitFields;
     if (bitFields) {
         if (layout.bitCount != 16 && layout.bitCount != 32)
             return std::nullopt;
@@ -134,13 +134,13 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
         if (layout.bitCount != 4 || layout.topDown)
             return std::nullopt;
     } else if (layout.compression != kRgb) {
-        return std::nullopt; // JPEG, PNG and others inside a DIB are not read
+        return std::nullopt;  // JPEG, PNG and others inside a DIB are not read
     }
 
     if (layout.bitCount <= 8) {
         const size_t full = size_t(1) << layout.bitCount;
         if (paletteCount > full)
-            return std::nullopt; // more colours than the pixels can name
+            return std::nullopt;  // more colours than the pixels can name
         paletteCount = paletteCount == 0 ? full : paletteCount;
     } else if (!core && paletteCount > 256) {
         return std::nullopt;
@@ -152,9 +152,9 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
         layout.palette.resize(size_t(1) << layout.bitCount, qRgb(0, 0, 0));
         for (size_t i = 0; i < paletteCount; ++i) {
             const size_t e = at + i * entrySize;
-            layout.palette[i] = qRgb(static_cast<unsigned char>(info[e + 2]),
-                                     static_cast<unsigned char>(info[e + 1]),
-                                     static_cast<unsigned char>(info[e]));
+            layout.palette[i] =
+                qRgb(static_cast<unsigned char>(info[e + 2]),
+                     static_cast<unsigned char>(info[e + 1]), static_cast<unsigned char>(info[e]));
         }
     }
     at += paletteCount * entrySize;
@@ -162,12 +162,12 @@ std::optional<DibLayout> ParseInfo(std::string_view info)
     layout.stride = ((size_t(layout.width) * layout.bitCount + 31) / 32) * 4;
     if (layout.compression == kRle8 || layout.compression == kRle4) {
         if (sizeImage > MaxRunLengthBytes(layout.width, layout.height))
-            return std::nullopt; // claims more than any encoding of these rows takes
-        layout.bitsLength = sizeImage; // 0: whatever follows
+            return std::nullopt;        // claims more than any encoding of these rows takes
+        layout.bitsLength = sizeImage;  // 0: whatever follows
     } else {
         layout.bitsLength = layout.stride * size_t(layout.height);
         if (sizeImage != 0 && sizeImage < layout.bitsLength)
-            return std::nullopt; // the rows its dimensions need do not fit its own image size
+            return std::nullopt;  // the rows its dimensions need do not fit its own image size
     }
     return layout;
 }
@@ -202,8 +202,8 @@ void DecodeRows(const DibLayout& layout, std::string_view bits, QImage& image, b
     }
     for (int row = 0; row < layout.height; ++row) {
         const int y = layout.topDown ? row : layout.height - 1 - row;
-        const auto* src = reinterpret_cast<const unsigned char*>(bits.data()) +
-                          size_t(row) * layout.stride;
+        const auto* src =
+            reinterpret_cast<const unsigned char*>(bits.data()) + size_t(row) * layout.stride;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < layout.width; ++x) {
             switch (layout.bitCount) {
@@ -213,10 +213,11 @@ void DecodeRows(const DibLayout& layout, std::string_view bits, QImage& image, b
             case 24: out[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
             case 16:
             case 32: {
-                const uint32_t pixel = layout.bitCount == 16
-                    ? uint32_t(src[2 * x] | (src[2 * x + 1] << 8))
-                    : uint32_t(src[4 * x]) | (uint32_t(src[4 * x + 1]) << 8) |
-                          (uint32_t(src[4 * x + 2]) << 16) | (uint32_t(src[4 * x + 3]) << 24);
+                const uint32_t pixel =
+                    layout.bitCount == 16
+                        ? uint32_t(src[2 * x] | (src[2 * x + 1] << 8))
+                        : uint32_t(src[4 * x]) | (uint32_t(src[4 * x + 1]) << 8) |
+                              (uint32_t(src[4 * x + 2]) << 16) | (uint32_t(src[4 * x + 3]) << 24);
                 if (layout.bitCount == 32 && layout.compression == kRgb) {
                     out[x] = qRgb((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255);
                 } else {
@@ -274,7 +275,7 @@ void DecodeRunLength(const DibLayout& layout, std::string_view bits, QImage& ima
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<DecodedBitmap> DecodeDib(std::string_view info, std::string_view bits)
 {
@@ -318,7 +319,8 @@ bool SplitBmpFile(std::string_view file, std::string_view& info, std::string_vie
         return false;
     const uint32_t offBits = U32(file, 10);
     const size_t rowsAt = offBits >= 14 + layout->headerLength && offBits < file.size()
-                              ? offBits : 14 + layout->headerLength;
+                              ? offBits
+                              : 14 + layout->headerLength;
     if (rowsAt > file.size())
         return false;
     bits = file.substr(rowsAt);
@@ -328,7 +330,7 @@ bool SplitBmpFile(std::string_view file, std::string_view& info, std::string_vie
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<DecodedBitmap> DecodeBmpFile(std::string_view file)
 {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 struct DecodedBitmap {
-    QImage image;     // RGB32, or ARGB32 when the bitmap carries alpha
-    int dpiX = 0;     // resolution stored in the bitmap, 0 when it stores none
+    QImage image;  // RGB32, or ARGB32 when the bitmap carries alpha
+    int dpiX = 0;  // resolution stored in the bitmap, 0 when it stores none
     int dpiY = 0;
 };
 

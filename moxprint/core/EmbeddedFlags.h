@@ -9,8 +9,8 @@
 #include <string_view>
 
 struct EmbeddedFlags {
-    size_t textStart = 0; // where the text to place begins
-    bool oneCall = false; // restore the attributes after the call
+    size_t textStart = 0;  // where the text to place begins
+    bool oneCall = false;  // restore the attributes after the call
 };
 
 // Reads the flags block of `text` (if any) and applies its keywords to `attributes`.

@@ -70,9 +70,9 @@ bool DrawAsText(QPainter& painter, const FontFace& face, double unitsPerFontUnit
 
 }  // namespace
 
-void FillGlyphRun(QPainter& painter, const FontFace& face, double unitsPerFontUnit,
-                  QPointF origin, const std::u32string& characters,
-                  const std::vector<double>& x, const QColor& colour)
+void FillGlyphRun(QPainter& painter, const FontFace& face, double unitsPerFontUnit, QPointF origin,
+                  const std::u32string& characters, const std::vector<double>& x,
+                  const QColor& colour)
 {
     if (DrawAsText(painter, face, unitsPerFontUnit, origin, characters, x, colour))
         return;

@@ -16,9 +16,9 @@
 // Fills the glyphs of `characters` on the base line through `origin`: glyph i starts at
 // origin.x + x[i] (painter units, x grows to the right, y downwards); `unitsPerFontUnit` scales
 // the outlines from font units to painter units.
-void FillGlyphRun(QPainter& painter, const FontFace& face, double unitsPerFontUnit,
-                  QPointF origin, const std::u32string& characters,
-                  const std::vector<double>& x, const QColor& colour);
+void FillGlyphRun(QPainter& painter, const FontFace& face, double unitsPerFontUnit, QPointF origin,
+                  const std::u32string& characters, const std::vector<double>& x,
+                  const QColor& colour);
 
 // The characters of a UTF-8 text.
 std::u32string DecodeCharacters(std::string_view text);

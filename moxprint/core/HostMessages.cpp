@@ -7,10 +7,9 @@
 namespace {
 
 constexpr std::array<const char*, kMoxMessageCount> kNames{
-    ")/$%!MoxDestroyWindow", ")/$%!MoxPrint",      ")/$%!MoxAutoPageBreak",
-    ")/$%!MoxPrintNewPage",  ")/$%!MoxPrintDevData", ")/$%!MoxHelp",
-    ")/$%!MoxCloseWindow",   ")/$%!MoxObjectClicked", ")/$%!MoxUDOPaint",
-    ")/$%!MoxBeforeMail",    ")/$%!MoxAfterMail",   ")/$%!MoxCanClose",
+    ")/$%!MoxDestroyWindow", ")/$%!MoxPrint",      ")/$%!MoxAutoPageBreak", ")/$%!MoxPrintNewPage",
+    ")/$%!MoxPrintDevData",  ")/$%!MoxHelp",       ")/$%!MoxCloseWindow",   ")/$%!MoxObjectClicked",
+    ")/$%!MoxUDOPaint",      ")/$%!MoxBeforeMail", ")/$%!MoxAfterMail",     ")/$%!MoxCanClose",
 };
 
 }  // namespace

@@ -116,7 +116,7 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<FontFace> FontFace::FromFile(const std::string& path, int faceIndex)
 {
@@ -218,8 +218,8 @@ FontFace::Glyph FontFace::LoadGlyph(char32_t character) const
     std::lock_guard lock(LibraryMutex());
     Glyph glyph;
     glyph.index = FT_Get_Char_Index(face_, character);
-    if (FT_Load_Glyph(face_, glyph.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING |
-                                              FT_LOAD_NO_BITMAP) != 0)
+    if (FT_Load_Glyph(face_, glyph.index,
+                      FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         return glyph;
     const FT_GlyphSlot slot = face_->glyph;
     glyph.advance = static_cast<int>(slot->metrics.horiAdvance);
@@ -234,7 +234,8 @@ FontFace::Glyph FontFace::LoadGlyph(char32_t character) const
         if (FT_Outline_Decompose(&slot->outline, &funcs, &sink) == 0) {
             sink.path.closeSubpath();
             sink.path.setFillRule((slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL)
-                                      ? Qt::OddEvenFill : Qt::WindingFill);
+                                      ? Qt::OddEvenFill
+                                      : Qt::WindingFill);
             glyph.outline = sink.path;
         }
     }
@@ -252,8 +253,8 @@ std::shared_ptr<const LayoutFont> LayoutFont::Get(const std::string& family, int
     return GetForEm(family, EmForPoints(sizePoints), bold, italic);
 }
 
-std::shared_ptr<const LayoutFont> LayoutFont::GetForEm(const std::string& family, int em,
-                                                       bool bold, bool italic)
+std::shared_ptr<const LayoutFont> LayoutFont::GetForEm(const std::string& family, int em, bool bold,
+                                                       bool italic)
 {
     static std::mutex mutex;
     static std::map<std::tuple<std::string, int, bool, bool>, std::shared_ptr<const LayoutFont>>
@@ -284,20 +285,14 @@ LayoutFont::LayoutFont(std::shared_ptr<FontFace> face, int em, bool italic)
     externalLeading_ = std::max(0, Scale(face_->HheaLineGap() - (typoSpan - hheaSpan)));
 }
 
-double LayoutFont::ScaleFactor() const
-{
-    return static_cast<double>(em_) / face_->UnitsPerEm();
-}
+double LayoutFont::ScaleFactor() const { return static_cast<double>(em_) / face_->UnitsPerEm(); }
 
 int LayoutFont::Scale(int fontUnits) const
 {
     return static_cast<int>(std::lround(fontUnits * ScaleFactor()));
 }
 
-int LayoutFont::Width(char32_t character) const
-{
-    return Scale(face_->GlyphOf(character).advance);
-}
+int LayoutFont::Width(char32_t character) const { return Scale(face_->GlyphOf(character).advance); }
 
 int LayoutFont::CSpacing(char32_t character) const
 {
@@ -309,8 +304,11 @@ char32_t NextCharacter(std::string_view text, size_t& pos)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4 : 0;
+    int length = lead < 0x80         ? 1
+                 : (lead >> 5) == 6  ? 2
+                 : (lead >> 4) == 14 ? 3
+                 : (lead >> 3) == 30 ? 4
+                                     : 0;
     if (length > 1 && pos + length <= text.size()) {
         char32_t value = lead & (0x7F >> length);
         bool valid = true;

@@ -21,10 +21,10 @@ struct FT_FaceRec_;
 class FontFace {
 public:
     struct Glyph {
-        unsigned index = 0;      // glyph index in the face, 0 = the missing-glyph box
-        int advance = 0;         // advance width
-        int rightEdge = 0;       // left side bearing + glyph box width (xMax of the outline)
-        QPainterPath outline;    // y grows upwards, origin on the base line at the pen position
+        unsigned index = 0;    // glyph index in the face, 0 = the missing-glyph box
+        int advance = 0;       // advance width
+        int rightEdge = 0;     // left side bearing + glyph box width (xMax of the outline)
+        QPainterPath outline;  // y grows upwards, origin on the base line at the pen position
     };
 
     // The face fontconfig matches for the family name with that weight and slant; never null
@@ -80,8 +80,8 @@ public:
     static std::shared_ptr<const LayoutFont> Get(const std::string& family, int sizePoints,
                                                  bool bold, bool italic);
     // The same face at an em size given directly in layout units (at least 1).
-    static std::shared_ptr<const LayoutFont> GetForEm(const std::string& family, int em,
-                                                      bool bold, bool italic);
+    static std::shared_ptr<const LayoutFont> GetForEm(const std::string& family, int em, bool bold,
+                                                      bool italic);
     // Em size in layout units of a size in points.
     static int EmForPoints(int sizePoints);
 

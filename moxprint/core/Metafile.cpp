@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr uint32_t kEnhancedSignature = 0x464D4520; // " EMF"
+constexpr uint32_t kEnhancedSignature = 0x464D4520;  // " EMF"
 constexpr int kMaxObjects = 65535;
 constexpr int kMaxSavedStates = 1024;
 // The largest frame side accepted, in 0.1 mm: what the engine's 32-bit coordinates can hold.
@@ -36,9 +36,17 @@ public:
     void Seek(size_t at) { at_ = at; }
     void Skip(size_t n) { at_ += n; }
     uint8_t U8() { return at_ < data_.size() ? static_cast<uint8_t>(data_[at_++]) : (at_++, 0); }
-    uint16_t U16() { uint16_t lo = U8(); return static_cast<uint16_t>(lo | (U8() << 8)); }
+    uint16_t U16()
+    {
+        uint16_t lo = U8();
+        return static_cast<uint16_t>(lo | (U8() << 8));
+    }
     int16_t I16() { return static_cast<int16_t>(U16()); }
-    uint32_t U32() { uint32_t lo = U16(); return lo | (uint32_t(U16()) << 16); }
+    uint32_t U32()
+    {
+        uint32_t lo = U16();
+        return lo | (uint32_t(U16()) << 16);
+    }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32()
     {
@@ -65,21 +73,21 @@ QColor ColourOf(uint32_t colorRef)
 }
 
 struct PenSpec {
-    int style = 0;        // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
-    double width = 0;     // logical units; 0 = one device pixel
+    int style = 0;     // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
+    double width = 0;  // logical units; 0 = one device pixel
     QColor colour = Qt::black;
 };
 
 struct BrushSpec {
-    int style = 0;        // 0 solid, 1 none, 2 hatched, 3 pattern
+    int style = 0;  // 0 solid, 1 none, 2 hatched, 3 pattern
     QColor colour = Qt::white;
     int hatch = 0;
     QImage pattern;
 };
 
 struct FontSpec {
-    int height = 0;       // logical units; negative = character height, positive = cell height
-    int escapement = 0;   // tenths of a degree
+    int height = 0;      // logical units; negative = character height, positive = cell height
+    int escapement = 0;  // tenths of a degree
     int weight = 400;
     bool italic = false;
     std::string face = "Arial";
@@ -104,8 +112,9 @@ struct DrawState {
 
 Qt::BrushStyle HatchPattern(int hatch)
 {
-    static constexpr Qt::BrushStyle kPatterns[] = {Qt::HorPattern, Qt::VerPattern,
-        Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    static constexpr Qt::BrushStyle kPatterns[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                   Qt::BDiagPattern, Qt::FDiagPattern,
+                                                   Qt::CrossPattern, Qt::DiagCrossPattern};
     return hatch >= 0 && hatch < 6 ? kPatterns[hatch] : Qt::SolidPattern;
 }
 
@@ -121,8 +130,8 @@ std::u32string Utf16(std::string_view bytes)
 {
     std::u32string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t unit = static_cast<unsigned char>(bytes[i]) |
-                        (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        char32_t unit =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
             const char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
                                  (static_cast<unsigned char>(bytes[i + 3]) << 8);
@@ -142,11 +151,10 @@ public:
     Player(QPainter& painter, int objectCount)
         : painter_(painter), base_(painter.transform()),
           objects_(static_cast<size_t>(std::clamp(objectCount, 0, kMaxObjects)))
-    {
-    }
+    {}
 
     DrawState state;
-    QTransform toTarget; // device space of the file to painter coordinates
+    QTransform toTarget;  // device space of the file to painter coordinates
 
     // Windows metafiles: a new object takes the lowest free slot.
     void CreateInFreeSlot(GdiObject object)
@@ -215,7 +223,8 @@ public:
     {
         // Negative: that many states back; positive: the state with that number.
         size_t keep = relative < 0 ? (saved_.size() >= size_t(-int64_t(relative))
-                                          ? saved_.size() - size_t(-int64_t(relative)) : SIZE_MAX)
+                                          ? saved_.size() - size_t(-int64_t(relative))
+                                          : SIZE_MAX)
                                    : size_t(relative) - 1;
         if (relative == 0 || keep >= saved_.size())
             return;
@@ -230,11 +239,26 @@ public:
     {
         double sx = 1, sy = 1;
         switch (state.mapMode) {
-        case 2: sx = sy = 0.1 * pixelsPerMm_; sy = -sy; break;        // 0.1 mm, y up
-        case 3: sx = sy = 0.01 * pixelsPerMm_; sy = -sy; break;       // 0.01 mm
-        case 4: sx = sy = 0.254 * pixelsPerMm_; sy = -sy; break;      // 0.01 inch
-        case 5: sx = sy = 0.0254 * pixelsPerMm_; sy = -sy; break;     // 0.001 inch
-        case 6: sx = sy = 25.4 / 1440 * pixelsPerMm_; sy = -sy; break; // twips
+        case 2:
+            sx = sy = 0.1 * pixelsPerMm_;
+            sy = -sy;
+            break;  // 0.1 mm, y up
+        case 3:
+            sx = sy = 0.01 * pixelsPerMm_;
+            sy = -sy;
+            break;  // 0.01 mm
+        case 4:
+            sx = sy = 0.254 * pixelsPerMm_;
+            sy = -sy;
+            break;  // 0.01 inch
+        case 5:
+            sx = sy = 0.0254 * pixelsPerMm_;
+            sy = -sy;
+            break;  // 0.001 inch
+        case 6:
+            sx = sy = 25.4 / 1440 * pixelsPerMm_;
+            sy = -sy;
+            break;  // twips
         case 7:
         case 8:
             sx = state.windowExt.x() ? state.viewportExt.x() / state.windowExt.x() : 1;
@@ -263,9 +287,9 @@ public:
         if (state.pen.style == 5)
             return Qt::NoPen;
         QPen pen(state.pen.colour);
-        pen.setWidthF(state.pen.width); // 0 = cosmetic, one device pixel
+        pen.setWidthF(state.pen.width);  // 0 = cosmetic, one device pixel
         static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-            Qt::DashDotLine, Qt::DashDotDotLine};
+                                                   Qt::DashDotLine, Qt::DashDotDotLine};
         pen.setStyle(state.pen.style >= 0 && state.pen.style < 5 ? kStyles[state.pen.style]
                                                                  : Qt::SolidLine);
         return pen;
@@ -275,8 +299,8 @@ public:
         switch (state.brush.style) {
         case 1: return Qt::NoBrush;
         case 2: return QBrush(state.brush.colour, HatchPattern(state.brush.hatch));
-        case 3: return state.brush.pattern.isNull() ? QBrush(Qt::black)
-                                                    : QBrush(state.brush.pattern);
+        case 3:
+            return state.brush.pattern.isNull() ? QBrush(Qt::black) : QBrush(state.brush.pattern);
         default: return QBrush(state.brush.colour);
         }
     }
@@ -445,12 +469,12 @@ FontSpec ReadFont16(Reader& r)
 {
     FontSpec font;
     font.height = r.I16();
-    r.I16(); // width
+    r.I16();  // width
     font.escapement = r.I16();
-    r.I16(); // orientation
+    r.I16();  // orientation
     font.weight = r.I16();
     font.italic = r.U8() != 0;
-    r.Skip(7); // underline, strike-out, character set, precisions, quality, pitch
+    r.Skip(7);  // underline, strike-out, character set, precisions, quality, pitch
     std::string face;
     for (int i = 0; i < 32; ++i) {
         const char c = static_cast<char>(r.U8());
@@ -504,7 +528,11 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
 {
     auto& s = player.state;
     switch (function) {
-    case 0x020B: { const double y = r.I16(); s.windowOrg = QPointF(r.I16(), y); break; }
+    case 0x020B: {
+        const double y = r.I16();
+        s.windowOrg = QPointF(r.I16(), y);
+        break;
+    }
     case 0x020C: {
         const double y = r.I16();
         const double x = r.I16();
@@ -517,7 +545,7 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
     case 0x02FA: player.CreateInFreeSlot(ReadWindowsPen(r)); break;
     case 0x02FC: player.CreateInFreeSlot(ReadWindowsBrush(r)); break;
     case 0x02FB: player.CreateInFreeSlot(ReadFont16(r)); break;
-    case 0x0142: { // pattern brush from a DIB
+    case 0x0142: {  // pattern brush from a DIB
         r.U16();
         r.U16();
         BrushSpec brush;
@@ -527,7 +555,9 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
         player.CreateInFreeSlot(brush);
         break;
     }
-    case 0x00F7: case 0x01F9: case 0x06FF: player.CreateInFreeSlot(std::monostate{}); break;
+    case 0x00F7:
+    case 0x01F9:
+    case 0x06FF: player.CreateInFreeSlot(std::monostate{}); break;
     case 0x012D: player.Select(r.U16()); break;
     case 0x01F0: player.Delete(r.U16()); break;
     case 0x0209: s.textColour = ColourOf(r.U32()); break;
@@ -535,10 +565,26 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
     case 0x0102: s.opaque = r.U16() == 2; break;
     case 0x012E: s.textAlign = r.U16(); break;
     case 0x0106: s.fillRule = r.U16() == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-    case 0x0214: { const double y = r.I16(); s.position = QPointF(r.I16(), y); break; }
-    case 0x0213: { const double y = r.I16(); player.LineTo(QPointF(r.I16(), y)); break; }
-    case 0x0325: { const int n = r.I16(); player.Polyline(ReadPoints16(r, std::max(0, n))); break; }
-    case 0x0324: { const int n = r.I16(); player.Polygon({ReadPoints16(r, std::max(0, n))}); break; }
+    case 0x0214: {
+        const double y = r.I16();
+        s.position = QPointF(r.I16(), y);
+        break;
+    }
+    case 0x0213: {
+        const double y = r.I16();
+        player.LineTo(QPointF(r.I16(), y));
+        break;
+    }
+    case 0x0325: {
+        const int n = r.I16();
+        player.Polyline(ReadPoints16(r, std::max(0, n)));
+        break;
+    }
+    case 0x0324: {
+        const int n = r.I16();
+        player.Polygon({ReadPoints16(r, std::max(0, n))});
+        break;
+    }
     case 0x0538: {
         const size_t polygons = std::min<size_t>(r.U16(), r.Remaining() / 2);
         std::vector<size_t> counts;
@@ -550,7 +596,8 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
         player.Polygon(shapes);
         break;
     }
-    case 0x041B: case 0x0418: {
+    case 0x041B:
+    case 0x0418: {
         const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
         const QRectF box(QPointF(left, top), QPointF(right, bottom));
         if (function == 0x041B)
@@ -565,7 +612,7 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
         player.Rectangle(QRectF(QPointF(left, top), QPointF(right, bottom)), w, h);
         break;
     }
-    case 0x0521: { // TEXTOUT: count, string (padded to words), y, x
+    case 0x0521: {  // TEXTOUT: count, string (padded to words), y, x
         const size_t count = r.U16();
         const std::string_view text = r.Bytes(r.Position(), count);
         r.Skip((count + 1) & ~size_t(1));
@@ -573,7 +620,7 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
         player.Text(QPointF(r.I16(), y), Latin1(text), {});
         break;
     }
-    case 0x0A32: { // EXTTEXTOUT: y, x, count, options, [rectangle], string, [distances]
+    case 0x0A32: {  // EXTTEXTOUT: y, x, count, options, [rectangle], string, [distances]
         const double y = r.I16();
         const double x = r.I16();
         const size_t count = r.U16();
@@ -589,7 +636,7 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
         player.Text(QPointF(x, y), Latin1(text), dx);
         break;
     }
-    case 0x0F43: { // STRETCHDIB
+    case 0x0F43: {  // STRETCHDIB
         r.U32();
         r.U16();
         const double sh = r.I16(), sw = r.I16(), sy = r.I16(), sx = r.I16();
@@ -598,7 +645,8 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
             player.Bitmap(QRectF(dx, dy, dw, dh), *image, SourceRect(*image, sx, sy, sw, sh));
         break;
     }
-    case 0x0B41: case 0x0940: { // DIBSTRETCHBLT, DIBBITBLT (with a bitmap)
+    case 0x0B41:
+    case 0x0940: {  // DIBSTRETCHBLT, DIBBITBLT (with a bitmap)
         r.U32();
         double sh = 0, sw = 0;
         if (function == 0x0B41) {
@@ -615,8 +663,7 @@ void PlayWindowsRecord(Player& player, uint16_t function, Reader r)
             player.Bitmap(QRectF(dx, dy, dw, dh), *image, SourceRect(*image, sx, sy, sw, sh));
         break;
     }
-    default:
-        break; // viewport records (the caller owns the viewport), map mode and others
+    default: break;  // viewport records (the caller owns the viewport), map mode and others
     }
 }
 
@@ -626,9 +673,9 @@ FontSpec ReadFontW(Reader& r)
 {
     FontSpec font;
     font.height = r.I32();
-    r.I32(); // width
+    r.I32();  // width
     font.escapement = r.I32();
-    r.I32(); // orientation
+    r.I32();  // orientation
     font.weight = r.I32();
     font.italic = r.U8() != 0;
     r.Skip(7);
@@ -660,13 +707,13 @@ void PlayBitmapRecord(Player& player, Reader& r, std::string_view record, uint32
             return std::nullopt;
         return bitmap->image;
     };
-    r.Skip(16); // bounds
-    if (type == 81) { // STRETCHDIBITS
+    r.Skip(16);        // bounds
+    if (type == 81) {  // STRETCHDIBITS
         const double xDest = r.I32(), yDest = r.I32(), xSrc = r.I32(), ySrc = r.I32();
         const double cxSrc = r.I32(), cySrc = r.I32();
         const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
-        r.U32(); // usage
-        r.U32(); // raster operation
+        r.U32();  // usage
+        r.U32();  // raster operation
         const double cxDest = r.I32(), cyDest = r.I32();
         if (auto image = bitmapAt(offBmi, cbBmi, offBits, cbBits))
             player.Bitmap(QRectF(xDest, yDest, cxDest, cyDest), *image,
@@ -675,9 +722,9 @@ void PlayBitmapRecord(Player& player, Reader& r, std::string_view record, uint32
     }
     // BITBLT, STRETCHBLT
     const double xDest = r.I32(), yDest = r.I32(), cxDest = r.I32(), cyDest = r.I32();
-    r.U32(); // raster operation
+    r.U32();  // raster operation
     const double xSrc = r.I32(), ySrc = r.I32();
-    r.Skip(24 + 4 + 4); // source transform, background colour, usage
+    r.Skip(24 + 4 + 4);  // source transform, background colour, usage
     const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
     double cxSrc = cxDest, cySrc = cyDest;
     if (type == 77) {
@@ -691,12 +738,12 @@ void PlayBitmapRecord(Player& player, Reader& r, std::string_view record, uint32
 
 void PlayTextRecord(Player& player, Reader& r, uint32_t type)
 {
-    r.Skip(16 + 4 + 8); // bounds, graphics mode, scales
+    r.Skip(16 + 4 + 8);  // bounds, graphics mode, scales
     const double x = r.I32(), y = r.I32();
     const size_t count = std::min<size_t>(r.U32(), 1 << 20);
     const uint32_t offString = r.U32();
-    r.U32();      // options
-    r.Skip(16);   // clipping rectangle
+    r.U32();     // options
+    r.Skip(16);  // clipping rectangle
     const uint32_t offDx = r.U32();
     const size_t bytes = type == 84 ? count * 2 : count;
     const std::string_view raw = r.Bytes(offString, bytes);
@@ -738,7 +785,12 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
     Reader r(record, 8);
     auto& s = player.state;
     switch (type) {
-    case 3: case 4: case 86: case 87: case 6: case 89: { // polygon, polyline, polyline-to
+    case 3:
+    case 4:
+    case 86:
+    case 87:
+    case 6:
+    case 89: {  // polygon, polyline, polyline-to
         r.Skip(16);
         const size_t count = r.U32();
         const bool small = type >= 85;
@@ -755,11 +807,13 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
         }
         break;
     }
-    case 7: case 90: // poly-polyline
+    case 7:
+    case 90:  // poly-polyline
         for (const auto& line : ReadPolyPoly(r, type == 90))
             player.Polyline(line);
         break;
-    case 8: case 91: player.Polygon(ReadPolyPoly(r, type == 91)); break;
+    case 8:
+    case 91: player.Polygon(ReadPolyPoly(r, type == 91)); break;
     case 9: {
         const double x = r.I32();
         const double y = r.I32();
@@ -767,7 +821,11 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
             s.windowExt = QPointF(x, y);
         break;
     }
-    case 10: { const double x = r.I32(); s.windowOrg = QPointF(x, r.I32()); break; }
+    case 10: {
+        const double x = r.I32();
+        s.windowOrg = QPointF(x, r.I32());
+        break;
+    }
     case 11: {
         const double x = r.I32();
         const double y = r.I32();
@@ -775,18 +833,31 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
             s.viewportExt = QPointF(x, y);
         break;
     }
-    case 12: { const double x = r.I32(); s.viewportOrg = QPointF(x, r.I32()); break; }
+    case 12: {
+        const double x = r.I32();
+        s.viewportOrg = QPointF(x, r.I32());
+        break;
+    }
     case 17: s.mapMode = static_cast<int>(r.U32()); break;
     case 18: s.opaque = r.U32() == 2; break;
     case 19: s.fillRule = r.U32() == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
     case 22: s.textAlign = r.U32(); break;
     case 24: s.textColour = ColourOf(r.U32()); break;
     case 25: s.backgroundColour = ColourOf(r.U32()); break;
-    case 27: { const double x = r.I32(); s.position = QPointF(x, r.I32()); break; }
-    case 54: { const double x = r.I32(); player.LineTo(QPointF(x, r.I32())); break; }
+    case 27: {
+        const double x = r.I32();
+        s.position = QPointF(x, r.I32());
+        break;
+    }
+    case 54: {
+        const double x = r.I32();
+        player.LineTo(QPointF(x, r.I32()));
+        break;
+    }
     case 33: player.Save(); break;
     case 34: player.Restore(r.I32()); break;
-    case 35: case 36: {
+    case 35:
+    case 36: {
         const double m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32();
         const double dx = r.F32(), dy = r.F32();
         const QTransform given(m11, m12, m21, m22, dx, dy);
@@ -821,7 +892,7 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
         PenSpec pen;
         pen.style = static_cast<int>(r.U32() & 0xFF);
         pen.width = r.U32();
-        r.U32(); // brush style
+        r.U32();  // brush style
         pen.colour = ColourOf(r.U32());
         if (pen.style > 5)
             pen.style = 0;
@@ -839,8 +910,14 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
         player.CreateAt(index, brush);
         break;
     }
-    case 82: { const uint32_t index = r.U32(); player.CreateAt(index, ReadFontW(r)); break; }
-    case 42: case 43: case 44: {
+    case 82: {
+        const uint32_t index = r.U32();
+        player.CreateAt(index, ReadFontW(r));
+        break;
+    }
+    case 42:
+    case 43:
+    case 44: {
         const double l = r.I32(), t = r.I32(), rt = r.I32(), b = r.I32();
         const QRectF box(QPointF(l, t), QPointF(rt, b));
         if (type == 42)
@@ -853,13 +930,16 @@ void PlayEnhancedRecord(Player& player, uint32_t type, std::string_view record)
         }
         break;
     }
-    case 76: case 77: case 81: PlayBitmapRecord(player, r, record, type); break;
-    case 83: case 84: PlayTextRecord(player, r, type); break;
+    case 76:
+    case 77:
+    case 81: PlayBitmapRecord(player, r, record, type); break;
+    case 83:
+    case 84: PlayTextRecord(player, r, type); break;
     default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<const Metafile> Metafile::Parse(Kind kind, std::string bytes)
 {
@@ -875,7 +955,7 @@ bool Metafile::ParseWindows()
     Reader r(bytes_);
     size_t headerAt = 0;
     if (bytes_.size() >= 22 && r.U32() == kPlaceableKey) {
-        r.U16(); // handle
+        r.U16();  // handle
         const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
         const int inch = r.U16();
         if (inch == 0 || right == left || bottom == top)
@@ -890,8 +970,8 @@ bool Metafile::ParseWindows()
     r.Seek(headerAt);
     const uint16_t type = r.U16();
     const uint16_t headerWords = r.U16();
-    r.U16(); // version
-    r.U32(); // size
+    r.U16();  // version
+    r.U32();  // size
     objectCount_ = r.U16();
     if ((type != 1 && type != 2) || headerWords != 9)
         return false;

@@ -37,11 +37,11 @@ private:
 
     Kind kind_ = Kind::Windows;
     std::string bytes_;
-    size_t recordsAt_ = 0;      // offset of the first record after the header(s)
+    size_t recordsAt_ = 0;  // offset of the first record after the header(s)
     int frameWidth_ = 0;
     int frameHeight_ = 0;
-    QRectF window_;             // Windows: the placeable box (logical units), if any
-    int objectCount_ = 0;       // size of the object table the file asks for
+    QRectF window_;        // Windows: the placeable box (logical units), if any
+    int objectCount_ = 0;  // size of the object table the file asks for
     // Enhanced: the frame in reference device pixels and the pixels per millimetre.
     QRectF referenceFrame_;
     double pixelsPerMmX_ = 96 / 25.4;

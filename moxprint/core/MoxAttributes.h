@@ -56,5 +56,5 @@ struct MoxAttributes {
     uint16_t pictureResolutionY = 96;
     std::array<uint8_t, 4> pictureOptions{0, 0, 0, 1};  // carried, set by no function
     std::array<int32_t, 2> pictureValues{0, 0};         // carried, set by no function
-    uint8_t charset = 1;  // character set code, 1 = default
+    uint8_t charset = 1;                                // character set code, 1 = default
 };

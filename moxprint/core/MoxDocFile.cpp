@@ -65,8 +65,7 @@ std::string EncodeLinks(int32_t previous, int32_t next)
 
 MoxDocFile::MoxDocFile(std::string path, bool readOnly)
     : path_(std::move(path)), readOnly_(readOnly), file_(QString::fromStdString(path_))
-{
-}
+{}
 
 MoxDocFile::~MoxDocFile() = default;
 
@@ -235,9 +234,8 @@ void MoxDocFile::ReadPageChain()
     }
 }
 
-std::unique_ptr<MoxPage> MoxDocFile::ReadPage(int32_t offset,
-                                              const MoxPageGeometry& documentGeometry,
-                                              int64_t* recordSize)
+std::unique_ptr<MoxPage>
+MoxDocFile::ReadPage(int32_t offset, const MoxPageGeometry& documentGeometry, int64_t* recordSize)
 {
     RecordReader in(file_);
     in.Seek(int64_t(offset) + kPageLinksSize);
@@ -247,8 +245,8 @@ std::unique_ptr<MoxPage> MoxDocFile::ReadPage(int32_t offset,
     return page;
 }
 
-std::vector<std::unique_ptr<MoxPage>> MoxDocFile::ReadAllPages(
-    const MoxPageGeometry& documentGeometry)
+std::vector<std::unique_ptr<MoxPage>>
+MoxDocFile::ReadAllPages(const MoxPageGeometry& documentGeometry)
 {
     std::vector<std::unique_ptr<MoxPage>> pages;
     int64_t total = 0;

@@ -23,7 +23,7 @@ struct MoxFileHeader {
     MoxRect defaultOutRect{200, 200, 1900, 2770};
     int32_t pageWidth = 2100;
     int32_t pageHeight = 2970;
-    uint32_t pageFlags = 0;  // 0 from version 1; version 0: bit 13 = landscape
+    uint32_t pageFlags = 0;    // 0 from version 1; version 0: bit 13 = landscape
     bool hasExtension = true;  // version 1 on, when the extension marker is present
     int32_t level = 1000;
     uint8_t gradientPrintMode = 0;

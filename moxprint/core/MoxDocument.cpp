@@ -124,8 +124,8 @@ MoxDocument::MoxDocument(QWidget* host, const char* file, const char* title, uin
 {
     RegisterHostMessages();
     if (file && *file) {
-        auto documentFile = MoxDocFile::Open(file, (flags & MOX_OPEN_READ_ONLY) != 0,
-                                             FileHeaderFields());
+        auto documentFile =
+            MoxDocFile::Open(file, (flags & MOX_OPEN_READ_ONLY) != 0, FileHeaderFields());
         TakeFileHeaderFields(documentFile->Header());
         pages = std::make_unique<MoxPageStore>(std::move(documentFile), NewPageGeometry());
         device.jobName = file;
@@ -183,10 +183,7 @@ void MoxDocument::PageBreak()
         preview->Refresh();
 }
 
-void MoxDocument::GotoPage(int number)
-{
-    pages->Goto(std::clamp(number, 1, PageCount()));
-}
+void MoxDocument::GotoPage(int number) { pages->Goto(std::clamp(number, 1, PageCount())); }
 
 void MoxDocument::AutoPageBreak()
 {
@@ -392,12 +389,6 @@ void MoxViewScale::SetZoom(double value)
     zoom = std::clamp(value, minimum, std::max(minimum, maximum));
 }
 
-void MoxViewScale::ZoomIn()
-{
-    SetZoom(zoom < 1.0 ? zoom + step : zoom + 2 * step);
-}
+void MoxViewScale::ZoomIn() { SetZoom(zoom < 1.0 ? zoom + step : zoom + 2 * step); }
 
-void MoxViewScale::ZoomOut()
-{
-    SetZoom(zoom <= 1.0 ? zoom - step : zoom - 2 * step);
-}
+void MoxViewScale::ZoomOut() { SetZoom(zoom <= 1.0 ? zoom - step : zoom - 2 * step); }

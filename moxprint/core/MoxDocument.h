@@ -156,7 +156,7 @@ struct MoxDocument {
     std::unique_ptr<MoxRunningText> header;
     std::unique_ptr<MoxRunningText> footer;
     std::list<std::pair<int32_t, MoxAttributes>> attributeSets;  // newest first
-    std::vector<MoxRect> positionStack;  // newest last
+    std::vector<MoxRect> positionStack;                          // newest last
 
     int32_t pageWidth = 2100;  // for new pages
     int32_t pageHeight = 2970;
@@ -165,7 +165,7 @@ struct MoxDocument {
     MoxRect defaultOutRect{200, 200, 1900, 2770};
 
     int32_t lastError = MOX_ERROR_NONE;
-    int32_t level = 1000;  // edition level
+    int32_t level = 1000;        // edition level
     uint32_t documentValue = 0;  // kept in the report file header
     std::unique_ptr<MoxPageStore> pages;
 };

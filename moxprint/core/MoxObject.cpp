@@ -11,8 +11,7 @@ MoxPen PenOf(const MoxAttributes& attributes)
 
 MoxRect BoundingRect(MoxPoint a, MoxPoint b)
 {
-    return MoxRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                   std::max(a.y, b.y)};
+    return MoxRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 MoxPageStartObject::MoxPageStartObject() : MoxCloneable(ObjectKind::PageStart)
@@ -62,9 +61,9 @@ void MoxTextObject::TakeTextAttributes(const MoxAttributes& attributes)
     fontName = attributes.fontName;
     fontSize = attributes.fontSize;
     alignment = attributes.alignment;
-    styleFlags = uint8_t((attributes.bold ? TextBold : 0) | (attributes.underlined ? TextUnderline : 0) |
-                         (attributes.italic ? TextItalic : 0) |
-                         (attributes.strikeOut ? TextStrikeOut : 0));
+    styleFlags =
+        uint8_t((attributes.bold ? TextBold : 0) | (attributes.underlined ? TextUnderline : 0) |
+                (attributes.italic ? TextItalic : 0) | (attributes.strikeOut ? TextStrikeOut : 0));
     textColor = attributes.textColor;
     rotation = attributes.rotation;
     charset = attributes.charset;

@@ -179,7 +179,7 @@ struct MoxPictureObject final : MoxCloneable<MoxPictureObject, MoxBoxObject> {
     std::string fileName;  // empty for bitmaps in memory and resources by number
     uint16_t resolutionX = 96;
     uint16_t resolutionY = 96;
-    uint16_t pictureFlags = 0;  // PictureFlag bits
+    uint16_t pictureFlags = 0;   // PictureFlag bits
     uint16_t pictureValue1 = 0;  // carried unchanged through report files
     uint16_t pictureValue2 = 0;
     uint8_t pictureByte = 0;

@@ -52,7 +52,7 @@ public:
 
 private:
     struct Slot {
-        int32_t offset = 0;  // of the page's record in the file; 0 = never stored
+        int32_t offset = 0;             // of the page's record in the file; 0 = never stored
         std::unique_ptr<MoxPage> page;  // null while swapped out
         std::string storedBody;  // the record as stored, to tell a changed page from the file's
     };

@@ -49,7 +49,7 @@ Qt::BrushStyle HatchOf(uint8_t hatch)
     switch (hatch) {
     case 0: return Qt::HorPattern;
     case 1: return Qt::VerPattern;
-    case 2: return Qt::BDiagPattern; // forward diagonal: lines rising to the right
+    case 2: return Qt::BDiagPattern;  // forward diagonal: lines rising to the right
     case 3: return Qt::FDiagPattern;
     case 4: return Qt::CrossPattern;
     case 5: return Qt::DiagCrossPattern;
@@ -68,9 +68,18 @@ void FillGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bo
     if (mode == BackgroundGradientLine) {
         QPointF from = box.topLeft(), to = box.topRight();
         switch (rotation / 900) {
-        case 1: from = box.bottomLeft(); to = box.topLeft(); break;
-        case 2: from = box.topRight(); to = box.topLeft(); break;
-        case 3: from = box.topLeft(); to = box.bottomLeft(); break;
+        case 1:
+            from = box.bottomLeft();
+            to = box.topLeft();
+            break;
+        case 2:
+            from = box.topRight();
+            to = box.topLeft();
+            break;
+        case 3:
+            from = box.topLeft();
+            to = box.bottomLeft();
+            break;
         default: break;
         }
         QLinearGradient gradient(from, to);
@@ -155,8 +164,7 @@ std::vector<int> SpreadOverBlanks(std::string_view line, int free)
     std::vector<int> extra(line.size(), 0);
     const int64_t n = static_cast<int64_t>(blanks.size());
     for (int64_t k = 0; k < n; ++k)
-        extra[blanks[static_cast<size_t>(k)]] =
-            static_cast<int>(free * (k + 1) / n - free * k / n);
+        extra[blanks[static_cast<size_t>(k)]] = static_cast<int>(free * (k + 1) / n - free * k / n);
     return extra;
 }
 
@@ -185,7 +193,7 @@ void PaintTextLines(QPainter& painter, const MoxTextObject& text, int boxWidth, 
 
     for (size_t i = 0; i < lines.size(); ++i) {
         if (used + font->TextHeight() >= availableHeight)
-            break; // the next line no longer fits the area
+            break;  // the next line no longer fits the area
         const TextLine& line = lines[i];
         const std::string_view shown = all.substr(line.begin, line.end - line.begin);
         const int free = area.Width() - line.width;
@@ -195,9 +203,9 @@ void PaintTextLines(QPainter& painter, const MoxTextObject& text, int boxWidth, 
         // feed ended that line.
         const bool endedByLineFeed = line.end < all.size() && all[line.end] == '\n';
         const bool lastOfObject = i + 1 == lines.size() && !endedByLineFeed;
-        const bool justify = (text.alignment == AlignJustified && !line.endsParagraph) ||
-                             (text.alignment == AlignJustifiedAll &&
-                              (!line.endsParagraph || lastOfObject));
+        const bool justify =
+            (text.alignment == AlignJustified && !line.endsParagraph) ||
+            (text.alignment == AlignJustifiedAll && (!line.endsParagraph || lastOfObject));
         if (text.alignment == AlignRight)
             offset = std::max(0, free);
         else if (text.alignment == AlignCenter)
@@ -217,15 +225,15 @@ void PaintTextLines(QPainter& painter, const MoxTextObject& text, int boxWidth, 
         }
         const int top = firstTop + static_cast<int>(i) * font->LineHeight();
         const double baseline = (top + font->Ascent()) * unitsPerLayout;
-        FillGlyphRun(painter, font->Face(), fontScale, QPointF(0, baseline), characters, x,
-                     colour);
+        FillGlyphRun(painter, font->Face(), fontScale, QPointF(0, baseline), characters, x, colour);
         if (text.styleFlags & (TextUnderline | TextStrikeOut) && !characters.empty()) {
             const double left = x.front();
             const double right = pen * unitsPerLayout;
             const auto bar = [&](int position, int thickness) {
                 const double height = std::max(fontScale * thickness, 1.0);
                 painter.fillRect(QRectF(left, baseline - fontScale * position - height / 2,
-                                        right - left, height), colour);
+                                        right - left, height),
+                                 colour);
             };
             if (text.styleFlags & TextUnderline)
                 bar(font->Face().UnderlinePosition(), font->Face().UnderlineThickness());
@@ -293,8 +301,7 @@ void PaintLine(QPainter& painter, const MoxLineObject& line, const DeviceConvers
 }
 
 // The runs of points between pen lifts.
-std::vector<QPolygonF> Runs(const std::vector<MoxPoint>& points,
-                            const DeviceConversion& conversion)
+std::vector<QPolygonF> Runs(const std::vector<MoxPoint>& points, const DeviceConversion& conversion)
 {
     std::vector<QPolygonF> runs(1);
     for (const MoxPoint& p : points) {
@@ -353,18 +360,17 @@ double EllipseAngle(const QRectF& box, QPointF point)
 {
     const QPointF c = box.center();
     const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
-    return std::atan2(-(point.y() - c.y()) / ry, (point.x() - c.x()) / rx) * 180 /
-           std::numbers::pi;
+    return std::atan2(-(point.y() - c.y()) / ry, (point.x() - c.x()) / rx) * 180 / std::numbers::pi;
 }
 
 void PaintPie(QPainter& painter, const MoxPieObject& pie, const DeviceConversion& conversion,
               const PaintOptions& options)
 {
     const QRectF box = conversion.Rect(pie.rect);
-    const double start = EllipseAngle(box, QPointF(conversion.X(pie.radialStart.x),
-                                                   conversion.Y(pie.radialStart.y)));
-    const double end = EllipseAngle(box, QPointF(conversion.X(pie.radialEnd.x),
-                                                 conversion.Y(pie.radialEnd.y)));
+    const double start = EllipseAngle(
+        box, QPointF(conversion.X(pie.radialStart.x), conversion.Y(pie.radialStart.y)));
+    const double end =
+        EllipseAngle(box, QPointF(conversion.X(pie.radialEnd.x), conversion.Y(pie.radialEnd.y)));
     double span = std::fmod(end - start + 720.0, 360.0);
     if (span == 0)
         span = 360;
@@ -399,7 +405,7 @@ bool HiddenFor(const MoxObject& object, const PaintOptions& options)
     return (object.visibility & (options.printer ? MOX_HIDE_IN_PRINT : MOX_HIDE_IN_PREVIEW)) != 0;
 }
 
-} // namespace
+}  // namespace
 
 QColor ColorOfRef(uint32_t colorRef)
 {
@@ -414,15 +420,9 @@ DeviceConversion DeviceConversion::For(double dpiX, double dpiY, double zoom)
     return conversion;
 }
 
-double DeviceConversion::X(double tenths) const
-{
-    return offsetX + std::round(tenths * factorX);
-}
+double DeviceConversion::X(double tenths) const { return offsetX + std::round(tenths * factorX); }
 
-double DeviceConversion::Y(double tenths) const
-{
-    return offsetY + std::round(tenths * factorY);
-}
+double DeviceConversion::Y(double tenths) const { return offsetY + std::round(tenths * factorY); }
 
 QRectF DeviceConversion::Rect(const MoxRect& rect) const
 {
@@ -465,8 +465,7 @@ void PaintObject(QPainter& painter, const MoxObject& object, const DeviceConvers
     case ObjectKind::Picture:
         PaintPicture(painter, static_cast<const MoxPictureObject&>(object), conversion, options);
         break;
-    default:
-        break; // the page-start marker and reserved kinds are never drawn
+    default: break;  // the page-start marker and reserved kinds are never drawn
     }
 }
 
@@ -476,9 +475,10 @@ void PaintPage(QPainter& painter, const MoxPage& page, const DeviceConversion& c
     for (const auto& object : page.objects) {
         if (object->kind == ObjectKind::PageStart || HiddenFor(*object, options))
             continue;
-        if (!options.area.isEmpty() &&
-            !conversion.Rect(object->rect).normalized().adjusted(-3, -3, 3, 3).intersects(
-                options.area))
+        if (!options.area.isEmpty() && !conversion.Rect(object->rect)
+                                            .normalized()
+                                            .adjusted(-3, -3, 3, 3)
+                                            .intersects(options.area))
             continue;
         PaintObject(painter, *object, conversion, options);
     }

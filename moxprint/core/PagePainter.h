@@ -17,8 +17,8 @@
 struct DeviceConversion {
     double factorX = 96.0 / 254.0;
     double factorY = 96.0 / 254.0;
-    double offsetX = 0;   // device position of the page's left edge
-    double offsetY = 0;   // and of its top edge
+    double offsetX = 0;  // device position of the page's left edge
+    double offsetY = 0;  // and of its top edge
 
     static DeviceConversion For(double dpiX, double dpiY, double zoom);
     double X(double tenths) const;
@@ -29,9 +29,9 @@ struct DeviceConversion {
 };
 
 struct PaintOptions {
-    bool printer = false;               // skip objects hidden from printing, else from preview
-    QRectF area;                        // device area to repaint; empty = the whole page
-    int gradientPrintMode = 1;          // 2 = gradients as the solid colour below
+    bool printer = false;       // skip objects hidden from printing, else from preview
+    QRectF area;                // device area to repaint; empty = the whole page
+    int gradientPrintMode = 1;  // 2 = gradients as the solid colour below
     uint32_t gradientSolidColor = 0xE6E6E6;
 };
 

@@ -130,9 +130,7 @@ void WriteObject(RecordWriter& out, const MoxObject& object, int version)
         break;
     }
     case ObjectKind::Box:
-    case ObjectKind::Ellipse:
-        WriteBoxFields(out, static_cast<const MoxBoxObject&>(object));
-        break;
+    case ObjectKind::Ellipse: WriteBoxFields(out, static_cast<const MoxBoxObject&>(object)); break;
     case ObjectKind::Pie: {
         const auto& pie = static_cast<const MoxPieObject&>(object);
         WriteBoxFields(out, pie);
@@ -147,8 +145,7 @@ void WriteObject(RecordWriter& out, const MoxObject& object, int version)
         WritePicture(out, static_cast<const MoxPictureObject&>(object), version);
         break;
     case ObjectKind::PageStart:
-    case ObjectKind::Barcode:
-        break;
+    case ObjectKind::Barcode: break;
     }
 }
 

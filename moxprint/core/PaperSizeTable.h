@@ -7,9 +7,9 @@
 #include <span>
 
 struct PaperSize {
-    int16_t code;         // -1 .. -118
+    int16_t code;          // -1 .. -118
     int16_t printerPaper;  // the printer's paper number of this size
-    int32_t width;        // 0.1 mm, as the sheet is listed
+    int32_t width;         // 0.1 mm, as the sheet is listed
     int32_t height;
 };
 

@@ -80,7 +80,7 @@ std::string AbsolutePath(const std::string& path)
     return error ? path : absolute.lexically_normal().string();
 }
 
-} // namespace
+}  // namespace
 
 size_t MoxPictureData::MemoryBytes() const
 {
@@ -158,10 +158,8 @@ std::shared_ptr<const MoxPictureData> LoadPictureFile(const std::string& path, u
     case PictureWindowsMetafile:
         return FromMetafile(Metafile::Kind::Windows, std::move(*bytes), PictureWindowsMetafile);
     case PictureEnhancedMetafile:
-        return FromMetafile(Metafile::Kind::Enhanced, std::move(*bytes),
-                            PictureEnhancedMetafile);
-    default:
-        return nullptr;
+        return FromMetafile(Metafile::Kind::Enhanced, std::move(*bytes), PictureEnhancedMetafile);
+    default: return nullptr;
     }
 }
 
@@ -182,8 +180,7 @@ std::shared_ptr<const MoxPictureData> PictureFromStoredData(uint8_t type, std::s
     case PictureEnhancedMetafile:
     case PictureEnhancedMetafileMemory:
         return FromMetafile(Metafile::Kind::Enhanced, std::move(bytes), type);
-    default:
-        return PictureFromPackedDib(std::move(bytes));
+    default: return PictureFromPackedDib(std::move(bytes));
     }
 }
 
@@ -216,7 +213,7 @@ struct PictureCache::Impl {
         std::shared_ptr<const MoxPictureData> picture;
     };
     mutable std::mutex mutex;
-    std::list<Entry> entries; // most recently used first
+    std::list<Entry> entries;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> byPath;
     size_t limitBytes = size_t(4096) * 1024;
     size_t usedBytes = 0;

@@ -29,9 +29,9 @@ enum PictureType : uint8_t {
 
 struct MoxPictureData {
     uint8_t type = PictureBitmapMemory;
-    QImage image;                             // bitmaps
-    int dpiX = 0, dpiY = 0;                   // the bitmap's own resolution; 0 = none stored
-    std::shared_ptr<const Metafile> metafile; // metafiles
+    QImage image;                              // bitmaps
+    int dpiX = 0, dpiY = 0;                    // the bitmap's own resolution; 0 = none stored
+    std::shared_ptr<const Metafile> metafile;  // metafiles
     // The bytes a report file stores: a packed DIB for bitmaps, the metafile as loaded.
     std::string stored;
 
@@ -88,5 +88,4 @@ private:
 // resolved; right or bottom may be MOX_FREE): with `fit` and both edges fixed the direction with
 // the larger scale becomes free; a free edge takes the natural size or, keeping the aspect, the
 // natural size times the scale of the other direction.
-MoxRect FitPicture(MoxRect rect, int naturalWidth, int naturalHeight, bool fit,
-                   bool keepAspect);
+MoxRect FitPicture(MoxRect rect, int naturalWidth, int naturalHeight, bool fit, bool keepAspect);

@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr int32_t kEmptyBoxSide = 100; // 10 mm
+constexpr int32_t kEmptyBoxSide = 100;  // 10 mm
 
-std::shared_ptr<const MoxPictureData> LoadFile(const std::string& file, uint8_t type,
-                                               bool useCache)
+std::shared_ptr<const MoxPictureData> LoadFile(const std::string& file, uint8_t type, bool useCache)
 {
     if (useCache)
         if (auto cached = PictureCache::Instance().Find(file))
@@ -58,7 +57,7 @@ std::shared_ptr<const MoxPictureData> Load(const PictureSource& source, MoxPictu
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int32_t PlacePicture(MoxDocument& document, MoxRect requested, const PictureSource& source,
                      int32_t flags, bool place)
@@ -72,11 +71,10 @@ int32_t PlacePicture(MoxDocument& document, MoxRect requested, const PictureSour
     const auto picture = Load(source, *object);
     if (picture) {
         const bool oneResolution = object->pictureFlags & PictureOneResolution;
-        rect = FitPicture(rect, picture->NaturalWidth(object->resolutionX),
-                          picture->NaturalHeight(object->resolutionX, object->resolutionY,
-                                                 oneResolution),
-                          object->pictureFlags & PictureFit,
-                          object->pictureFlags & PictureKeepAspect);
+        rect = FitPicture(
+            rect, picture->NaturalWidth(object->resolutionX),
+            picture->NaturalHeight(object->resolutionX, object->resolutionY, oneResolution),
+            object->pictureFlags & PictureFit, object->pictureFlags & PictureKeepAspect);
         object->naturalWidth = static_cast<uint16_t>(picture->image.width());
         object->naturalHeight = static_cast<uint16_t>(picture->image.height());
         object->picturePresent = 1;

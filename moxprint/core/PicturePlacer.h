@@ -13,7 +13,7 @@ struct PictureSource {
     enum class Kind { File, PackedDib, Resource } kind = Kind::File;
     const char* file = nullptr;
     const void* packedDib = nullptr;
-    size_t packedDibLength = SIZE_MAX; // bytes at packedDib; SIZE_MAX: not known to the caller
+    size_t packedDibLength = SIZE_MAX;  // bytes at packedDib; SIZE_MAX: not known to the caller
 };
 
 // Places (or, with `place` false, only measures into the page's render size) a picture; returns

@@ -4,10 +4,7 @@
 
 #include <QFileDevice>
 
-RecordReader::RecordReader(QFileDevice& file) : file_(file), size_(file.size())
-{
-    Seek(0);
-}
+RecordReader::RecordReader(QFileDevice& file) : file_(file), size_(file.size()) { Seek(0); }
 
 void RecordReader::Seek(int64_t offset)
 {

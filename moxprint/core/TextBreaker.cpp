@@ -5,28 +5,21 @@
 
 namespace {
 
-constexpr double kTenthsToLayout = 2.362204724409448;  // 600 / 254
-constexpr double kLayoutToTenths = 0.4233333333333335; // 254 / 600
+constexpr double kTenthsToLayout = 2.362204724409448;   // 600 / 254
+constexpr double kLayoutToTenths = 0.4233333333333335;  // 254 / 600
 
 bool IsBlank(char c) { return c == ' '; }
 bool IsLineFeed(char c) { return c == '\n'; }
 
-} // namespace
+}  // namespace
 
-int TenthsToLayout(int tenthsOfMm)
-{
-    return static_cast<int>(tenthsOfMm * kTenthsToLayout);
-}
+int TenthsToLayout(int tenthsOfMm) { return static_cast<int>(tenthsOfMm * kTenthsToLayout); }
 
-int LayoutToTenths(int layoutUnits)
-{
-    return static_cast<int>(layoutUnits * kLayoutToTenths);
-}
+int LayoutToTenths(int layoutUnits) { return static_cast<int>(layoutUnits * kLayoutToTenths); }
 
 TextBreaker::TextBreaker(const LayoutFont& font, std::string_view text, int availableWidth)
     : font_(font), text_(text), available_(availableWidth)
-{
-}
+{}
 
 int TextBreaker::WidthWithOverhang(int advanceSum, char32_t last) const
 {
@@ -67,8 +60,8 @@ TextLine TextBreaker::NextLine(size_t start) const
 {
     TextLine line;
     line.begin = start;
-    size_t pos = start;   // where the current word begins
-    int sum = 0;          // advances of [start, pos)
+    size_t pos = start;  // where the current word begins
+    int sum = 0;         // advances of [start, pos)
     for (;;) {
         if (pos >= text_.size()) {
             line.end = line.next = text_.size();
@@ -90,8 +83,7 @@ TextLine TextBreaker::NextLine(size_t start) const
             ++wordEnd;
             wordSum += font_.Width(U' ');
         }
-        while (wordEnd < text_.size() && !IsBlank(text_[wordEnd]) &&
-               !IsLineFeed(text_[wordEnd])) {
+        while (wordEnd < text_.size() && !IsBlank(text_[wordEnd]) && !IsLineFeed(text_[wordEnd])) {
             last = NextCharacter(text_, wordEnd);
             wordSum += font_.Width(last);
         }
@@ -103,8 +95,8 @@ TextLine TextBreaker::NextLine(size_t start) const
                 line.next = IsBlank(text_[pos]) ? pos + 1 : pos;
             } else {
                 line.end = LongestPrefixEnd(start);
-                line.next = line.end < text_.size() && IsBlank(text_[line.end])
-                                ? line.end + 1 : line.end;
+                line.next =
+                    line.end < text_.size() && IsBlank(text_[line.end]) ? line.end + 1 : line.end;
             }
             break;
         }

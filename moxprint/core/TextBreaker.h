@@ -18,8 +18,8 @@ struct TextLine {
     size_t begin = 0;
     size_t end = 0;
     size_t next = 0;
-    int width = 0;             // layout units, with the italic overhang of the last character
-    bool endsParagraph = false; // ended by a line feed or by the end of the text
+    int width = 0;               // layout units, with the italic overhang of the last character
+    bool endsParagraph = false;  // ended by a line feed or by the end of the text
 };
 
 class TextBreaker {
@@ -46,11 +46,11 @@ private:
 
 // What the layout asks of one text: the space in 0.1 mm, the frame, the limits.
 struct MeasureRequest {
-    int width = 0;            // available width, 0.1 mm
-    int height = 0;           // available height, 0.1 mm
-    int penSize = 0;          // frame when above 0
-    bool noHeightLimit = false; // auto break "no limits": every line fits
-    bool rightFree = false;   // the width comes from the text
+    int width = 0;               // available width, 0.1 mm
+    int height = 0;              // available height, 0.1 mm
+    int penSize = 0;             // frame when above 0
+    bool noHeightLimit = false;  // auto break "no limits": every line fits
+    bool rightFree = false;      // the width comes from the text
 };
 
 struct MeasureResult {
@@ -58,7 +58,7 @@ struct MeasureResult {
     int usedHeight = 0;    // 0.1 mm
     size_t remainder = 0;  // where the text not taken starts; the text size when all fits
     int lineCount = 0;
-    bool nothingFits = false; // the text is not empty and not even its first line fits
+    bool nothingFits = false;  // the text is not empty and not even its first line fits
 };
 
 // Breaks and measures `text` into the requested space with the layout font.
@@ -68,7 +68,7 @@ MeasureResult MeasureText(const LayoutFont& font, std::string_view text,
 // The text area of an object of `width` x `height` (0.1 mm) in layout units, as the layout and
 // the drawing use it: shrunk by the frame (half the pen, at least 1, and 1 mm left and right).
 struct LayoutArea {
-    int left = 0, top = 0, right = 0, bottom = 0; // layout units
+    int left = 0, top = 0, right = 0, bottom = 0;  // layout units
     int Width() const { return right - left; }
 };
 LayoutArea TextArea(int width, int height, int penSize);

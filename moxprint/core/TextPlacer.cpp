@@ -16,10 +16,7 @@ namespace {
 
 bool Rotated(uint16_t rotation) { return rotation == 900 || rotation == 2700; }
 
-bool Flows(AutoBreakMode mode)
-{
-    return mode == AutoBreakMode::On || mode == AutoBreakMode::Full;
-}
+bool Flows(AutoBreakMode mode) { return mode == AutoBreakMode::On || mode == AutoBreakMode::Full; }
 
 std::string WithoutCarriageReturns(std::string_view text)
 {
@@ -46,8 +43,7 @@ void TakeNothing(MoxTextObject& object, MoxRect& requested)
 // and no pen for the frameless forms.
 class CallAttributes {
 public:
-    CallAttributes(MoxDocument& document, std::string_view text, bool framed)
-        : document_(document)
+    CallAttributes(MoxDocument& document, std::string_view text, bool framed) : document_(document)
     {
         const MoxAttributes before = document.attributes;
         const EmbeddedFlags flags = ApplyEmbeddedFlags(text, document.attributes);
@@ -85,11 +81,10 @@ std::unique_ptr<MoxTextObject> NewTextObject(MoxDocument& document, const MoxRec
     return object;
 }
 
-} // namespace
+}  // namespace
 
-TextLayoutOutcome LayOutTextObject(MoxTextObject& object, MoxRect& requested,
-                                   std::string_view text, size_t from, const MoxPage& page,
-                                   AutoBreakMode mode)
+TextLayoutOutcome LayOutTextObject(MoxTextObject& object, MoxRect& requested, std::string_view text,
+                                   size_t from, const MoxPage& page, AutoBreakMode mode)
 {
     TextLayoutOutcome outcome;
     outcome.remainder = from;
@@ -137,17 +132,16 @@ TextLayoutOutcome LayOutTextObject(MoxTextObject& object, MoxRect& requested,
 
     const bool rotated = Rotated(object.rotation);
     MeasureRequest request;
-    request.height = bottomFree ? (rotated ? rightLimit - o.left : bottomLimit - o.top)
-                                : o.bottom - o.top;
-    request.width = rightFree ? (rotated ? bottomLimit - o.top : rightLimit - o.left)
-                              : o.right - o.left;
+    request.height =
+        bottomFree ? (rotated ? rightLimit - o.left : bottomLimit - o.top) : o.bottom - o.top;
+    request.width =
+        rightFree ? (rotated ? bottomLimit - o.top : rightLimit - o.left) : o.right - o.left;
     request.penSize = object.pen.size;
     request.noHeightLimit = mode == AutoBreakMode::NoLimits;
     request.rightFree = rightFree;
 
     const auto font = LayoutFont::Get(object.fontName.Text(), object.fontSize,
-                                      object.styleFlags & TextBold,
-                                      object.styleFlags & TextItalic);
+                                      object.styleFlags & TextBold, object.styleFlags & TextItalic);
     if (!font)
         return drop();
     const std::string_view rest = text.substr(from);
@@ -195,8 +189,8 @@ int32_t PlaceText(MoxDocument& document, MoxRect requested, const char* text, bo
     bool freshPage = false;
     for (;;) {
         auto object = NewTextObject(document, requested);
-        const TextLayoutOutcome outcome = LayOutTextObject(*object, requested, body, position,
-                                                           document.CurrentPage(), mode);
+        const TextLayoutOutcome outcome =
+            LayOutTextObject(*object, requested, body, position, document.CurrentPage(), mode);
         if (!outcome.tookNothing)
             document.InsertObject(std::move(object));
         position = outcome.remainder;
@@ -227,9 +221,8 @@ int RenderText(MoxDocument& document, MoxRect requested, const char* text, bool 
     CallAttributes call(document, text, framed);
     const std::string& body = call.Body();
     auto object = NewTextObject(document, requested);
-    const TextLayoutOutcome outcome = LayOutTextObject(*object, requested, body, 0,
-                                                       document.CurrentPage(),
-                                                       document.attributes.autoBreak);
+    const TextLayoutOutcome outcome = LayOutTextObject(
+        *object, requested, body, 0, document.CurrentPage(), document.attributes.autoBreak);
     MoxPage& page = document.CurrentPage();
     page.renderWidth = object->rect.right - object->rect.left;
     page.renderHeight = object->rect.bottom - object->rect.top;

@@ -12,18 +12,17 @@
 
 // What laying out one text object did.
 struct TextLayoutOutcome {
-    size_t remainder = 0;     // where the text not taken starts (the text size when all was)
-    bool tookNothing = false; // the object got no part of a non-empty text
-    bool crossedMargin = false; // a fixed rectangle crossing the bottom margin was cut there
-    bool cut = false;         // part of the text is left over
+    size_t remainder = 0;        // where the text not taken starts (the text size when all was)
+    bool tookNothing = false;    // the object got no part of a non-empty text
+    bool crossedMargin = false;  // a fixed rectangle crossing the bottom margin was cut there
+    bool cut = false;            // part of the text is left over
 };
 
 // Lays out `text` from `from` into `object`, whose rectangle holds the resolved request
 // (MOX_FREE right or bottom still free). `requested` is the caller's rectangle; its bottom
 // becomes the computed bottom. Sets the object's text and rectangle.
-TextLayoutOutcome LayOutTextObject(MoxTextObject& object, MoxRect& requested,
-                                   std::string_view text, size_t from, const MoxPage& page,
-                                   AutoBreakMode mode);
+TextLayoutOutcome LayOutTextObject(MoxTextObject& object, MoxRect& requested, std::string_view text,
+                                   size_t from, const MoxPage& page, AutoBreakMode mode);
 
 // MoxPrint, MoxPrintBox, MoxWrite, MoxWriteBox: places the text, continuing on following pages
 // as the auto break mode says; returns the bottom of the last text object placed.

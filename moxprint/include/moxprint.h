@@ -79,14 +79,14 @@ typedef struct MoxRect {
 
 /* Open flags (MoxOpenDoc, MoxOpenDocFile). The low 16 bits configure the preview window. */
 #define MOX_OPEN_NO_TOOLBAR 0x1u
-#define MOX_OPEN_NO_PRINT 0x8u          /* no print button; the print key does nothing */
-#define MOX_OPEN_NO_MAIL 0x10u          /* no mail button; the mail key does nothing */
-#define MOX_OPEN_NO_ZOOM 0x20u          /* no zoom buttons */
-#define MOX_OPEN_GRID_BUTTON 0x40u      /* a grid button (the grid key works only then) */
-#define MOX_OPEN_NO_NAVIGATION 0x80u    /* no page navigation buttons */
+#define MOX_OPEN_NO_PRINT 0x8u       /* no print button; the print key does nothing */
+#define MOX_OPEN_NO_MAIL 0x10u       /* no mail button; the mail key does nothing */
+#define MOX_OPEN_NO_ZOOM 0x20u       /* no zoom buttons */
+#define MOX_OPEN_GRID_BUTTON 0x40u   /* a grid button (the grid key works only then) */
+#define MOX_OPEN_NO_NAVIGATION 0x80u /* no page navigation buttons */
 #define MOX_OPEN_NO_HELP 0x100u
 #define MOX_OPEN_NO_INFO 0x200u
-#define MOX_OPEN_NO_CLOSE 0x400u        /* no close button; the close key does nothing */
+#define MOX_OPEN_NO_CLOSE 0x400u /* no close button; the close key does nothing */
 #define MOX_OPEN_NO_STATUSBAR 0x800u
 #define MOX_OPEN_NO_PAGE_SCROLLER 0x1000u
 #define MOX_OPEN_NO_STATUS_TEXT 0x2000u
@@ -212,8 +212,7 @@ MOXAPI int MoxGetPaperBin(HMOXDOC doc);
 /* The current page's output rectangle (margins); the "SP" forms take four values. The functions
  * with a rectangle pointer return 0 (last error 1) for a null pointer, else 1. */
 MOXAPI int MoxSetOutRect(HMOXDOC doc, const MoxRect* rect);
-MOXAPI void MoxSetOutRectSP(HMOXDOC doc, int32_t left, int32_t top, int32_t right,
-                            int32_t bottom);
+MOXAPI void MoxSetOutRectSP(HMOXDOC doc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 MOXAPI int MoxGetOutRect(HMOXDOC doc, MoxRect* rect);
 /* The output rectangle of pages made from now on; the current page keeps its own. */
 MOXAPI int MoxSetDefOutRect(HMOXDOC doc, const MoxRect* rect);
@@ -252,7 +251,7 @@ MOXAPI void MoxNoPen(HMOXDOC doc); /* = MoxSetPenSize(doc, 0) */
 /* Sets the face name unless `face` is null, then the size in points unless it is 0. */
 MOXAPI void MoxSetFont(HMOXDOC doc, const char* face, int size);
 MOXAPI void MoxSelectFont(HMOXDOC doc, const char* face, int size); /* = MoxSetFont */
-MOXAPI void MoxSetFontName(HMOXDOC doc, const char* face);            /* null is ignored */
+MOXAPI void MoxSetFontName(HMOXDOC doc, const char* face);          /* null is ignored */
 /* Copies the face name, cut to fit and zero-terminated, into `buffer` of `size` bytes (either
  * may be null / 0) and returns the name's full length. */
 MOXAPI int MoxGetFontName(HMOXDOC doc, char* buffer, int size);
@@ -415,8 +414,8 @@ MOXAPI int32_t MoxRenderPictureDIBBuffer(HMOXDOC doc, int32_t width, int32_t hei
                                          const void* packedDib, size_t length, int32_t flags);
 MOXAPI int32_t MoxRenderPictureResID(HMOXDOC doc, int32_t width, int32_t height, void* module,
                                      int32_t number, int32_t flags);
-MOXAPI int32_t MoxRenderPictureResName(HMOXDOC doc, int32_t width, int32_t height,
-                                       void* module, const char* name, int32_t flags);
+MOXAPI int32_t MoxRenderPictureResName(HMOXDOC doc, int32_t width, int32_t height, void* module,
+                                       const char* name, int32_t flags);
 /* Picture attributes of later pictures: keep the aspect ratio (default 1), the default dots per
  * inch of bitmaps without their own (default 96 x 96; values of 0 or less are ignored), the type
  * (0 bitmap file, 5 Windows metafile, 6 enhanced metafile, 255 = from the file; default 255) and
@@ -464,9 +463,9 @@ MOXAPI void MoxSetMaxScalePercent(HMOXDOC doc, int percent);
 /* Zoom step of zoom in and zoom out (default 0.25), stored as given. */
 MOXAPI void MoxSetScaleStep(HMOXDOC doc, double step);
 MOXAPI void MoxSetScaleStepPercent(HMOXDOC doc, int percent);
-MOXAPI void MoxSetPaperView(HMOXDOC doc, int on);           /* default 1 (file) */
-MOXAPI void MoxEnableMouseScaling(HMOXDOC doc, int on);     /* default 1 (file) */
-MOXAPI void MoxEnableHelpRouting(HMOXDOC doc, int on);      /* default 0 */
+MOXAPI void MoxSetPaperView(HMOXDOC doc, int on);            /* default 1 (file) */
+MOXAPI void MoxEnableMouseScaling(HMOXDOC doc, int on);      /* default 1 (file) */
+MOXAPI void MoxEnableHelpRouting(HMOXDOC doc, int on);       /* default 0 */
 MOXAPI void MoxSetPageScrollerTracking(HMOXDOC doc, int on); /* default 1 (file) */
 MOXAPI void MoxSetPreviewWithScrollers(HMOXDOC doc, int on); /* default 1 (file) */
 MOXAPI void MoxSetPreviewCtrl(HMOXDOC doc, int value);       /* default 1 (file) */
@@ -504,15 +503,15 @@ typedef struct MoxWindowPos {
 MOXAPI int MoxPreviewDoc(HMOXDOC doc, const MoxWindowPos* pos, int showMode);
 MOXAPI int MoxPreviewDocSP(HMOXDOC doc, int32_t x, int32_t y, int32_t width, int32_t height,
                            int showMode);
-MOXAPI void MoxRefreshDoc(HMOXDOC doc);     /* repaints the preview when it is visible */
-MOXAPI void MoxClosePreview(HMOXDOC doc);   /* hides it; the document stays open */
+MOXAPI void MoxRefreshDoc(HMOXDOC doc);   /* repaints the preview when it is visible */
+MOXAPI void MoxClosePreview(HMOXDOC doc); /* hides it; the document stays open */
 MOXAPI int MoxIsPreviewVisible(HMOXDOC doc);
 /* Sizes and centres the frame: a width above 0 as given, -2 the screen's width, else the width
  * stays (the same for the height); centred over `reference` (null: the screen), then kept
  * inside the screen, never at a negative position. */
 MOXAPI void MoxCenterPreview(HMOXDOC doc, int32_t width, int32_t height, HMOXWND reference);
-MOXAPI void MoxSetGridMode(HMOXDOC doc, int mode);      /* 0 behind the objects, 1 in front */
-MOXAPI void MoxSetGridVisible(HMOXDOC doc, int on);     /* dotted grey lines every 1 cm */
+MOXAPI void MoxSetGridMode(HMOXDOC doc, int mode);         /* 0 behind the objects, 1 in front */
+MOXAPI void MoxSetGridVisible(HMOXDOC doc, int on);        /* dotted grey lines every 1 cm */
 MOXAPI void MoxSetRulersMeasure(HMOXDOC doc, int measure); /* 1 inches, else centimetres */
 MOXAPI void MoxEnableCloseButton(HMOXDOC doc, int on);
 MOXAPI void MoxEnableMailButton(HMOXDOC doc, int on);

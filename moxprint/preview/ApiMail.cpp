@@ -7,10 +7,7 @@
 
 namespace {
 
-void SetOrRemove(std::string& field, const char* text)
-{
-    field = text ? text : "";
-}
+void SetOrRemove(std::string& field, const char* text) { field = text ? text : ""; }
 
 bool StandsForTheDocument(const char* path)
 {

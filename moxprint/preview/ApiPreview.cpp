@@ -62,8 +62,7 @@ int MoxPreviewDoc(HMOXDOC doc, const MoxWindowPos* pos, int showMode)
     });
 }
 
-int MoxPreviewDocSP(HMOXDOC doc, int32_t x, int32_t y, int32_t width, int32_t height,
-                    int showMode)
+int MoxPreviewDocSP(HMOXDOC doc, int32_t x, int32_t y, int32_t width, int32_t height, int showMode)
 {
     const MoxWindowPos pos{x, y, width, height};
     return MoxPreviewDoc(doc, &pos, showMode);

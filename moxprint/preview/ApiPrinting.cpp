@@ -68,8 +68,7 @@ int MoxPrintDoc(HMOXDOC doc, int withDialog)
     return MoxFallibleCall(doc, 0, [&](MoxDocument& d) {
         if (d.printing)
             return 2;
-        return RunPrintJob(d, withDialog ? PrinterChoice::Dialog : PrinterChoice::Defaults) ? 1
-                                                                                            : 0;
+        return RunPrintJob(d, withDialog ? PrinterChoice::Dialog : PrinterChoice::Defaults) ? 1 : 0;
     });
 }
 
@@ -98,8 +97,8 @@ int MoxSetupPrinter(HMOXDOC doc, const char* file, int flags)
                 d.lastError = MOX_ERROR_NO_WINDOWS;
                 return 4;
             }
-            const PrinterChoice kind = (flags & 4) ? PrinterChoice::Dialog
-                                                   : PrinterChoice::SetupDialog;
+            const PrinterChoice kind =
+                (flags & 4) ? PrinterChoice::Dialog : PrinterChoice::SetupDialog;
             QWidget* owner = d.preview ? d.preview->Frame() : d.hostWindow;
             switch (ChoosePrinter(d, kind, owner)) {
             case PrinterChoiceResult::Chosen: break;
@@ -178,14 +177,14 @@ int MoxGetDevEntry(HMOXDOC doc, int index, char* buffer, int size)
     });
 }
 
-#define MOX_DEVICE_FIELD(Name, field)                                                        \
-    void MoxSetDev##Name(HMOXDOC doc, int value)                                             \
-    {                                                                                        \
-        ChangeDevice(doc, [&](MoxDeviceSettings& s) { s.field = decltype(s.field)(value); }); \
-    }                                                                                        \
-    int MoxGetDev##Name(HMOXDOC doc)                                                         \
-    {                                                                                        \
-        return ReadDevice(doc, [](const MoxDeviceSettings& s) { return s.field; });         \
+#define MOX_DEVICE_FIELD(Name, field)                                                              \
+    void MoxSetDev##Name(HMOXDOC doc, int value)                                                   \
+    {                                                                                              \
+        ChangeDevice(doc, [&](MoxDeviceSettings& s) { s.field = decltype(s.field)(value); });      \
+    }                                                                                              \
+    int MoxGetDev##Name(HMOXDOC doc)                                                               \
+    {                                                                                              \
+        return ReadDevice(doc, [](const MoxDeviceSettings& s) { return s.field; });                \
     }
 
 MOX_DEVICE_FIELD(PaperFormat, mode.paperFormat)
@@ -235,7 +234,8 @@ void MoxSetDevFileName(HMOXDOC doc, const char* file)
 
 int MoxGetDevFileName(HMOXDOC doc, char* buffer, int size)
 {
-    return MoxCall(doc, 0, [&](MoxDocument& d) { return CopyName(d.device.fileName, buffer, size); });
+    return MoxCall(doc, 0,
+                   [&](MoxDocument& d) { return CopyName(d.device.fileName, buffer, size); });
 }
 
 void MoxSetDevJobName(HMOXDOC doc, const char* name)
@@ -245,7 +245,8 @@ void MoxSetDevJobName(HMOXDOC doc, const char* name)
 
 int MoxGetDevJobName(HMOXDOC doc, char* buffer, int size)
 {
-    return MoxCall(doc, 0, [&](MoxDocument& d) { return CopyName(d.device.jobName, buffer, size); });
+    return MoxCall(doc, 0,
+                   [&](MoxDocument& d) { return CopyName(d.device.jobName, buffer, size); });
 }
 
 int MoxDevEnumPaperBins(HMOXDOC doc)
@@ -273,12 +274,14 @@ int MoxGetDevPaperBinID(HMOXDOC doc, int index)
 
 int32_t MoxGetDevPrinterOffsetX(HMOXDOC doc)
 {
-    return PrinterGeometry(doc, [](const QRectF&, const QRectF& printable) { return printable.left(); });
+    return PrinterGeometry(doc,
+                           [](const QRectF&, const QRectF& printable) { return printable.left(); });
 }
 
 int32_t MoxGetDevPrinterOffsetY(HMOXDOC doc)
 {
-    return PrinterGeometry(doc, [](const QRectF&, const QRectF& printable) { return printable.top(); });
+    return PrinterGeometry(doc,
+                           [](const QRectF&, const QRectF& printable) { return printable.top(); });
 }
 
 int32_t MoxGetDevPhysPageWidth(HMOXDOC doc)
@@ -293,12 +296,14 @@ int32_t MoxGetDevPhysPageHeight(HMOXDOC doc)
 
 int32_t MoxGetDevPrintableWidth(HMOXDOC doc)
 {
-    return PrinterGeometry(doc, [](const QRectF&, const QRectF& printable) { return printable.width(); });
+    return PrinterGeometry(
+        doc, [](const QRectF&, const QRectF& printable) { return printable.width(); });
 }
 
 int32_t MoxGetDevPrintableHeight(HMOXDOC doc)
 {
-    return PrinterGeometry(doc, [](const QRectF&, const QRectF& printable) { return printable.height(); });
+    return PrinterGeometry(
+        doc, [](const QRectF&, const QRectF& printable) { return printable.height(); });
 }
 
 int MoxDevSendData(HMOXDOC, const void*, int) { return 0; }

@@ -83,8 +83,8 @@ bool SendDocumentByMail(MoxDocument& document)
         document.lastError = MOX_ERROR_NO_MAIL;
         if (!g_unavailableTold) {
             g_unavailableTold = true;
-            MessageBox("MAPI is not properly setup on this machine!", "ERROR:",
-                       MB_OK | MB_ICONERROR);
+            MessageBox("MAPI is not properly setup on this machine!",
+                       "ERROR:", MB_OK | MB_ICONERROR);
         }
         return false;
     }
@@ -94,7 +94,8 @@ bool SendDocumentByMail(MoxDocument& document)
             if (attachment.path.empty() || attachment.path.back() == '/')
                 paths << WriteDocumentForMail(document, attachment);
             else
-                paths << QFileInfo(QString::fromLocal8Bit(attachment.path.c_str())).absoluteFilePath();
+                paths << QFileInfo(QString::fromLocal8Bit(attachment.path.c_str()))
+                             .absoluteFilePath();
         }
         const MailSendResult sent = SendMail(MailMessageOf(document, paths));
         if (sent.outcome == MailSendResult::Outcome::NoCommand || sent.exitStatus < 0) {

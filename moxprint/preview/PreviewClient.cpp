@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kPaperMargin = 12;    // pixels of grey around the sheet with paper view
+constexpr int kPaperMargin = 12;  // pixels of grey around the sheet with paper view
 constexpr int kShadow = 2;
-constexpr int kLineStep = 20;       // pixels of a scroll line
+constexpr int kLineStep = 20;  // pixels of a scroll line
 constexpr double kWheelZoomStep = 0.1;
 
 }  // namespace
@@ -39,8 +39,8 @@ double MoxPreviewClient::DotsPerInch() const
 
 QSizeF MoxPreviewClient::PageSizeInPixels() const
 {
-    const DeviceConversion unit = DeviceConversion::For(DotsPerInch(), DotsPerInch(),
-                                                        document_.scale.zoom);
+    const DeviceConversion unit =
+        DeviceConversion::For(DotsPerInch(), DotsPerInch(), document_.scale.zoom);
     const QSize sheet = frame_.VisibleSheet();
     return {unit.LengthX(sheet.width()), unit.LengthX(sheet.height())};
 }
@@ -142,8 +142,8 @@ void MoxPreviewClient::paintEvent(QPaintEvent* event)
         PaintGrid(painter, conversion, size.width(), size.height());
 }
 
-void MoxPreviewClient::PaintGrid(QPainter& painter, const DeviceConversion& conversion,
-                                 int width, int height) const
+void MoxPreviewClient::PaintGrid(QPainter& painter, const DeviceConversion& conversion, int width,
+                                 int height) const
 {
     constexpr int kCentimetre = 100;
     painter.save();

@@ -72,9 +72,9 @@ bool ModifierDown(int virtualKey, Qt::KeyboardModifiers modifiers)
 void UseDesktopIcons()
 {
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-             QStandardPaths::LocateDirectory))
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
         if (!paths.contains(folder))
             paths << folder;
     QIcon::setThemeSearchPaths(paths);
@@ -87,9 +87,10 @@ void UseDesktopIcons()
 }  // namespace
 
 RFrameWindow::RFrameWindow(MoxDocument& document, QWidget* host)
-    : QWidget(host, (document.openFlags & MOX_OPEN_CHILD_PREVIEW) || !host ? Qt::Widget
-                                                                             : Qt::Window),
-      document_(document), host_(host), child_((document.openFlags & MOX_OPEN_CHILD_PREVIEW) && host)
+    : QWidget(host,
+              (document.openFlags & MOX_OPEN_CHILD_PREVIEW) || !host ? Qt::Widget : Qt::Window),
+      document_(document), host_(host),
+      child_((document.openFlags & MOX_OPEN_CHILD_PREVIEW) && host)
 {
     setObjectName(QStringLiteral("Mox Layout Kit Frame"));
     setWindowTitle(QString::fromLocal8Bit(document.title.c_str()));
@@ -271,7 +272,10 @@ void RFrameWindow::Command(int command)
     const int visible = document_.pages->VisibleNumber();
     switch (command) {
     case CmdScale11: SetZoom(1.0); break;
-    case CmdClose: QMetaObject::invokeMethod(this, [this] { RequestClose(); }, Qt::QueuedConnection); break;
+    case CmdClose:
+        QMetaObject::invokeMethod(
+            this, [this] { RequestClose(); }, Qt::QueuedConnection);
+        break;
     case CmdFullPage: SetZoom(document_.scale.minimum); break;
     case CmdHelp:
         if (document_.options.helpRouting)
@@ -292,7 +296,7 @@ void RFrameWindow::Command(int command)
         break;
     case CmdPrint:
         RunPrintJob(document_, document_.options.printSetupDialog == 0 ? PrinterChoice::Dialog
-                                                                        : PrinterChoice::Defaults);
+                                                                       : PrinterChoice::Defaults);
         break;
     case CmdZoomIn:
         document_.scale.ZoomIn();
@@ -348,7 +352,8 @@ void RFrameWindow::GotoVisiblePage(int number)
 
 void RFrameWindow::ReadVisibleSheet()
 {
-    WithVisiblePage([this](const MoxPage& page) { visibleSheet_ = QSize(page.width, page.height); });
+    WithVisiblePage(
+        [this](const MoxPage& page) { visibleSheet_ = QSize(page.width, page.height); });
 }
 
 void RFrameWindow::WithVisiblePage(const std::function<void(const MoxPage&)>& paint)
@@ -480,8 +485,8 @@ void RFrameWindow::Center(int width, int height, QWidget* reference)
     else if (height == -2)
         size.setHeight(available.height());
     resize(size);
-    const QRect over = reference ? QRect(reference->mapToGlobal(QPoint(0, 0)), reference->size())
-                                 : available;
+    const QRect over =
+        reference ? QRect(reference->mapToGlobal(QPoint(0, 0)), reference->size()) : available;
     QPoint place = over.center() - QPoint(size.width() / 2, size.height() / 2);
     place.setX(std::max(0, std::min(place.x(), available.right() + 1 - size.width())));
     place.setY(std::max(0, std::min(place.y(), available.bottom() + 1 - size.height())));
@@ -530,10 +535,7 @@ void RFrameWindow::ShowInformation()
 
 // ---- Closing ----------------------------------------------------------------------------------
 
-bool RFrameWindow::MayClose() const
-{
-    return !document_.printing;
-}
+bool RFrameWindow::MayClose() const { return !document_.printing; }
 
 void RFrameWindow::RequestClose()
 {

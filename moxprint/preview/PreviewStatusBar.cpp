@@ -97,8 +97,8 @@ void MoxStatusBar::OpenPageBox(int visiblePage)
         pageBox_ = new QLineEdit(this);
         pageBox_->setAlignment(Qt::AlignRight);
         pageBox_->setAccessibleName(page_->toolTip());
-        pageBox_->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pageBox_));
+        pageBox_->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]*")), pageBox_));
         pageBox_->installEventFilter(this);
     }
     pageBox_->setGeometry(page_->geometry());

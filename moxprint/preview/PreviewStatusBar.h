@@ -35,7 +35,7 @@ public:
     QPushButton* PageSegment() const { return page_; }
 
 signals:
-    void pageChosen(int page);       // from the page box or the page scroll bar
+    void pageChosen(int page);  // from the page box or the page scroll bar
     void pageSegmentClicked();
 
 protected:

@@ -48,11 +48,11 @@ QString UiText(int number, int language)
 
 int LanguageOfLocale(const QString& localeName)
 {
-    static const char* const kPrefixes[][3] = {
-        {"de", nullptr, nullptr}, {"fr", nullptr, nullptr}, {"nl", nullptr, nullptr},
-        {"es", nullptr, nullptr}, {"da", nullptr, nullptr}, {"sv", nullptr, nullptr},
-        {"fi", nullptr, nullptr}, {"it", nullptr, nullptr}, {"nb", "nn", "no"},
-        {"pt", nullptr, nullptr}};
+    static const char* const kPrefixes[][3] = {{"de", nullptr, nullptr}, {"fr", nullptr, nullptr},
+                                               {"nl", nullptr, nullptr}, {"es", nullptr, nullptr},
+                                               {"da", nullptr, nullptr}, {"sv", nullptr, nullptr},
+                                               {"fi", nullptr, nullptr}, {"it", nullptr, nullptr},
+                                               {"nb", "nn", "no"},       {"pt", nullptr, nullptr}};
     for (int i = 0; i < 10; ++i)
         for (const char* prefix : kPrefixes[i])
             if (prefix && localeName.startsWith(QLatin1String(prefix)))
@@ -62,27 +62,28 @@ int LanguageOfLocale(const QString& localeName)
 
 QString UsageText()
 {
-    return QStringLiteral(
-        "Keys\n"
-        "  Arrow keys\tscroll the page (Ctrl: by a part)\n"
-        "  Home / End\ttop / bottom of the page\n"
-        "  Page Up / Page Down\tprevious / next page\n"
-        "  Ctrl+Page Up / Ctrl+Page Down\tfirst / last page\n"
-        "  Insert / Delete\tzoom in / zoom out\n"
-        "  Ctrl+Insert / Ctrl+Delete\tscale 1:1 / full page\n"
-        "  Enter\tenter a page number\n"
-        "  G\tshow or hide the grid\n"
-        "  F2\tprint     F3\tmail     F1\tthis help     I\tprogram information\n"
-        "\n"
-        "Mouse\n"
-        "  Left click\tzoom in\n"
-        "  Right click\tzoom out\n"
-        "  Wheel\tscroll; with Ctrl: zoom\n"
-        "  Click on the page number\tenter a page number");
+    return QStringLiteral("Keys\n"
+                          "  Arrow keys\tscroll the page (Ctrl: by a part)\n"
+                          "  Home / End\ttop / bottom of the page\n"
+                          "  Page Up / Page Down\tprevious / next page\n"
+                          "  Ctrl+Page Up / Ctrl+Page Down\tfirst / last page\n"
+                          "  Insert / Delete\tzoom in / zoom out\n"
+                          "  Ctrl+Insert / Ctrl+Delete\tscale 1:1 / full page\n"
+                          "  Enter\tenter a page number\n"
+                          "  G\tshow or hide the grid\n"
+                          "  F2\tprint     F3\tmail     F1\tthis help     I\tprogram information\n"
+                          "\n"
+                          "Mouse\n"
+                          "  Left click\tzoom in\n"
+                          "  Right click\tzoom out\n"
+                          "  Wheel\tscroll; with Ctrl: zoom\n"
+                          "  Click on the page number\tenter a page number");
 }
 
 QString InformationText(int version)
 {
     // The version number holds the major version in its high byte: 788 = 0x314 is 3.20.
-    return QStringLiteral("moxprint print engine\nVersion %1.%2").arg(version >> 8).arg(version & 0xFF);
+    return QStringLiteral("moxprint print engine\nVersion %1.%2")
+        .arg(version >> 8)
+        .arg(version & 0xFF);
 }

@@ -14,10 +14,7 @@ PrintDialogResponder& Responder()
 
 }  // namespace
 
-void SetPrintDialogResponder(PrintDialogResponder responder)
-{
-    Responder() = std::move(responder);
-}
+void SetPrintDialogResponder(PrintDialogResponder responder) { Responder() = std::move(responder); }
 
 bool RunPrintDialog(QPrinter& printer, PrinterChoice kind, QWidget* owner)
 {

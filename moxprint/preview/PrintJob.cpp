@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 
@@ -73,9 +73,9 @@ public:
     bool Run()
     {
         ApplyToPrinter(document_.device, printer_);
-        const MoxPrintPlan plan = PlanPrintJob(document_.device, document_.options.printOptions,
-                                               document_.PageCount(),
-                                               printer_.supportsMultipleCopies());
+        const MoxPrintPlan plan =
+            PlanPrintJob(document_.device, document_.options.printOptions, document_.PageCount(),
+                         printer_.supportsMultipleCopies());
         printer_.setCopyCount(plan.driverCopies);
         printer_.setDocName(JobName(document_));
         // Coordinates stay relative to the paper's edge unless the position mode is set.
@@ -190,8 +190,8 @@ private:
 
 }  // namespace
 
-MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptions,
-                          int pageCount, bool printerMakesCopies)
+MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptions, int pageCount,
+                          bool printerMakesCopies)
 {
     MoxPrintPlan plan;
     int from = settings.fromPage > 0 ? settings.fromPage : 1;
@@ -226,8 +226,8 @@ MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptio
     } else {
         plan.driverCopies = copies;
     }
-    const bool blankAfterCopy = plan.engineCopies > 1 && settings.mode.duplex != 1 &&
-                                range.size() % 2 == 1;
+    const bool blankAfterCopy =
+        plan.engineCopies > 1 && settings.mode.duplex != 1 && range.size() % 2 == 1;
     for (int copy = 0; copy < plan.engineCopies; ++copy) {
         for (int page : range)
             for (int i = 0; i < plan.copiesPerPage; ++i)

@@ -20,14 +20,14 @@ struct MoxPrintPlan {
     std::vector<int> pages;
     int firstPage = 1;
     int lastPage = 1;
-    int rangeSize = 0;       // pages of the range (for "Page %u of %u")
-    int engineCopies = 1;    // collated copies the engine makes
-    int copiesPerPage = 1;   // uncollated copies the engine makes
-    int driverCopies = 1;    // copies left to the printer
+    int rangeSize = 0;      // pages of the range (for "Page %u of %u")
+    int engineCopies = 1;   // collated copies the engine makes
+    int copiesPerPage = 1;  // uncollated copies the engine makes
+    int driverCopies = 1;   // copies left to the printer
 };
 
-MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptions,
-                          int pageCount, bool printerMakesCopies);
+MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptions, int pageCount,
+                          bool printerMakesCopies);
 
 enum class PrinterChoiceResult { Chosen = 0, Cancelled = 1, Failed = 2, Prevented = 3 };
 

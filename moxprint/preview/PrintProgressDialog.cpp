@@ -22,10 +22,8 @@ QString WithNumbers(QString pattern, unsigned first, unsigned second)
 
 }  // namespace
 
-MoxPrintProgressDialog::MoxPrintProgressDialog(const QString& jobName, int language,
-                                               QWidget* over)
-    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      language_(language)
+MoxPrintProgressDialog::MoxPrintProgressDialog(const QString& jobName, int language, QWidget* over)
+    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), language_(language)
 {
     setObjectName(QStringLiteral("Printing"));
     setWindowTitle(QStringLiteral("Printing"));
@@ -48,8 +46,8 @@ MoxPrintProgressDialog::MoxPrintProgressDialog(const QString& jobName, int langu
     setMinimumWidth(300);
 }
 
-void MoxPrintProgressDialog::ShowPage(unsigned page, unsigned pages, unsigned copy,
-                                      unsigned copies, int percent)
+void MoxPrintProgressDialog::ShowPage(unsigned page, unsigned pages, unsigned copy, unsigned copies,
+                                      int percent)
 {
     pageLine_->setText(WithNumbers(UiText(TextPageOf, language_), page, pages));
     copyLine_->setText(copies > 1 ? WithNumbers(UiText(TextCopyOf, language_), copy, copies)
@@ -57,7 +55,4 @@ void MoxPrintProgressDialog::ShowPage(unsigned page, unsigned pages, unsigned co
     meter_->setValue(percent);
 }
 
-void MoxPrintProgressDialog::reject()
-{
-    cancelled_ = true;
-}
+void MoxPrintProgressDialog::reject() { cancelled_ = true; }

@@ -19,12 +19,18 @@ struct BinName {
     const char* name;
 };
 constexpr BinName kBins[] = {
-    {1, QPrinter::OnlyOne, "Only one"},      {2, QPrinter::Lower, "Lower"},
-    {3, QPrinter::Middle, "Middle"},         {4, QPrinter::Manual, "Manual"},
-    {5, QPrinter::Envelope, "Envelope"},     {6, QPrinter::EnvelopeManual, "Envelope manual"},
-    {7, QPrinter::Auto, "Automatic"},        {8, QPrinter::Tractor, "Tractor"},
-    {9, QPrinter::SmallFormat, "Small format"}, {10, QPrinter::LargeFormat, "Large format"},
-    {11, QPrinter::LargeCapacity, "Large capacity"}, {14, QPrinter::Cassette, "Cassette"},
+    {1, QPrinter::OnlyOne, "Only one"},
+    {2, QPrinter::Lower, "Lower"},
+    {3, QPrinter::Middle, "Middle"},
+    {4, QPrinter::Manual, "Manual"},
+    {5, QPrinter::Envelope, "Envelope"},
+    {6, QPrinter::EnvelopeManual, "Envelope manual"},
+    {7, QPrinter::Auto, "Automatic"},
+    {8, QPrinter::Tractor, "Tractor"},
+    {9, QPrinter::SmallFormat, "Small format"},
+    {10, QPrinter::LargeFormat, "Large format"},
+    {11, QPrinter::LargeCapacity, "Large capacity"},
+    {14, QPrinter::Cassette, "Cassette"},
     {15, QPrinter::FormSource, "Form source"},
 };
 
@@ -42,8 +48,8 @@ void TakePrinterDefaults(MoxDeviceSettings& settings, const QPrinterInfo& info)
     settings.deviceName = info.printerName().toStdString();
     settings.driverName = info.makeAndModel().toStdString();
     settings.outputName = info.location().toStdString();
-    const QPageSize size = info.defaultPageSize().isValid() ? info.defaultPageSize()
-                                                            : QPageSize(QPageSize::A4);
+    const QPageSize size =
+        info.defaultPageSize().isValid() ? info.defaultPageSize() : QPageSize(QPageSize::A4);
     const QSizeF millimetres = size.size(QPageSize::Millimeter);
     settings.mode.paperWidth = int32_t(std::lround(millimetres.width() * 10));
     settings.mode.paperHeight = int32_t(std::lround(millimetres.height() * 10));
@@ -66,8 +72,9 @@ QPrinter::PaperSource SourceOfBin(int bin)
 
 bool SelectPrinter(MoxDeviceSettings& settings, const std::string& name)
 {
-    const QPrinterInfo info = name.empty() ? QPrinterInfo::defaultPrinter()
-                                           : QPrinterInfo::printerInfo(QString::fromStdString(name));
+    const QPrinterInfo info = name.empty()
+                                  ? QPrinterInfo::defaultPrinter()
+                                  : QPrinterInfo::printerInfo(QString::fromStdString(name));
     if (info.isNull())
         return false;
     TakePrinterDefaults(settings, info);
@@ -108,15 +115,15 @@ void ApplyToPrinter(const MoxDeviceSettings& settings, QPrinter& printer)
     printer.setCollateCopies(mode.collate != 0);
     printer.setDocName(QString::fromStdString(settings.jobName));
     if (settings.fromPage > 0 || settings.toPage > 0)
-        printer.setFromTo(std::max<int>(1, settings.fromPage), std::max<int>(settings.fromPage,
-                                                                             settings.toPage));
+        printer.setFromTo(std::max<int>(1, settings.fromPage),
+                          std::max<int>(settings.fromPage, settings.toPage));
 }
 
 void TakeFromPrinter(const QPrinter& printer, MoxDeviceSettings& settings)
 {
     settings.chosen = true;
-    settings.printToFile = printer.outputFormat() == QPrinter::PdfFormat ||
-                           !printer.outputFileName().isEmpty();
+    settings.printToFile =
+        printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
     if (settings.printToFile)
         settings.fileName = printer.outputFileName().toStdString();
     else

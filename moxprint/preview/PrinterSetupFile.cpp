@@ -19,9 +19,17 @@ constexpr uint16_t kModeFixedSize = 44;
 class Writer {
 public:
     void U8(uint8_t v) { bytes.push_back(char(v)); }
-    void U16(uint16_t v) { U8(uint8_t(v)); U8(uint8_t(v >> 8)); }
+    void U16(uint16_t v)
+    {
+        U8(uint8_t(v));
+        U8(uint8_t(v >> 8));
+    }
     void I16(int16_t v) { U16(uint16_t(v)); }
-    void I32(int32_t v) { U16(uint16_t(uint32_t(v))); U16(uint16_t(uint32_t(v) >> 16)); }
+    void I32(int32_t v)
+    {
+        U16(uint16_t(uint32_t(v)));
+        U16(uint16_t(uint32_t(v) >> 16));
+    }
     void Raw(const std::string& s) { bytes += s; }
     void Text(const std::string& s)
     {
@@ -36,9 +44,17 @@ public:
     explicit Reader(const std::string& bytes) : bytes_(bytes) {}
     bool Has(size_t n) const { return at_ + n <= bytes_.size(); }
     uint8_t U8() { return Has(1) ? uint8_t(bytes_[at_++]) : (ok = false, 0); }
-    uint16_t U16() { const uint16_t lo = U8(); return uint16_t(lo | (U8() << 8)); }
+    uint16_t U16()
+    {
+        const uint16_t lo = U8();
+        return uint16_t(lo | (U8() << 8));
+    }
     int16_t I16() { return int16_t(U16()); }
-    int32_t I32() { const uint32_t lo = U16(); return int32_t(lo | (uint32_t(U16()) << 16)); }
+    int32_t I32()
+    {
+        const uint32_t lo = U16();
+        return int32_t(lo | (uint32_t(U16()) << 16));
+    }
     std::string Raw(size_t n)
     {
         if (!Has(n)) {
@@ -78,7 +94,8 @@ std::string NameAt(const std::string& block, uint16_t offset)
 {
     if (offset >= block.size())
         return {};
-    return std::string(block.c_str() + offset, strnlen(block.c_str() + offset, block.size() - offset));
+    return std::string(block.c_str() + offset,
+                       strnlen(block.c_str() + offset, block.size() - offset));
 }
 
 std::string ModeBlock(const MoxDeviceSettings& s)
@@ -92,8 +109,8 @@ std::string ModeBlock(const MoxDeviceSettings& s)
     w.I16(m.paperFormat);
     w.I32(m.paperWidth);
     w.I32(m.paperHeight);
-    for (int16_t v : {m.scalePercent, m.printQuality, m.yResolution, m.color, m.duplex,
-                      m.ttOption, m.paperBin, m.copies, m.collate, s.fromPage, s.toPage})
+    for (int16_t v : {m.scalePercent, m.printQuality, m.yResolution, m.color, m.duplex, m.ttOption,
+                      m.paperBin, m.copies, m.collate, s.fromPage, s.toPage})
         w.I16(v);
     w.U8(s.printToFile ? 1 : 0);
     w.U8(0);

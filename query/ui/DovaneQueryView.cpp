@@ -66,8 +66,10 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
     index_->setAccessibleName(tr("Queries"));
     content_->setAccessibleName(tr("Result"));
 
-    connect(index_, &CQueryIndex::queryChosen, this, [this](int query) { ChooseQuery(query, false); });
-    connect(index_, &CQueryIndex::queryOpened, this, [this](int query) { ChooseQuery(query, true); });
+    connect(index_, &CQueryIndex::queryChosen, this,
+            [this](int query) { ChooseQuery(query, false); });
+    connect(index_, &CQueryIndex::queryOpened, this,
+            [this](int query) { ChooseQuery(query, true); });
     connect(index_, &CQueryIndex::commandChosen, this, &CDovaneQueryView::RunIndexCommand);
     connect(content_, &CQueryContent::editItemRequested, this, [this] {
         if (Host())
@@ -79,8 +81,8 @@ CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
     // A column dragged to another place re-sorts the rows: pending edits are settled first.
     content_->SetReorderGuard([this] { return OfferToSaveCellEdits(); });
     // The list's column moved by the user: read the order once the move is over.
-    connect(content_, &CQueryContent::columnOrderChanged, this, &CDovaneQueryView::OnColumnOrderChanged,
-            Qt::QueuedConnection);
+    connect(content_, &CQueryContent::columnOrderChanged, this,
+            &CDovaneQueryView::OnColumnOrderChanged, Qt::QueuedConnection);
 }
 
 // The cycle bar goes first (its worker steps the list), then the panes: the list's model unhooks
@@ -91,10 +93,7 @@ CDovaneQueryView::~CDovaneQueryView()
     delete splitter_;
 }
 
-CDovaneQuery& CDovaneQueryView::Store() const
-{
-    return database_.Queries();
-}
+CDovaneQuery& CDovaneQueryView::Store() const { return database_.Queries(); }
 
 // ---- Runs ------------------------------------------------------------------------------------------
 
@@ -116,10 +115,7 @@ void CDovaneQueryView::RunCurrentQuery()
     FitIndexWidth();
 }
 
-void CDovaneQueryView::LoadQueryList()
-{
-    queries_ = Store().Queries();
-}
+void CDovaneQueryView::LoadQueryList() { queries_ = Store().Queries(); }
 
 void CDovaneQueryView::FillIndex()
 {
@@ -149,7 +145,8 @@ void CDovaneQueryView::FitIndexWidth()
     const QList<int> sizes = splitter_->sizes();
     if (sizes.size() != 2)
         return;
-    const int needed = index_->WidestName() + index_->frameWidth() * 2 - index_->viewport()->width();
+    const int needed =
+        index_->WidestName() + index_->frameWidth() * 2 - index_->viewport()->width();
     if (needed <= 0)
         return;
     const int listFree = sizes[1] - content_->horizontalHeader()->length();
@@ -215,7 +212,8 @@ void CDovaneQueryView::SaveWidths()
 // Each row's query takes its row number as USER_ORDER, in the store and in the dataset.
 void CDovaneQueryView::WriteQueryOrder()
 {
-    if (!database_.IsOpen() || index_->topLevelItemCount() == 0 || database_.Connection().IsReadOnly())
+    if (!database_.IsOpen() || index_->topLevelItemCount() == 0 ||
+        database_.Connection().IsReadOnly())
         return;
     const uint64_t before = ChangesSoFar(database_);
     CDbTransaction transaction(database_.Connection());
@@ -224,9 +222,10 @@ void CDovaneQueryView::WriteQueryOrder()
         if (queryIndex < 0 || queryIndex >= int(queries_.size()))
             continue;
         queries_[size_t(queryIndex)].USER_ORDER = row;
-        CDbStatement update(database_.Connection(),
-                            "UPDATE Queries SET USER_ORDER=" + std::to_string(row) +
-                                " WHERE QUERY_ID=" + std::to_string(queries_[size_t(queryIndex)].QUERY_ID) + ";");
+        CDbStatement update(
+            database_.Connection(),
+            "UPDATE Queries SET USER_ORDER=" + std::to_string(row) +
+                " WHERE QUERY_ID=" + std::to_string(queries_[size_t(queryIndex)].QUERY_ID) + ";");
         update.Run();
     }
     transaction.Commit();
@@ -285,52 +284,38 @@ bool CDovaneQueryView::OnCommand(int command)
 {
     switch (command) {
     case ID_MARK_ALL:
-    case ID_UNMARK_ALL:
-        content_->MarkAll(command == ID_MARK_ALL);
-        return true;
-    case ID_RESTORE_LINKS:
-        content_->ToggleLinksColumn();
-        return true;
-    case ID_CYCLE_TOOLBAR:
-        ToggleCycleBar();
-        return true;
+    case ID_UNMARK_ALL: content_->MarkAll(command == ID_MARK_ALL); return true;
+    case ID_RESTORE_LINKS: content_->ToggleLinksColumn(); return true;
+    case ID_CYCLE_TOOLBAR: ToggleCycleBar(); return true;
     case ID_CYCLE_START:
     case ID_CYCLE_STOP:
     case ID_CYCLE_PREVIOUS:
     case ID_CYCLE_NEXT:
     case ID_CYCLE_RESET:
     case ID_CYCLE_ADD:
-    case ID_CYCLE_DELETE:
-        return cycleBar_ && cycleBar_->RunCommand(command);
-    case ID_REMOVE_CHECKED:
-        DeleteCheckedItems();
-        return true;
+    case ID_CYCLE_DELETE: return cycleBar_ && cycleBar_->RunCommand(command);
+    case ID_REMOVE_CHECKED: DeleteCheckedItems(); return true;
     case ID_VIEW_EDIT_QUERY:
     case ID_VIEW_BACK:
         if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
             return true;  // the user stays
         SaveWidths();
         if (const int row = index_->CurrentRow(); row >= 0)
-            Store().SetCurrentIndex(Store().IndexOfQuery(queries_[size_t(index_->QueryAt(row))].QUERY_ID));
+            Store().SetCurrentIndex(
+                Store().IndexOfQuery(queries_[size_t(index_->QueryAt(row))].QUERY_ID));
         return false;  // the frame goes on to the query editor
     case ID_VIEW_NEW_QUERY:
         if (!ConfirmLeaveQuery() || !LeaveScreen())
             return true;
         return false;
-    case ID_VIEW_SAVE:
-        SaveAndRun();
-        return true;
+    case ID_VIEW_SAVE: SaveAndRun(); return true;
     case ID_VIEW_CLOSE:
         if (CanCloseView() && Host())
             Host()->BackToStartScreen();
         return true;
-    case ID_CLEAR_TEMPORARY:
-        ClearTemporaryQueries();
-        return true;
+    case ID_CLEAR_TEMPORARY: ClearTemporaryQueries(); return true;
     case ID_EDIT_ITEM:
-    case ID_ITEMS:
-        GoToItems(command == ID_EDIT_ITEM);
-        return true;
+    case ID_ITEMS: GoToItems(command == ID_EDIT_ITEM); return true;
     case ID_HELP:
         if (Host())
             Host()->ShowHelpTopic(Info().helpTopic);
@@ -340,18 +325,13 @@ bool CDovaneQueryView::OnCommand(int command)
     case ID_PRINT_ALL:
     case ID_PRINT_CHECKED:
     case ID_SAVE_REPORT_ALL:
-    case ID_SAVE_REPORT_CHECKED:
-        RunReportCommand(command);
-        return true;
+    case ID_SAVE_REPORT_CHECKED: RunReportCommand(command); return true;
     case ID_SAVE_PDF_ALL:
     case ID_SAVE_PDF_CHECKED:
     case ID_EMAIL_ALL:
     case ID_EMAIL_CHECKED:
-    case ID_EMAIL_PDF:
-        RunExportCommand(command);
-        return true;
-    default:
-        return CDovaneScreenView::OnCommand(command);
+    case ID_EMAIL_PDF: RunExportCommand(command); return true;
+    default: return CDovaneScreenView::OnCommand(command);
     }
 }
 
@@ -469,17 +449,14 @@ bool CDovaneQueryView::ConfirmLeaveQuery()
     const int answer = dialog.exec();
     CDeletedItems deletions(database_);
     switch (answer) {
-    case CSaveQueryChangesDlg::Save:
-        deletions.SaveDeletions(source);
-        break;
+    case CSaveQueryChangesDlg::Save: deletions.SaveDeletions(source); break;
     case CSaveQueryChangesDlg::Discard:
         deletions.DiscardDeletions(source);
         engine_.RestoreItemLists();
         break;
     case CSaveQueryChangesDlg::SaveAs:
         break;  // the copy took the deletions and is the current query
-    default:
-        return false;
+    default: return false;
     }
     engine_.ClearPendingDeletions();
     return true;
@@ -563,7 +540,8 @@ void CDovaneQueryView::SaveAndRun()
         return;
     const QModelIndex current = content_->currentIndex();
     RunCurrentQuery();
-    if (current.isValid() && current.row() < engine_.RowCount() && current.column() < engine_.ColumnCount())
+    if (current.isValid() && current.row() < engine_.RowCount() &&
+        current.column() < engine_.ColumnCount())
         content_->setCurrentIndex(content_->model()->index(current.row(), current.column()));
     CellEditsChanged();
 }
@@ -589,10 +567,7 @@ void CDovaneQueryView::StartRowBlink()
         content_->StartBlink();
 }
 
-void CDovaneQueryView::StopRowBlink()
-{
-    content_->StopBlink();
-}
+void CDovaneQueryView::StopRowBlink() { content_->StopBlink(); }
 
 void CDovaneQueryView::SetRowColour(COLORREF colour, bool text)
 {
@@ -651,8 +626,8 @@ bool CDovaneQueryView::RunBuiltReportCommand(int command)
     case ID_SAVE_REPORT_CHECKED: request.action = ReportAction::Save; break;
     default: return false;
     }
-    const bool checkedItems =
-        command == ID_PREVIEW_CHECKED || command == ID_PRINT_CHECKED || command == ID_SAVE_REPORT_CHECKED;
+    const bool checkedItems = command == ID_PREVIEW_CHECKED || command == ID_PRINT_CHECKED ||
+                              command == ID_SAVE_REPORT_CHECKED;
     request.kind = checkedItems ? ReportKind::Item : ReportKind::Query;
     tagQUERY query;
     if (Store().FindQuery(queryId_, query))
@@ -737,16 +712,10 @@ void CDovaneQueryView::ToggleCycleBar()
     cycleBar_->show();
 }
 
-void CDovaneQueryView::RemoveCycleBar()
-{
-    delete std::exchange(cycleBar_, nullptr);
-}
+void CDovaneQueryView::RemoveCycleBar() { delete std::exchange(cycleBar_, nullptr); }
 
 // The cycle settles pending cell edits before it sorts the rows again.
-bool CDovaneQueryView::OfferToSavePendingEdits()
-{
-    return OfferToSaveCellEdits();
-}
+bool CDovaneQueryView::OfferToSavePendingEdits() { return OfferToSaveCellEdits(); }
 
 // ---- PDF and e-mail ----------------------------------------------------------------------------------
 

@@ -57,7 +57,8 @@ CQueryContent::CQueryContent(CDovaneView& view, QWidget* parent)
     connect(header, &QHeaderView::sectionResized, this, &CQueryContent::OnSectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &CQueryContent::OnSectionMoved);
     connect(header, &QWidget::customContextMenuRequested, this, &CQueryContent::ShowHeaderMenu);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &CQueryContent::listStateChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CQueryContent::listStateChanged);
     // A replaced list has other rows under the editor: its edit is dropped (callers that keep it
     // commit first).
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, editor_, &CResultCellEditor::Cancel);
@@ -69,12 +70,14 @@ CQueryContent::CQueryContent(CDovaneView& view, QWidget* parent)
 
 int CQueryContent::TextWidth(const std::string& text) const
 {
-    return fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * CResultCellDelegate::kTextMargin + 2;
+    return fontMetrics().horizontalAdvance(QString::fromStdString(text)) +
+           2 * CResultCellDelegate::kTextMargin + 2;
 }
 
 int CQueryContent::CheckBoxColumnWidth() const
 {
-    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * CResultCellDelegate::kTextMargin;
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+           2 * CResultCellDelegate::kTextMargin;
 }
 
 // After every fill, re-sort or deletion: the header takes the model's widths, order and state.
@@ -105,7 +108,8 @@ void CQueryContent::ApplyColumnWidths()
         header->resizeSection(column, view_.Column(column).width);
     // A hidden Links column cannot be dragged open.
     if (view_.ColumnCount() > 1) {
-        header->setSectionResizeMode(1, LinksShown() ? QHeaderView::Interactive : QHeaderView::Fixed);
+        header->setSectionResizeMode(1,
+                                     LinksShown() ? QHeaderView::Interactive : QHeaderView::Fixed);
         if (!LinksShown())
             header->resizeSection(1, 0);
     }
@@ -205,10 +209,7 @@ void CQueryContent::MoveCurrentColumn(int step)
 
 // ---- Check marks -----------------------------------------------------------------------------------
 
-void CQueryContent::MarkAll(bool checked)
-{
-    view_.MarkAll(checked);
-}
+void CQueryContent::MarkAll(bool checked) { view_.MarkAll(checked); }
 
 void CQueryContent::ToggleCheck(int row)
 {
@@ -230,8 +231,10 @@ void CQueryContent::keyPressEvent(QKeyEvent* event)
         MoveCurrentColumn(event->key() == Qt::Key_Left ? -1 : 1);
         return;
     }
-    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return ||
+                  event->key() == Qt::Key_Enter)) {
         EditCell(currentIndex());
         return;
     }
@@ -269,10 +272,7 @@ void CQueryContent::EditCell(const QModelIndex& cell)
     editor_->Open(cell);
 }
 
-void CQueryContent::CommitEditor()
-{
-    editor_->Commit();
-}
+void CQueryContent::CommitEditor() { editor_->Commit(); }
 
 void CQueryContent::resizeEvent(QResizeEvent* event)
 {
@@ -323,7 +323,8 @@ void CQueryContent::ShowHeaderMenu(const QPoint& at)
 
 QString CQueryContent::EmptyText() const
 {
-    return QString::fromLatin1(horizontalHeader()->isVisible() ? kNoMatchingItemsText : kNoQueriesText);
+    return QString::fromLatin1(horizontalHeader()->isVisible() ? kNoMatchingItemsText
+                                                               : kNoQueriesText);
 }
 
 void CQueryContent::paintEvent(QPaintEvent* event)
@@ -336,5 +337,6 @@ void CQueryContent::paintEvent(QPaintEvent* event)
     painter.setFont(QApplication::font());
     painter.setPen(palette().color(QPalette::ButtonText));
     const QRect below = viewport()->rect().adjusted(0, 5, 0, 0);
-    painter.drawText(below, int(Qt::AlignHCenter) | int(Qt::AlignTop) | int(Qt::TextWordWrap), EmptyText());
+    painter.drawText(below, int(Qt::AlignHCenter) | int(Qt::AlignTop) | int(Qt::TextWordWrap),
+                     EmptyText());
 }

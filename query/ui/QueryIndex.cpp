@@ -22,7 +22,8 @@ class CQueryIndexDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         painter->save();
         const QPalette& colours = option.palette;
@@ -38,7 +39,8 @@ public:
         font.setUnderline(hot);
         painter->setFont(font);
         painter->setPen(colours.color(QPalette::ButtonText));
-        painter->drawText(option.rect.adjusted(4, 0, -2, 0), int(Qt::AlignVCenter) | int(Qt::TextSingleLine),
+        painter->drawText(option.rect.adjusted(4, 0, -2, 0),
+                          int(Qt::AlignVCenter) | int(Qt::TextSingleLine),
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
@@ -95,7 +97,8 @@ CQueryIndex::CQueryIndex(QWidget* parent) : CDragDropListCtrl(parent), menu_(new
                    {"Clear", ID_CLEAR_TEMPORARY}};
     for (const auto& entry : entries) {
         QAction* action = menu_->addAction(QString::fromLatin1(entry.text));
-        connect(action, &QAction::triggered, this, [this, command = entry.command] { emit commandChosen(command); });
+        connect(action, &QAction::triggered, this,
+                [this, command = entry.command] { emit commandChosen(command); });
         if (entry.command == ID_CLEAR_TEMPORARY)
             clear_ = action;
     }

@@ -32,7 +32,8 @@ void CResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             text = full;
             alignment = int(Qt::AlignLeft);  // drawText clips it to the text's rectangle
         }
-        painter->drawText(textRect, alignment | int(Qt::AlignVCenter) | int(Qt::TextSingleLine), text);
+        painter->drawText(textRect, alignment | int(Qt::AlignVCenter) | int(Qt::TextSingleLine),
+                          text);
     }
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const auto* list = qobject_cast<const CQueryContent*>(option.widget);
@@ -65,15 +66,16 @@ void CResultCellDelegate::PaintCheckBox(QPainter* painter, const QStyleOptionVie
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, option.widget),
                      style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option.widget));
-    box.rect = QRect(option.rect.topLeft() + QPoint(kTextMargin, (option.rect.height() - size.height()) / 2),
+    box.rect = QRect(option.rect.topLeft() +
+                         QPoint(kTextMargin, (option.rect.height() - size.height()) / 2),
                      size);
     box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
 }
 
 // While a colour is chosen the frame alternates between two colours on every tick.
-void CResultCellDelegate::PaintBlinkingFrame(QPainter* painter, const QRect& rect, const QPalette& palette,
-                                             int phase)
+void CResultCellDelegate::PaintBlinkingFrame(QPainter* painter, const QRect& rect,
+                                             const QPalette& palette, int phase)
 {
     painter->setPen(QPen(palette.color(phase == 0 ? QPalette::Highlight : QPalette::Dark), 2));
     painter->setBrush(Qt::NoBrush);

@@ -9,10 +9,7 @@ CResultListModel::CResultListModel(CDovaneView& view, QObject* parent)
     view_.SetObserver(this);
 }
 
-CResultListModel::~CResultListModel()
-{
-    view_.SetObserver(nullptr);
-}
+CResultListModel::~CResultListModel() { view_.SetObserver(nullptr); }
 
 int CResultListModel::rowCount(const QModelIndex& parent) const
 {
@@ -26,7 +23,8 @@ int CResultListModel::columnCount(const QModelIndex& parent) const
 
 QVariant CResultListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= view_.RowCount() || index.column() >= view_.ColumnCount())
+    if (!index.isValid() || index.row() >= view_.RowCount() ||
+        index.column() >= view_.ColumnCount())
         return {};
     const int row = index.row();
     const int column = index.column();
@@ -44,18 +42,12 @@ QVariant CResultListModel::data(const QModelIndex& index, int role) const
         const bool right = view_.Column(column).alignment == ColumnAlignment::Right;
         return int(Qt::AlignVCenter) | int(right ? Qt::AlignRight : Qt::AlignLeft);
     }
-    case Qt::BackgroundRole:
-        return ToQColor(view_.ColoursOf(row, column).background);
-    case Qt::ForegroundRole:
-        return ToQColor(view_.ColoursOf(row, column).text);
-    case CellBackgroundRole:
-        return view_.ColoursOf(row, column).background;
-    case CellTextColourRole:
-        return view_.ColoursOf(row, column).text;
-    case ItemDataRole:
-        return view_.ItemData(row);
-    default:
-        return {};
+    case Qt::BackgroundRole: return ToQColor(view_.ColoursOf(row, column).background);
+    case Qt::ForegroundRole: return ToQColor(view_.ColoursOf(row, column).text);
+    case CellBackgroundRole: return view_.ColoursOf(row, column).background;
+    case CellTextColourRole: return view_.ColoursOf(row, column).text;
+    case ItemDataRole: return view_.ItemData(row);
+    default: return {};
     }
 }
 

@@ -9,7 +9,9 @@
 QString UniqueInstanceName()
 {
     static int counter = 0;
-    return QStringLiteral("TAVRIN-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    return QStringLiteral("TAVRIN-test-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter);
 }
 
 std::string MakeDataset(const TempFolder& folder, const std::string& name)

@@ -70,10 +70,7 @@ public:
     void Reload() override { ++reloads; }
     void StartRowBlink() override { ++blinkStarts; }
     void StopRowBlink() override { ++blinkStops; }
-    void SetRowColour(COLORREF colour, bool text) override
-    {
-        colours.push_back({colour, text});
-    }
+    void SetRowColour(COLORREF colour, bool text) override { colours.push_back({colour, text}); }
     // Records the commands the frame forwards; runs none, so the others route on.
     bool OnCommand(int command) override
     {

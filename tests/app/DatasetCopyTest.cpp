@@ -54,5 +54,6 @@ TEST(DatasetCopy, RefusesTheSameFileAndLeavesEverythingWhenTheSourceIsNoDataset)
     const std::string target = folder.WriteFile("kept.tvd", "kept");
     EXPECT_FALSE(CopyDataset(text, target, error));
     EXPECT_EQ(ReadWholeFile(target), "kept") << "a failed copy never touches the target";
-    EXPECT_FALSE(FileExists(target + ".part-" + std::to_string(QCoreApplication::applicationPid())));
+    EXPECT_FALSE(
+        FileExists(target + ".part-" + std::to_string(QCoreApplication::applicationPid())));
 }

@@ -298,8 +298,8 @@ TEST_F(FrameHarness, AChosenColourStopsTheBlinkAndColoursTheRowForTheTarget)
     QTest::keyClick(frame_->ColourPopup(), Qt::Key_Return);
     EXPECT_EQ(params_->blinkStops, 1);
     ASSERT_EQ(params_->colours.size(), 1u);
-    EXPECT_EQ(params_->colours[0],
-              std::make_pair(CColourPopup::Palette()[0].colour, false)) << "background";
+    EXPECT_EQ(params_->colours[0], std::make_pair(CColourPopup::Palette()[0].colour, false))
+        << "background";
 
     frame_->OnCommand(ID_TEXT_COLOUR);
     EXPECT_EQ(frame_->ColourTarget(), 1);
@@ -423,5 +423,6 @@ TEST_F(StartedApp, OpenAsksForADatasetAndOpensTheChoice)
     EXPECT_EQ(TheDatabase().currentDatasetPath(), path);
     ASSERT_EQ(dialogs.Requests().size(), 1u);
     EXPECT_EQ(dialogs.Requests()[0].kind, FileDialogRequest::Kind::Open);
-    EXPECT_TRUE(QString::fromStdString(dialogs.Requests()[0].filter).startsWith("Tavrin Files (*.tvd)"));
+    EXPECT_TRUE(
+        QString::fromStdString(dialogs.Requests()[0].filter).startsWith("Tavrin Files (*.tvd)"));
 }

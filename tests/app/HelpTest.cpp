@@ -3,13 +3,13 @@
 #include "app/HelpWindow.h"
 
 #include "app/DovaneOptions.h"
+#include "query/ui/DovaneQueryView.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneParamEdit.h"
-#include "tests/app/AppFixture.h"
 #include "screens/DovaneQueryEdit.h"
 #include "screens/DovaneValueEdit.h"
 #include "store/DovaneDatabase.h"
-#include "query/ui/DovaneQueryView.h"
+#include "tests/app/AppFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,13 @@ TEST(Help, HelpPathsMapToTheirPagesAndAnchors)
 
 TEST(Help, EveryTopicTheProgramNamesHasAPage)
 {
-    const std::vector<std::string> topics{
-        CDovaneParamEdit(TheDatabase()).Info().helpTopic,
-        CDovaneValueEdit(TheDatabase().Params()).Info().helpTopic,
-        CDovaneItemEdit().Info().helpTopic,  CDovaneQueryEdit().Info().helpTopic,
-        CDovaneQueryView(TheDatabase()).Info().helpTopic, "::/view_howto.htm",
-        "::/navigation.htm#options"};
+    const std::vector<std::string> topics{CDovaneParamEdit(TheDatabase()).Info().helpTopic,
+                                          CDovaneValueEdit(TheDatabase().Params()).Info().helpTopic,
+                                          CDovaneItemEdit().Info().helpTopic,
+                                          CDovaneQueryEdit().Info().helpTopic,
+                                          CDovaneQueryView(TheDatabase()).Info().helpTopic,
+                                          "::/view_howto.htm",
+                                          "::/navigation.htm#options"};
     for (const std::string& topic : topics) {
         const QUrl page = HelpTopicUrl(HelpFilePath() + topic);
         EXPECT_NE(page.path(), "/help/index.htm") << topic << " has no page of its own";

@@ -35,8 +35,11 @@ TEST_F(StartedApp, SavesPicturesOfTheStartScreenTheSplashAndEveryScreen)
     const struct {
         int command;
         const char* name;
-    } screens[] = {{ID_PARAMETERS, "parameters"}, {ID_VALUES, "values"}, {ID_ITEMS, "items"},
-                   {ID_QUERY, "query"},           {ID_VIEW_QUERY, "results"}};
+    } screens[] = {{ID_PARAMETERS, "parameters"},
+                   {ID_VALUES, "values"},
+                   {ID_ITEMS, "items"},
+                   {ID_QUERY, "query"},
+                   {ID_VIEW_QUERY, "results"}};
     for (const auto& screen : screens) {
         Frame().OnCommand(screen.command);
         Save(Frame(), screen.name);

@@ -83,7 +83,8 @@ TEST_F(StartedApp, ADamagedDatasetOpensReadOnlyWithItsNoticeShownOnce)
     EXPECT_TRUE(TheDatabase().IsOpen()) << "what is there can be read";
     EXPECT_TRUE(TheDatabase().writeRefused());
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_NE(messages.Shown()[0].text.find("is damaged"), std::string::npos) << messages.Shown()[0].text;
+    EXPECT_NE(messages.Shown()[0].text.find("is damaged"), std::string::npos)
+        << messages.Shown()[0].text;
     EXPECT_NE(messages.Shown()[0].text.find("nothing will be written to it"), std::string::npos);
     EXPECT_EQ(messages.Shown()[0].style & 0xF0, static_cast<unsigned>(MB_ICONWARNING));
     app_.reset();  // closing the frame closes and would compact the dataset
@@ -147,7 +148,7 @@ TEST_F(StartedApp, StartUpCreatesTheSevenScreensAndShowsTheStartScreen)
     ASSERT_TRUE(Start());
     CMainFrame& frame = Frame();
     const std::vector<CDovaneScreenView*> screens{
-        frame.StartView(), frame.ParamEdit(), frame.ValueEdit(),  frame.ItemEdit(),
+        frame.StartView(), frame.ParamEdit(), frame.ValueEdit(), frame.ItemEdit(),
         frame.QueryEdit(), frame.QueryView(), frame.ReportView()};
     for (CDovaneScreenView* screen : screens) {
         ASSERT_NE(screen, nullptr);

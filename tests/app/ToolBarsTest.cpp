@@ -102,9 +102,9 @@ TEST_F(FrameHarness, MenusCarryTheTextsAndKeysOfEachScreen)
     }
     frame_->LoadScreenMenu(IDR_MAINFRAME);
     QMenu* file = frame_->menuBar()->actions()[0]->menu();
-    EXPECT_EQ(MenuTexts(file), (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O",
-                                            "Open &Sample dataset\tCtrl+D",
-                                            "Duplicate current dataset", "-", "E&xit"}));
+    EXPECT_EQ(MenuTexts(file),
+              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "Open &Sample dataset\tCtrl+D",
+                           "Duplicate current dataset", "-", "E&xit"}));
     QMenu* help = frame_->menuBar()->actions()[4]->menu();
     EXPECT_EQ(MenuTexts(help), (QStringList{"Tavrin &Help", "-", "&About Tavrin..."}));
 }
@@ -116,6 +116,6 @@ TEST_F(FrameHarness, TheFileMenuListsTheRecentDatasets)
     frame_->LoadScreenMenu(IDR_PARAMETERS);
     QMenu* file = frame_->menuBar()->actions()[0]->menu();
     const QStringList texts = MenuTexts(file);
-    EXPECT_EQ(texts.mid(3), (QStringList{"-", "&1 /data/two && three.tvd", "&2 /data/one.tvd", "-",
-                                         "E&xit"}));
+    EXPECT_EQ(texts.mid(3),
+              (QStringList{"-", "&1 /data/two && three.tvd", "&2 /data/one.tvd", "-", "E&xit"}));
 }

@@ -60,8 +60,8 @@ TEST(CommandLine, SamplePathMakesTheUsersCopyOnceAndNeverReplacesIt)
     const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Root()));
     const std::string copy = data.Path("tavrin/sample.tvd");
-    const std::string shipped = ReadWholeFile(qEnvironmentVariable("TAVRIN_TEMPLATE_DIR").toStdString() +
-                                              "/sample.tvd");
+    const std::string shipped =
+        ReadWholeFile(qEnvironmentVariable("TAVRIN_TEMPLATE_DIR").toStdString() + "/sample.tvd");
     ASSERT_FALSE(shipped.empty()) << "the build's template folder holds the sample";
 
     const RunResult first = RunTavrin({"--sample-path"});
@@ -85,7 +85,8 @@ TEST(CommandLine, SamplePathMakesTheUsersCopyOnceAndNeverReplacesIt)
     qputenv("XDG_DATA_HOME", oldDataHome);
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
-    EXPECT_NE(none.err.find("there is no sample dataset in " + emptyTemplate.Root()), std::string::npos)
+    EXPECT_NE(none.err.find("there is no sample dataset in " + emptyTemplate.Root()),
+              std::string::npos)
         << none.err;
 }
 
@@ -110,7 +111,8 @@ TEST(CommandLine, ParsesPrintRequestsAndRefusesContradictions)
         {"file, range, copies",
          {"--print", "r.mox", "--to", "o.pdf", "--pages", "2-3", "--copies", "2"},
          CommandLine::Action::Print},
-        {"printer and file", {"--print", "r.mox", "--printer", "Lab", "--to", "o.pdf"},
+        {"printer and file",
+         {"--print", "r.mox", "--printer", "Lab", "--to", "o.pdf"},
          CommandLine::Action::Invalid},
         {"backwards range", {"--print", "r.mox", "--pages", "3-2"}, CommandLine::Action::Invalid},
         {"page zero", {"--print", "r.mox", "--pages", "0-2"}, CommandLine::Action::Invalid},
@@ -120,8 +122,8 @@ TEST(CommandLine, ParsesPrintRequestsAndRefusesContradictions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseCommandLine(c.arguments).action, c.action) << c.why;
-    const CommandLine parsed = ParseCommandLine(
-        {"--print", "r.mox", "--to", "o.pdf", "--pages", "2-3", "--copies", "2"});
+    const CommandLine parsed =
+        ParseCommandLine({"--print", "r.mox", "--to", "o.pdf", "--pages", "2-3", "--copies", "2"});
     EXPECT_EQ(parsed.datasetPath, "r.mox");
     EXPECT_EQ(parsed.printToPath, "o.pdf");
     EXPECT_EQ(parsed.fromPage, 2);
@@ -153,9 +155,9 @@ TEST(CommandLine, PrintFailuresSayWhyInOneLine)
         RunTavrin({"--print", QString::fromStdString(report), "--printer", "No such queue"});
     EXPECT_EQ(noPrinter.exitCode, 1);
     EXPECT_EQ(noPrinter.err, "Tavrin: no such printer: No such queue\n");
-    const RunResult range = RunTavrin({"--print", QString::fromStdString(report), "--to",
-                                       QString::fromStdString(folder.Path("o.pdf")), "--copies",
-                                       "3"});
+    const RunResult range =
+        RunTavrin({"--print", QString::fromStdString(report), "--to",
+                   QString::fromStdString(folder.Path("o.pdf")), "--copies", "3"});
     EXPECT_EQ(range.exitCode, 0) << range.err;
     EXPECT_TRUE(FileExists(folder.Path("o.pdf")));
 }

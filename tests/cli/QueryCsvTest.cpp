@@ -47,17 +47,20 @@ double Number(const std::string& path, const std::string& sql)
 std::string NumberOf(int p)
 {
     return "(SELECT v.VALUE_NUMBER FROM ItemValues iv JOIN [Values] v ON v.VALUE_ID = iv.VALUE_ID "
-           "WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " + std::to_string(p) + ")";
+           "WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " +
+           std::to_string(p) + ")";
 }
 std::string ChoiceOf(int p)
 {
     return "(SELECT v.VALUE_ID FROM ItemValues iv JOIN [Values] v ON v.VALUE_ID = iv.VALUE_ID "
-           "WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " + std::to_string(p) + ")";
+           "WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " +
+           std::to_string(p) + ")";
 }
 std::string DateOf(int p)
 {
     return "(SELECT v.VALUE_DATE FROM ItemValues iv JOIN [Values] v ON v.VALUE_ID = iv.VALUE_ID "
-           "WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " + std::to_string(p) + ")";
+           "WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " +
+           std::to_string(p) + ")";
 }
 
 class QueryCsvTest : public ::testing::Test {
@@ -88,14 +91,15 @@ TEST_F(QueryCsvTest, EachStoredQueryOfTheSampleIsPrinted)
     const struct {
         std::string query;
         std::string header;
-        std::string where;        // the items that meet the query
-        int footerColumn;         // a footer field of the last line (0-based, Links = 0)
-        std::string aggregate;    // what it aggregates over those items
+        std::string where;      // the items that meet the query
+        int footerColumn;       // a footer field of the last line (0-based, Links = 0)
+        std::string aggregate;  // what it aggregates over those items
         std::string formula;
         int precision;
     } cases[] = {
-        {"Whole collection", "Links,Class,Colour,Lustre,Hardness,Density,Weight,Price,Country,Acquired,Item",
-         "1", 7, "SUM(" + NumberOf(8) + ")", "Sum", 2},
+        {"Whole collection",
+         "Links,Class,Colour,Lustre,Hardness,Density,Weight,Price,Country,Acquired,Item", "1", 7,
+         "SUM(" + NumberOf(8) + ")", "Sum", 2},
         {"Heavy ore minerals", "Links,Class,Density,Lustre,Weight,Item", heavy, 2,
          "AVG(" + NumberOf(6) + ")", "Average", 2},
         {"Hard coloured stones", "Links,Hardness,Price,Colour,Country,Weight,Item", hard, 2,
@@ -132,11 +136,12 @@ TEST_F(QueryCsvTest, EachStoredQueryOfTheSampleIsPrinted)
 TEST_F(QueryCsvTest, AFileGetsTheSameTextAsStandardOutput)
 {
     const std::string out = folder_.Path("heavy.csv");
-    const RunResult toFile = RunTavrin({"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
-                                        QString::fromStdString(dataset_)});
+    const RunResult toFile =
+        RunTavrin({"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
+                   QString::fromStdString(dataset_)});
     ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
-    const RunResult toStdout = RunTavrin({"--query", "Heavy ore minerals", "--csv", "-",
-                                          QString::fromStdString(dataset_)});
+    const RunResult toStdout = RunTavrin(
+        {"--query", "Heavy ore minerals", "--csv", "-", QString::fromStdString(dataset_)});
     EXPECT_EQ(ReadWholeFile(out), toStdout.out);
     // Identifiers with a comma are quoted.
     EXPECT_NE(toStdout.out.find(",\"Native silver, Chihuahua\"\r\n"), std::string::npos);
@@ -147,17 +152,21 @@ TEST_F(QueryCsvTest, FailuresGiveOneLineAndNoOutputFile)
     const std::string out = folder_.Path("out.csv");
     const std::string readOnly = folder_.Path("readonly.tvd");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(pristine_), QString::fromStdString(readOnly)));
-    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(readOnly), QFile::ReadOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(readOnly),
+                                      QFile::ReadOwner | QFile::ReadGroup));
     const struct {
         const char* why;
         QStringList arguments;
     } cases[] = {
-        {"a missing dataset", {"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
-                               QString::fromStdString(folder_.Path("missing.tvd"))}},
-        {"an unknown query (names are exact)", {"--query", "heavy ore minerals", "--csv",
-                                                QString::fromStdString(out), QString::fromStdString(dataset_)}},
-        {"a file that is no dataset", {"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
-                                       QString::fromStdString(folder_.WriteFile("junk.tvd", "junk"))}},
+        {"a missing dataset",
+         {"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
+          QString::fromStdString(folder_.Path("missing.tvd"))}},
+        {"an unknown query (names are exact)",
+         {"--query", "heavy ore minerals", "--csv", QString::fromStdString(out),
+          QString::fromStdString(dataset_)}},
+        {"a file that is no dataset",
+         {"--query", "Heavy ore minerals", "--csv", QString::fromStdString(out),
+          QString::fromStdString(folder_.WriteFile("junk.tvd", "junk"))}},
     };
     for (const auto& c : cases) {
         const RunResult run = RunTavrin(c.arguments);
@@ -168,14 +177,15 @@ TEST_F(QueryCsvTest, FailuresGiveOneLineAndNoOutputFile)
     }
     // A dataset that cannot be written is queried all the same and left as it was.
     const std::string before = ReadWholeFile(readOnly);
-    const RunResult fromReadOnly = RunTavrin({"--query", "Heavy ore minerals", "--csv", "-",
-                                              QString::fromStdString(readOnly)});
+    const RunResult fromReadOnly = RunTavrin(
+        {"--query", "Heavy ore minerals", "--csv", "-", QString::fromStdString(readOnly)});
     EXPECT_EQ(fromReadOnly.exitCode, 0) << fromReadOnly.err;
     EXPECT_NE(fromReadOnly.out.find("\"Galena, Missouri\""), std::string::npos);
     EXPECT_EQ(ReadWholeFile(readOnly), before);
-    const RunResult unwritable = RunTavrin({"--query", "Heavy ore minerals", "--csv",
-                                            QString::fromStdString(folder_.Path("no/such/folder/x.csv")),
-                                            QString::fromStdString(dataset_)});
+    const RunResult unwritable =
+        RunTavrin({"--query", "Heavy ore minerals", "--csv",
+                   QString::fromStdString(folder_.Path("no/such/folder/x.csv")),
+                   QString::fromStdString(dataset_)});
     EXPECT_NE(unwritable.exitCode, 0);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 }
@@ -207,11 +217,11 @@ TEST(QueryCsv, TheCommandNeedsAQueryAnOutputAndADataset)
     EXPECT_EQ(full.queryName, "Stock");
     EXPECT_EQ(full.csvPath, "-");
     EXPECT_EQ(full.datasetPath, "/data/a.tvd");
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--query", "Stock", "/data/a.tvd"},
-             {"--csv", "out.csv", "/data/a.tvd"},
-             {"--query", "Stock", "--csv", "out.csv"},
-             {"--query"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--query", "Stock", "/data/a.tvd"},
+                                               {"--csv", "out.csv", "/data/a.tvd"},
+                                               {"--query", "Stock", "--csv", "out.csv"},
+                                               {"--query"}}) {
         EXPECT_EQ(ParseCommandLine(arguments).action, CommandLine::Action::Invalid)
             << testing::PrintToString(arguments);
     }

@@ -14,7 +14,10 @@
 
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 class QueryPdfTest : public ::testing::Test {
 protected:
@@ -24,7 +27,10 @@ protected:
         ASSERT_FALSE(dataset_.empty());
     }
     QString Dataset() const { return QString::fromStdString(dataset_); }
-    QString Out(const std::string& name) const { return QString::fromStdString(folder_.Path(name)); }
+    QString Out(const std::string& name) const
+    {
+        return QString::fromStdString(folder_.Path(name));
+    }
 
     TempFolder folder_;
     std::string dataset_;
@@ -32,7 +38,8 @@ protected:
 
 TEST_F(QueryPdfTest, TheReportOfAllItemsIsWrittenAndReadsBack)
 {
-    const RunResult run = RunTavrin({"--query", "Heavy ore minerals", "--pdf", Out("heavy.pdf"), Dataset()});
+    const RunResult run =
+        RunTavrin({"--query", "Heavy ore minerals", "--pdf", Out("heavy.pdf"), Dataset()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     const RunResult check = RunProgram("qpdf", {"--check", Out("heavy.pdf")});
@@ -40,8 +47,9 @@ TEST_F(QueryPdfTest, TheReportOfAllItemsIsWrittenAndReadsBack)
     EXPECT_FALSE(Has(check.out + check.err, "WARNING"));
 
     const std::string text = RunProgram("pdftotext", {"-enc", "UTF-8", Out("heavy.pdf"), "-"}).out;
-    for (const char* part : {"Heavy ore minerals", "Permutation number: 1", "Produced By: ", "Links", "Class",
-                             "Density", "Lustre", "Weight", "Item", "Native silver, Chihuahua", "(Calculation)"})
+    for (const char* part :
+         {"Heavy ore minerals", "Permutation number: 1", "Produced By: ", "Links", "Class",
+          "Density", "Lustre", "Weight", "Item", "Native silver, Chihuahua", "(Calculation)"})
         EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
     EXPECT_FALSE(Has(text, "Permutation name"));
     const std::string info = RunProgram("pdfinfo", {Out("heavy.pdf")}).out;
@@ -56,9 +64,14 @@ TEST_F(QueryPdfTest, FailuresGiveOneLineAndLeaveNoFile)
         QStringList arguments;
         std::string output;
     } cases[] = {
-        {"a missing dataset", {"--query", "Heavy ore minerals", "--pdf", Out("a.pdf"), Out("missing.tvd")}, "a.pdf"},
-        {"an unknown query", {"--query", "heavy ore minerals", "--pdf", Out("b.pdf"), Dataset()}, "b.pdf"},
-        {"a folder that does not exist", {"--query", "Heavy ore minerals", "--pdf", Out("no/c.pdf"), Dataset()},
+        {"a missing dataset",
+         {"--query", "Heavy ore minerals", "--pdf", Out("a.pdf"), Out("missing.tvd")},
+         "a.pdf"},
+        {"an unknown query",
+         {"--query", "heavy ore minerals", "--pdf", Out("b.pdf"), Dataset()},
+         "b.pdf"},
+        {"a folder that does not exist",
+         {"--query", "Heavy ore minerals", "--pdf", Out("no/c.pdf"), Dataset()},
          "no/c.pdf"},
     };
     for (const auto& c : cases) {
@@ -75,7 +88,8 @@ TEST_F(QueryPdfTest, AReadOnlyReportIsLeftAlone)
     // Without a user to ask, a file marked read-only is not overwritten.
     const std::string path = folder_.WriteFile("kept.pdf", "kept");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    const RunResult run = RunTavrin({"--query", "Heavy ore minerals", "--pdf", Out("kept.pdf"), Dataset()});
+    const RunResult run =
+        RunTavrin({"--query", "Heavy ore minerals", "--pdf", Out("kept.pdf"), Dataset()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.err, "Selected file is Read Only.")) << run.err;
     EXPECT_EQ(ReadWholeFile(path), "kept");
@@ -83,7 +97,8 @@ TEST_F(QueryPdfTest, AReadOnlyReportIsLeftAlone)
 
 TEST(QueryPdf, TheCommandTakesAQueryAnOutputAndADatasetButNoCheckedForm)
 {
-    const CommandLine full = ParseCommandLine({"--query", "Stock", "--pdf", "out.pdf", "/data/a.tvd"});
+    const CommandLine full =
+        ParseCommandLine({"--query", "Stock", "--pdf", "out.pdf", "/data/a.tvd"});
     EXPECT_EQ(full.action, CommandLine::Action::QueryPdf);
     EXPECT_EQ(full.queryName, "Stock");
     EXPECT_EQ(full.pdfPath, "out.pdf");

@@ -40,7 +40,8 @@ DatasetDescription SavesDataset()
             const std::string name = "D" + std::to_string(batch) + "-" + std::to_string(part);
             description.items.push_back(
                 {name,
-                 {{"Colour", part % 2 ? "Red" : "Blue"}, {"Weight", std::to_string(part) + ".5"},
+                 {{"Colour", part % 2 ? "Red" : "Blue"},
+                  {"Weight", std::to_string(part) + ".5"},
                   {"Found", "1/31/2007"}},
                  "note",
                  part > 1 ? std::vector<std::string>{"D" + std::to_string(batch) + "-1"}
@@ -56,8 +57,8 @@ DatasetDescription LargeDataset()
 {
     DatasetDescription description{.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red"}}}};
     for (int i = 1; i <= 300; ++i)
-        description.items.push_back({"L" + std::to_string(i), {{"Colour", "Red"}},
-                                     std::string(4000, char('a' + i % 26))});
+        description.items.push_back(
+            {"L" + std::to_string(i), {{"Colour", "Red"}}, std::string(4000, char('a' + i % 26))});
     return description;
 }
 
@@ -80,9 +81,9 @@ protected:
                          int saves = 0)
     {
         QProcess process;
-        process.start(QString::fromStdString(Worker()),
-                      {QString::fromStdString(mode), QString::fromStdString(path),
-                       QString::number(saves)});
+        process.start(
+            QString::fromStdString(Worker()),
+            {QString::fromStdString(mode), QString::fromStdString(path), QString::number(saves)});
         if (!process.waitForStarted(10000))
             return -2;
         if (killAfterMs >= 0) {
@@ -133,26 +134,31 @@ protected:
                                       " GLOB '" + pattern + "' GROUP BY save HAVING count(*) <> " +
                                       std::to_string(parts));
         };
-        EXPECT_EQ(partial("Property", "PROPERTY_NAME", "P[0-9]*-[0-9]", 3), std::vector<std::string>{});
-        EXPECT_EQ(partial("Values", "VALUE_ANUM", "V[0-9]*-[0-9]", 4), std::vector<std::string>{});
-        EXPECT_EQ(partial("ItemSet", "ITEM_IDENTIFIER", "D[0-9]*-[0-9]", 3), std::vector<std::string>{});
-        // An item of a batch still there has all it had.
-        EXPECT_EQ(Column(saves_,
-                         "SELECT ITEM_IDENTIFIER FROM ItemSet i WHERE ITEM_IDENTIFIER GLOB 'D*' AND ("
-                         "(SELECT count(*) FROM ItemValues v WHERE v.ITEM_ID = i.ITEM_ID) <> 3 OR "
-                         "(SELECT count(*) FROM Descriptions d WHERE d.ITEM_ID = i.ITEM_ID) <> 1)"),
+        EXPECT_EQ(partial("Property", "PROPERTY_NAME", "P[0-9]*-[0-9]", 3),
                   std::vector<std::string>{});
+        EXPECT_EQ(partial("Values", "VALUE_ANUM", "V[0-9]*-[0-9]", 4), std::vector<std::string>{});
+        EXPECT_EQ(partial("ItemSet", "ITEM_IDENTIFIER", "D[0-9]*-[0-9]", 3),
+                  std::vector<std::string>{});
+        // An item of a batch still there has all it had.
+        EXPECT_EQ(
+            Column(saves_,
+                   "SELECT ITEM_IDENTIFIER FROM ItemSet i WHERE ITEM_IDENTIFIER GLOB 'D*' AND ("
+                   "(SELECT count(*) FROM ItemValues v WHERE v.ITEM_ID = i.ITEM_ID) <> 3 OR "
+                   "(SELECT count(*) FROM Descriptions d WHERE d.ITEM_ID = i.ITEM_ID) <> 1)"),
+            std::vector<std::string>{});
         // A saved query has a viewable column, a condition and a sort key for each parameter
         // it shows.
-        EXPECT_EQ(Column(saves_,
-                         "SELECT QUERY_NAME || ': ' || shown || ' shown, ' || conditions || "
-                         "' conditions, ' || keys || ' sort keys' FROM (SELECT QUERY_NAME,"
-                         " (SELECT count(*) FROM Viewable v WHERE v.QUERY_ID = q.QUERY_ID) AS shown,"
-                         " (SELECT count(*) FROM Conditions c WHERE c.QUERY_ID = q.QUERY_ID) AS conditions,"
-                         " (SELECT count(*) FROM SortOrder s WHERE s.QUERY_ID = q.QUERY_ID) AS keys"
-                         " FROM Queries q WHERE QUERY_NAME GLOB 'Q[0-9]*')"
-                         " WHERE shown = 0 OR shown <> conditions OR shown <> keys"),
-                  std::vector<std::string>{});
+        EXPECT_EQ(
+            Column(
+                saves_,
+                "SELECT QUERY_NAME || ': ' || shown || ' shown, ' || conditions || "
+                "' conditions, ' || keys || ' sort keys' FROM (SELECT QUERY_NAME,"
+                " (SELECT count(*) FROM Viewable v WHERE v.QUERY_ID = q.QUERY_ID) AS shown,"
+                " (SELECT count(*) FROM Conditions c WHERE c.QUERY_ID = q.QUERY_ID) AS conditions,"
+                " (SELECT count(*) FROM SortOrder s WHERE s.QUERY_ID = q.QUERY_ID) AS keys"
+                " FROM Queries q WHERE QUERY_NAME GLOB 'Q[0-9]*')"
+                " WHERE shown = 0 OR shown <> conditions OR shown <> keys"),
+            std::vector<std::string>{});
     }
 
     // The large dataset, original or compacted, still holds every item and every note.
@@ -178,13 +184,15 @@ TEST_F(CrashSafety, SavesKilledAtRandomMomentsAreWholeOrAbsentAndTheDatasetStays
     ASSERT_TRUE(fs::exists(fs::path(large_.Path()).replace_extension(".bak")));
 
     const int kills = qEnvironmentVariableIntValue("TAVRIN_CRASH_KILLS") > 0
-                          ? qEnvironmentVariableIntValue("TAVRIN_CRASH_KILLS") : 300;
+                          ? qEnvironmentVariableIntValue("TAVRIN_CRASH_KILLS")
+                          : 300;
     const unsigned seed = qEnvironmentVariableIsSet("TAVRIN_CRASH_SEED")
                               ? unsigned(qEnvironmentVariableIntValue("TAVRIN_CRASH_SEED"))
                               : std::random_device{}();
     std::printf("crash safety: %d kills, seed %u\n", kills, seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 1000);  // ms: from before the first save to many saves in
+    std::uniform_int_distribution<int> delay(
+        0, 1000);  // ms: from before the first save to many saves in
     int midTransaction = 0, midCompaction = 0, finished = 0;
     for (int kill = 0; kill < kills; ++kill) {
         const std::string mode = kModes[kill % std::size(kModes)];
@@ -197,7 +205,8 @@ TEST_F(CrashSafety, SavesKilledAtRandomMomentsAreWholeOrAbsentAndTheDatasetStays
         midTransaction += fs::exists(path + "-journal") && fs::file_size(path + "-journal") > 0;
         midCompaction += mode == "compact" && fs::exists(fs::path(path).replace_extension(".tmp"));
         const TestDataset& dataset = mode == "compact" ? large_ : saves_;
-        SCOPED_TRACE("kill " + std::to_string(kill) + " of " + mode + " after " + std::to_string(ms) + " ms");
+        SCOPED_TRACE("kill " + std::to_string(kill) + " of " + mode + " after " +
+                     std::to_string(ms) + " ms");
         ASSERT_NO_FATAL_FAILURE(CheckSound(dataset));
         if (mode == "compact")
             ASSERT_NO_FATAL_FAILURE(CheckCompactionLostNothing());
@@ -206,16 +215,17 @@ TEST_F(CrashSafety, SavesKilledAtRandomMomentsAreWholeOrAbsentAndTheDatasetStays
         if (HasFailure())
             break;
     }
-    std::printf("crash safety: %d kills inside a transaction, %d during a compaction's copy; saves "
-                "made: %lld parameters, %lld values, %lld items deleted, %lld queries\n",
-                midTransaction, midCompaction,
-                static_cast<long long>(saves_.Count("Property", "PROPERTY_NAME GLOB 'P*'") / 3),
-                static_cast<long long>(saves_.Count("Values", "VALUE_ANUM GLOB 'V*'") / 4),
-                static_cast<long long>(3 * kBatches - saves_.Count("ItemSet", "ITEM_IDENTIFIER GLOB 'D*'")),
-                static_cast<long long>(saves_.Count("Queries", "QUERY_NAME GLOB 'Q*'")));
+    std::printf(
+        "crash safety: %d kills inside a transaction, %d during a compaction's copy; saves "
+        "made: %lld parameters, %lld values, %lld items deleted, %lld queries\n",
+        midTransaction, midCompaction,
+        static_cast<long long>(saves_.Count("Property", "PROPERTY_NAME GLOB 'P*'") / 3),
+        static_cast<long long>(saves_.Count("Values", "VALUE_ANUM GLOB 'V*'") / 4),
+        static_cast<long long>(3 * kBatches - saves_.Count("ItemSet", "ITEM_IDENTIFIER GLOB 'D*'")),
+        static_cast<long long>(saves_.Count("Queries", "QUERY_NAME GLOB 'Q*'")));
     RecordProperty("kills_inside_a_transaction", midTransaction);
     RecordProperty("kills_during_compaction", midCompaction);
     EXPECT_GT(midTransaction, 0) << "no kill came inside a save: the delays miss the saves";
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ long FirstNumber(CDovaneDatabase& database, const std::string& table, const std:
 bool SaveParameters(CDovaneDatabase& database, long n)
 {
     for (int part = 1; part <= 3; ++part)
-        database.Params().AddParam(Numbered("P", n, part), part == 2 ? TYPE_NUMERIC : TYPE_ALPHANUMERIC, 1);
+        database.Params().AddParam(Numbered("P", n, part),
+                                   part == 2 ? TYPE_NUMERIC : TYPE_ALPHANUMERIC, 1);
     return database.Params().SaveParams();
 }
 
@@ -92,7 +93,7 @@ bool Open(CDovaneDatabase& database, const std::string& path)
     return !database.writeRefused();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -60,4 +60,4 @@ TEST(AutoPageBreakMessage, EveryBreakOfALongTextIsAnnounced)
     MoxCloseDoc(doc);
 }
 
-} // namespace
+}  // namespace

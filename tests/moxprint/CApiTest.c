@@ -7,19 +7,18 @@
 
 static int g_failures = 0;
 
-#define CHECK(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__,   \
-                    #condition);                                               \
-            ++g_failures;                                                      \
-        }                                                                      \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);          \
+            ++g_failures;                                                                          \
+        }                                                                                          \
     } while (0)
 
-#define CHECK_RECT(rect, l, t, r, b)                                               \
-    do {                                                                           \
-        CHECK((rect).left == (l) && (rect).top == (t) && (rect).right == (r) &&    \
-              (rect).bottom == (b));                                               \
+#define CHECK_RECT(rect, l, t, r, b)                                                               \
+    do {                                                                                           \
+        CHECK((rect).left == (l) && (rect).top == (t) && (rect).right == (r) &&                    \
+              (rect).bottom == (b));                                                               \
     } while (0)
 
 static HMOXDOC NewDocument(void)
@@ -351,9 +350,9 @@ static void FileErrorsAreReportedThroughTheLastError(void)
 static void PackedBitmapsAreReadNoFurtherThanTheirBuffer(void)
 {
     /* 1 x 1, 24 bits, one white pixel and its row padding: 40 + 4 bytes. */
-    static const unsigned char dib[44] = {
-        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
-        0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 255, 255, 255, 0};
+    static const unsigned char dib[44] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0,   0,   1,   0, 24,
+                                          0,  0, 0, 0, 0, 4, 0, 0, 0, 0, 0,   0,   0,   0, 0,
+                                          0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0};
     HMOXDOC doc = NewDocument();
     MoxPictureDIBBuffer(doc, 100, 100, MOX_FREE, MOX_FREE, dib, sizeof dib, 0);
     CHECK(MoxGetLastError(doc) == MOX_ERROR_NONE);

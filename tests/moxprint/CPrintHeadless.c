@@ -9,13 +9,12 @@
 
 static int g_failures = 0;
 
-#define CHECK(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__,   \
-                    #condition);                                               \
-            ++g_failures;                                                      \
-        }                                                                      \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);          \
+            ++g_failures;                                                                          \
+        }                                                                                          \
     } while (0)
 
 /* The first line of a command's output, or "" */
@@ -72,14 +71,16 @@ int main(int argc, char** argv)
     CHECK(MoxWriteDoc(doc, report) == 1);
     CHECK(MoxCloseDoc(doc) == 1);
 
-    snprintf(command, sizeof command, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-             "'%s' --print '%s' --to '%s'", argv[1], report, pdf);
+    snprintf(command, sizeof command,
+             "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+             "'%s' --print '%s' --to '%s'",
+             argv[1], report, pdf);
     CHECK(system(command) == 0);
 
     snprintf(command, sizeof command, "pdfinfo '%s'", pdf);
     CHECK(CommandOutputHas(command, "Pages:           2"));
     snprintf(command, sizeof command, "pdfinfo -f 2 -l 2 '%s'", pdf);
-    CHECK(CommandOutputHas(command, "842 x 595"));  /* A4 landscape */
+    CHECK(CommandOutputHas(command, "842 x 595")); /* A4 landscape */
     snprintf(command, sizeof command, "pdftotext -f 1 -l 1 '%s' -", pdf);
     FirstOutputLine(command, line, sizeof line);
     CHECK(strncmp(line, "Mineral stock", 13) == 0);

@@ -55,10 +55,12 @@ public:
             QDir(r).mkpath(folder);
         QFile::setPermissions(r + "/tmp", QFileDevice::Permissions(0x7777));
         socket_ = r + "/cups.sock";
-        Write("cupsd.conf", "Listen " + socket_ + "\nLogLevel warn\nWebInterface No\n"
-                            "Browsing No\nDefaultAuthType None\n"
-                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                            "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n");
+        Write("cupsd.conf",
+              "Listen " + socket_ +
+                  "\nLogLevel warn\nWebInterface No\n"
+                  "Browsing No\nDefaultAuthType None\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n");
         Write("cups-files.conf", "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nCacheDir " +
                                      r + "/cache\nStateDir " + r + "/state\nTempDir " + r +
                                      "/tmp\nErrorLog " + r + "/error_log\nAccessLog " + r +
@@ -81,8 +83,8 @@ public:
         // libcups reads the server once per process, at its first use: this is before it.
         qputenv("CUPS_SERVER", socket_.toLocal8Bit());
         int status = 0;
-        const QString added = RunTool(lpadmin, {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-P",
-                                                kCupsPdfPpd}, &status);
+        const QString added =
+            RunTool(lpadmin, {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd}, &status);
         if (status != 0)
             return "lpadmin: " + added;
         return {};

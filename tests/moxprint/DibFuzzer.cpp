@@ -45,7 +45,7 @@ void WriteSeeds(const std::string& folder)
     WriteFuzzFile(folder + "/core1.dib", core.Data());
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

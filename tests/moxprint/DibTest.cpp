@@ -27,7 +27,7 @@ TEST(Dib, ABitmapFileKeepsItsPixelsAndItsResolution)
     EXPECT_EQ(bitmap->image.size(), QSize(300, 150));
     EXPECT_EQ(bitmap->dpiX, 300);
     EXPECT_EQ(bitmap->dpiY, 300);
-    EXPECT_EQ(bitmap->image.pixel(10, 0), kWhite); // rows are stored bottom-up
+    EXPECT_EQ(bitmap->image.pixel(10, 0), kWhite);  // rows are stored bottom-up
     EXPECT_EQ(bitmap->image.pixel(10, 100), kRed);
     EXPECT_EQ(bitmap->image.pixel(290, 100), kBlue);
 }
@@ -62,7 +62,7 @@ TEST(Dib, TopDownRowsAndRunLengthRowsAreRead)
     // 2 x 2, 8 bits, top-down (negative height): row 0 is stored first.
     Bytes topDown;
     topDown.U32(40).I32(2).I32(-2).U16(1).U16(8).U32(0).U32(8).I32(0).I32(0).U32(2).U32(0);
-    topDown.U32(0x000000FF).U32(0x00FF0000); // palette: blue, red (BGRA order)
+    topDown.U32(0x000000FF).U32(0x00FF0000);  // palette: blue, red (BGRA order)
     topDown.U8(0).U8(1).U16(0).U8(1).U8(0).U16(0);
     auto bitmap = DecodePackedDib(topDown.Data());
     ASSERT_TRUE(bitmap);
@@ -109,9 +109,10 @@ TEST(Dib, DamagedBitmapsFailCleanly)
         {"header size beyond the data", with(14, 5000)},
         {"three bits per pixel", with(14 + 14, 3, 2)},
         {"JPEG inside", with(14 + 16, 4)},
-        {"colour table larger than the data", [&] {
-             std::string eight = MakeBmpFile(2, 2, 8, 96, [](int, int) { return kBlack; },
-                                             {kBlack});
+        {"colour table larger than the data",
+         [&] {
+             std::string eight =
+                 MakeBmpFile(2, 2, 8, 96, [](int, int) { return kBlack; }, {kBlack});
              return eight.substr(0, 14 + 40 + 2);
          }()},
         {"most negative height", with(14 + 8, 0x80000000u)},
@@ -125,8 +126,8 @@ TEST(Dib, DamagedBitmapsFailCleanly)
 TEST(Dib, PackedDibOfAFileHasHeaderTableAndRowsTogether)
 {
     const std::vector<QRgb> palette = {kBlack, kWhite};
-    const std::string file = MakeBmpFile(8, 2, 1, 72, [](int x, int) { return x % 2 ? kWhite : kBlack; },
-                                         palette);
+    const std::string file = MakeBmpFile(
+        8, 2, 1, 72, [](int x, int) { return x % 2 ? kWhite : kBlack; }, palette);
     const std::string packed = PackedDibOfBmpFile(file);
     EXPECT_EQ(packed, file.substr(14));
     EXPECT_EQ(PackedDibLength(packed.data()), packed.size());
@@ -148,8 +149,8 @@ Bytes RunLengthDib(uint32_t sizeImage)
 
 TEST(Dib, InconsistentHeadersAreRefusedBeforeAnythingBehindThemIsRead)
 {
-    const std::string good = MakePackedDib(8, 4, 8, 96, [](int, int) { return kRed; },
-                                           {kBlack, kRed});
+    const std::string good =
+        MakePackedDib(8, 4, 8, 96, [](int, int) { return kRed; }, {kBlack, kRed});
     ASSERT_TRUE(DecodePackedDib(good));
     ASSERT_EQ(PackedDibLength(good.data(), good.size()), good.size());
     const auto with = [&](size_t at, uint32_t value, int bytes = 4) {
@@ -168,7 +169,8 @@ TEST(Dib, InconsistentHeadersAreRefusedBeforeAnythingBehindThemIsRead)
          RunLengthDib(100u << 20).Data()},
         {"more palette entries than 8 bits can name", with(32, 1000)},
         {"colour table of a deep bitmap beyond 256 entries",
-         MakePackedDib(2, 2, 24, 96, [](int, int) { return kRed; }).replace(32, 4, "\x01\x01\0\0", 4)},
+         MakePackedDib(2, 2, 24, 96, [](int, int) { return kRed; })
+             .replace(32, 4, "\x01\x01\0\0", 4)},
         {"two planes", with(12, 2, 2)},
         {"image size smaller than its rows", with(20, 8)},
         {"header size between the known versions", with(0, 44)},
@@ -211,4 +213,4 @@ TEST(Dib, AKnownBufferLengthBoundsEveryRead)
     EXPECT_EQ(PackedDibLength(sized.data(), sized.size() - 2), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ TEST(DocumentModel, PageBreakPlacesHeaderThenFooterAndStartsAtTheTopMargin)
     doc->footer = RunningText("Footer", MoxRect{200, 2800, 1900, 2850});
     MoxPageBreak(doc.get());
     MoxPageBreak(doc.get());
-    ASSERT_EQ(doc->CurrentPage().objects.size(), 3u);  // marker, header, footer
+    ASSERT_EQ(doc->CurrentPage().objects.size(), 3u);    // marker, header, footer
     EXPECT_EQ(TextAt(*doc, 1).text, "Page 3 of @PAGE");  // only the first field
     EXPECT_EQ(TextAt(*doc, 1).rect.top, 100);
     EXPECT_EQ(TextAt(*doc, 2).text, "Footer");

@@ -21,10 +21,10 @@ TEST(EmbeddedFlags, KeywordsInShortAndLongFormSetTheirAttribute)
         {"[PRGB 1 2 3]", [](auto& a) { return a.penColor == 0x030201; }},
         {"['Times New Roman']", [](auto& a) { return a.fontName.Text() == "Times New Roman"; }},
         {"[S 14]", [](auto& a) { return a.fontSize == 14; }},
-        {"[fontsize 9]", [](auto& a) { return a.fontSize == 9; }}, // any case
+        {"[fontsize 9]", [](auto& a) { return a.fontSize == 9; }},  // any case
         {"[C LtBlue]", [](auto& a) { return a.textColor == 0xFF8000; }},
         {"[RGB 255 0 0]", [](auto& a) { return a.textColor == 0x0000FF; }},
-        {"[RGB 256 257 258]", [](auto& a) { return a.textColor == 0x020100; }}, // modulo 256
+        {"[RGB 256 257 258]", [](auto& a) { return a.textColor == 0x020100; }},  // modulo 256
         {"[BC Yellow]", [](auto& a) { return a.backgroundColor == 0x00F2F2; }},
         {"[BCRGB 0 0 255]", [](auto& a) { return a.backgroundColor == 0xFF0000; }},
         {"[TO]", [](auto& a) { return a.backgroundMode == BackgroundOpaque; }},
@@ -47,11 +47,13 @@ TEST(EmbeddedFlags, KeywordsInShortAndLongFormSetTheirAttribute)
         {"[GRDE]", [](auto& a) { return a.backgroundMode == BackgroundGradientEllipse; }},
         {"[GradientRect]", [](auto& a) { return a.backgroundMode == BackgroundGradientRect; }},
         {"[GRDSC Cyan GRDEC Magenta]",
-         [](auto& a) { return a.gradientStartColor == 0xFFFF00 && a.gradientEndColor == 0xFF00FF; }},
+         [](auto& a) {
+             return a.gradientStartColor == 0xFFFF00 && a.gradientEndColor == 0xFF00FF;
+         }},
         {"[GRDECRGB 9 8 7]", [](auto& a) { return a.gradientEndColor == 0x070809; }},
-        {"[C NoSuchColour]", [](auto& a) { return a.textColor == 0; }}, // unknown name: black
-        {"[Frobnicate S 20]", [](auto& a) { return a.fontSize == 20; }}, // unknown keyword skipped
-        {"[PS]", [](auto& a) { return a.penSize == 0; }},              // missing number: 0
+        {"[C NoSuchColour]", [](auto& a) { return a.textColor == 0; }},   // unknown name: black
+        {"[Frobnicate S 20]", [](auto& a) { return a.fontSize == 20; }},  // unknown keyword skipped
+        {"[PS]", [](auto& a) { return a.penSize == 0; }},                 // missing number: 0
     };
     for (const Case& c : cases) {
         MoxAttributes attributes;
@@ -85,11 +87,9 @@ TEST(EmbeddedFlags, NAsFirstKeywordMakesTheFlagsOneCall)
         bool oneCall;
     };
     const Case cases[] = {
-        {"[N B]x", true},
-        {"[  n B]x", true},
-        {"[NoHold B]x", true},
-        {"[B N]x", false},   // only as the first keyword
-        {"[NB]x", false},    // "N" must stand alone
+        {"[N B]x", true},      {"[  n B]x", true},
+        {"[NoHold B]x", true}, {"[B N]x", false},  // only as the first keyword
+        {"[NB]x", false},                          // "N" must stand alone
     };
     for (const Case& c : cases) {
         MoxAttributes attributes;
@@ -115,4 +115,4 @@ TEST(EmbeddedFlags, ColourNamesMatchInAnyCase)
     EXPECT_EQ(ColourByName(""), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -48,13 +48,13 @@ TEST(LayoutFont, TheProgramsFaceNamesMatchTheMetricCompatibleFaces)
         const char* family;
         bool bold;
         bool italic;
-        const char* file; // expected end of the matched file's name
+        const char* file;  // expected end of the matched file's name
     };
     const Case cases[] = {
         {"Times New Roman", false, false, "LiberationSerif-Regular.ttf"},
         {"Arial", true, false, "LiberationSans-Bold.ttf"},
         {"Courier New", false, true, "LiberationMono-Italic.ttf"},
-        {"arial", true, true, "LiberationSans-BoldItalic.ttf"}, // names match in any case
+        {"arial", true, true, "LiberationSans-BoldItalic.ttf"},  // names match in any case
     };
     for (const Case& c : cases) {
         const auto face = FontFace::Match(c.family, c.bold, c.italic);
@@ -68,7 +68,7 @@ TEST(LayoutFont, EmSizeIsTheTruncatedPointSizeAtSixHundredUnitsPerInch)
 {
     EXPECT_EQ(LayoutFont::EmForPoints(10), 83);
     EXPECT_EQ(LayoutFont::EmForPoints(12), 100);
-    EXPECT_EQ(LayoutFont::EmForPoints(7), 58); // 58.33
+    EXPECT_EQ(LayoutFont::EmForPoints(7), 58);  // 58.33
 }
 
 TEST(LayoutFont, Utf8IsReadCharacterByCharacterAndBadBytesStandAlone)
@@ -79,12 +79,12 @@ TEST(LayoutFont, Utf8IsReadCharacterByCharacterAndBadBytesStandAlone)
     };
     const Case cases[] = {
         {"ab", U"ab"},
-        {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},      // two-byte sequences
-        {"\xE2\x82\xAC", U"\u20AC"},                  // three bytes
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},          // four bytes
-        {"\xC3", U"\u00C3"},                          // cut sequence: the byte alone
-        {"\xC0\xAF", U"\u00C0\u00AF"},                // overlong form: bytes alone
-        {"\xED\xA0\x80", U"\u00ED\u00A0\u0080"},      // surrogate: bytes alone
+        {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},  // two-byte sequences
+        {"\xE2\x82\xAC", U"\u20AC"},              // three bytes
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},      // four bytes
+        {"\xC3", U"\u00C3"},                      // cut sequence: the byte alone
+        {"\xC0\xAF", U"\u00C0\u00AF"},            // overlong form: bytes alone
+        {"\xED\xA0\x80", U"\u00ED\u00A0\u0080"},  // surrogate: bytes alone
     };
     for (const Case& c : cases) {
         std::u32string read;
@@ -94,4 +94,4 @@ TEST(LayoutFont, Utf8IsReadCharacterByCharacterAndBadBytesStandAlone)
     }
 }
 
-} // namespace
+}  // namespace

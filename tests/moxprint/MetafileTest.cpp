@@ -41,8 +41,8 @@ QImage Played(const Metafile& file, QSize size = {100, 100})
 
 TEST(Metafile, PlaceableFrameComesFromTheBoxAndTheUnitsPerInch)
 {
-    const auto file = Metafile::Parse(Metafile::Kind::Windows,
-                                      MakePlaceableWmf(1000, 500, 1000, {}));
+    const auto file =
+        Metafile::Parse(Metafile::Kind::Windows, MakePlaceableWmf(1000, 500, 1000, {}));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->FrameWidth(), 254);
     EXPECT_EQ(file->FrameHeight(), 127);
@@ -50,39 +50,46 @@ TEST(Metafile, PlaceableFrameComesFromTheBoxAndTheUnitsPerInch)
 
 TEST(Metafile, WindowsRecordsDrawWithTheSelectedObjectsIntoTheTarget)
 {
-    const auto file = Metafile::Parse(
-        Metafile::Kind::Windows,
-        MakePlaceableWmf(1000, 1000, 1000,
-                         {SolidBrush(kRed), Select(0), NullPen(), Select(1),
-                          Rectangle(0, 0, 500, 500)}));
+    const auto file = Metafile::Parse(Metafile::Kind::Windows,
+                                      MakePlaceableWmf(1000, 1000, 1000,
+                                                       {SolidBrush(kRed), Select(0), NullPen(),
+                                                        Select(1), Rectangle(0, 0, 500, 500)}));
     ASSERT_TRUE(file);
     const QImage image = Played(*file);
-    EXPECT_EQ(image.pixel(25, 25), kRed);   // the box maps onto the target's top-left quarter
+    EXPECT_EQ(image.pixel(25, 25), kRed);  // the box maps onto the target's top-left quarter
     EXPECT_EQ(image.pixel(75, 75), kWhite);
     EXPECT_EQ(image.pixel(75, 25), kWhite);
 }
 
 TEST(Metafile, WindowExtentOfTheFileChangesTheMapping)
 {
-    const auto file = Metafile::Parse(
-        Metafile::Kind::Windows,
-        MakePlaceableWmf(1000, 1000, 1000,
-                         {{0x020C, {2000, 2000}}, SolidBrush(kBlue), Select(0), NullPen(),
-                          Select(1), Rectangle(0, 0, 1000, 1000)}));
+    const auto file =
+        Metafile::Parse(Metafile::Kind::Windows, MakePlaceableWmf(1000, 1000, 1000,
+                                                                  {{0x020C, {2000, 2000}},
+                                                                   SolidBrush(kBlue),
+                                                                   Select(0),
+                                                                   NullPen(),
+                                                                   Select(1),
+                                                                   Rectangle(0, 0, 1000, 1000)}));
     ASSERT_TRUE(file);
     const QImage image = Played(*file);
     EXPECT_EQ(image.pixel(25, 25), kBlue);
-    EXPECT_EQ(image.pixel(75, 75), kWhite); // the rectangle is a quarter of a 2000 window
+    EXPECT_EQ(image.pixel(75, 75), kWhite);  // the rectangle is a quarter of a 2000 window
 }
 
 TEST(Metafile, RestoringAStateBringsBackTheBrushSelectedBefore)
 {
-    const auto file = Metafile::Parse(
-        Metafile::Kind::Windows,
-        MakePlaceableWmf(1000, 1000, 1000,
-                         {SolidBrush(kRed), SolidBrush(kBlue), NullPen(), Select(2), Select(0),
-                          {0x001E, {}}, Select(1), {0x0127, {0xFFFF}},
-                          Rectangle(0, 0, 1000, 1000)}));
+    const auto file =
+        Metafile::Parse(Metafile::Kind::Windows, MakePlaceableWmf(1000, 1000, 1000,
+                                                                  {SolidBrush(kRed),
+                                                                   SolidBrush(kBlue),
+                                                                   NullPen(),
+                                                                   Select(2),
+                                                                   Select(0),
+                                                                   {0x001E, {}},
+                                                                   Select(1),
+                                                                   {0x0127, {0xFFFF}},
+                                                                   Rectangle(0, 0, 1000, 1000)}));
     ASSERT_TRUE(file);
     EXPECT_EQ(Played(*file).pixel(50, 50), kRed);
 }
@@ -90,11 +97,13 @@ TEST(Metafile, RestoringAStateBringsBackTheBrushSelectedBefore)
 TEST(Metafile, BitmapsAndTextOfWindowsMetafilesAreDrawn)
 {
     // A 2 x 1 bitmap, red and blue, stretched over the whole box.
-    const std::string dib = MakePackedDib(2, 1, 24, 96, [](int x, int) { return x ? kBlue : kRed; });
+    const std::string dib =
+        MakePackedDib(2, 1, 24, 96, [](int x, int) { return x ? kBlue : kRed; });
     std::vector<uint16_t> stretch = {0x0020, 0x00CC, 0, 1, 2, 0, 0, 1000, 1000, 0, 0};
     for (size_t i = 0; i < dib.size(); i += 2)
-        stretch.push_back(static_cast<uint16_t>(static_cast<unsigned char>(dib[i]) |
-                                                (i + 1 < dib.size() ? static_cast<unsigned char>(dib[i + 1]) << 8 : 0)));
+        stretch.push_back(static_cast<uint16_t>(
+            static_cast<unsigned char>(dib[i]) |
+            (i + 1 < dib.size() ? static_cast<unsigned char>(dib[i + 1]) << 8 : 0)));
     const auto picture = Metafile::Parse(Metafile::Kind::Windows,
                                          MakePlaceableWmf(1000, 1000, 1000, {{0x0F43, stretch}}));
     ASSERT_TRUE(picture);
@@ -105,7 +114,7 @@ TEST(Metafile, BitmapsAndTextOfWindowsMetafilesAreDrawn)
     // "HH" in a 400-unit font at the top left: some dark pixels appear there, none elsewhere.
     WmfRecord font{0x02FB, {uint16_t(-400), 0, 0, 0, 400, 0, 0, 0, 0}};
     font.words.insert(font.words.end(), {'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
-    font.words.resize(9 + 16, 0); // the face name takes 32 bytes
+    font.words.resize(9 + 16, 0);  // the face name takes 32 bytes
     const auto text = Metafile::Parse(
         Metafile::Kind::Windows,
         MakePlaceableWmf(1000, 1000, 1000,
@@ -127,11 +136,12 @@ TEST(Metafile, EnhancedMetafilesMapTheirFrameOntoTheTarget)
     brush.U32(1).U32(0).U32(ColorRef(kBlue)).U32(0);
     select.U32(1);
     nullPen.U32(0x80000008u);
-    rect.I32(0).I32(0).I32(50).I32(50); // reference pixels: the frame is 100 x 100 of them
+    rect.I32(0).I32(0).I32(50).I32(50);  // reference pixels: the frame is 100 x 100 of them
     const auto file = Metafile::Parse(
         Metafile::Kind::Enhanced,
-        MakeEnhancedMetafile(2540, 2540, {{39, brush.Data()}, {37, select.Data()},
-                                          {37, nullPen.Data()}, {43, rect.Data()}}));
+        MakeEnhancedMetafile(
+            2540, 2540,
+            {{39, brush.Data()}, {37, select.Data()}, {37, nullPen.Data()}, {43, rect.Data()}}));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->FrameWidth(), 254);
     EXPECT_EQ(file->FrameHeight(), 254);
@@ -157,7 +167,7 @@ TEST(Metafile, DamagedMetafilesAreRejected)
     const Case cases[] = {
         {"empty", Metafile::Kind::Windows, ""},
         {"placeable header only", Metafile::Kind::Windows, wmf.substr(0, 22)},
-        {"zero units per inch", Metafile::Kind::Windows, patched(wmf, 14, 0) },
+        {"zero units per inch", Metafile::Kind::Windows, patched(wmf, 14, 0)},
         {"record longer than the file", Metafile::Kind::Windows, patched(wmf, 22 + 18, 100000)},
         {"record of no length", Metafile::Kind::Windows, patched(wmf, 22 + 18, 0)},
         {"bad header words", Metafile::Kind::Windows, patched(wmf, 22, 0x00050001)},
@@ -181,32 +191,46 @@ TEST(Metafile, DamagedMetafilesAreRejected)
 TEST(Metafile, PlayingRecordsWithHostileCountsStaysInsideTheData)
 {
     Bytes huge;
-    huge.U32(0).U32(0).U32(100).U32(100).U32(0x7FFFFFFF); // polyline: bounds, count
+    huge.U32(0).U32(0).U32(100).U32(100).U32(0x7FFFFFFF);  // polyline: bounds, count
     Bytes text;
-    text.U32(0).U32(0).U32(0).U32(0).U32(1).U32(0).U32(0); // bounds, mode, scales
-    text.I32(0).I32(0).U32(1000000).U32(0xFFFFFF00).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0xFFFFFFF0);
+    text.U32(0).U32(0).U32(0).U32(0).U32(1).U32(0).U32(0);  // bounds, mode, scales
+    text.I32(0)
+        .I32(0)
+        .U32(1000000)
+        .U32(0xFFFFFF00)
+        .U32(0)
+        .U32(0)
+        .U32(0)
+        .U32(0)
+        .U32(0)
+        .U32(0xFFFFFFF0);
     Bytes bitmap;
     bitmap.Append(std::string(16, '\0'));
     for (int i = 0; i < 6; ++i)
         bitmap.I32(10);
     bitmap.U32(0xFFFFFF00).U32(0xFFFF).U32(0xFFFFFF00).U32(0xFFFF).U32(0).U32(0).I32(10).I32(10);
-    const auto file = Metafile::Parse(
-        Metafile::Kind::Enhanced,
-        MakeEnhancedMetafile(2540, 2540, {{4, huge.Data()}, {84, text.Data()},
-                                          {81, bitmap.Data()}, {37, std::string(4, '\xFF')},
-                                          {34, std::string(4, '\x80')}}));
+    const auto file = Metafile::Parse(Metafile::Kind::Enhanced,
+                                      MakeEnhancedMetafile(2540, 2540,
+                                                           {{4, huge.Data()},
+                                                            {84, text.Data()},
+                                                            {81, bitmap.Data()},
+                                                            {37, std::string(4, '\xFF')},
+                                                            {34, std::string(4, '\x80')}}));
     ASSERT_TRUE(file);
     Played(*file);
 
     std::vector<uint16_t> polyPolygon = {0xFFFF, 0xFFFF, 0xFFFF};
-    const auto windows = Metafile::Parse(
-        Metafile::Kind::Windows,
-        MakePlaceableWmf(1000, 1000, 1000,
-                         {{0x0538, polyPolygon}, {0x0325, {0x7FFF}}, {0x0A32, {0, 0, 0xFFFF, 6}},
-                          {0x0F43, {0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 40, 0}},
-                          {0x012D, {0xFFFF}}, {0x0127, {0x7FFF}}}));
+    const auto windows =
+        Metafile::Parse(Metafile::Kind::Windows,
+                        MakePlaceableWmf(1000, 1000, 1000,
+                                         {{0x0538, polyPolygon},
+                                          {0x0325, {0x7FFF}},
+                                          {0x0A32, {0, 0, 0xFFFF, 6}},
+                                          {0x0F43, {0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 40, 0}},
+                                          {0x012D, {0xFFFF}},
+                                          {0x0127, {0x7FFF}}}));
     ASSERT_TRUE(windows);
     Played(*windows);
 }
 
-} // namespace
+}  // namespace

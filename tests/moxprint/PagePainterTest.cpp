@@ -13,11 +13,15 @@
 
 namespace {
 
-constexpr double kOnePixelPerTenth = 254; // dots per inch at which 1 pixel = 0.1 mm
+constexpr double kOnePixelPerTenth = 254;  // dots per inch at which 1 pixel = 0.1 mm
 
 class PagePainter : public ::testing::Test {
 protected:
-    void SetUp() override { doc_ = MoxOpenDoc(nullptr, "paint", 0); ASSERT_TRUE(doc_); }
+    void SetUp() override
+    {
+        doc_ = MoxOpenDoc(nullptr, "paint", 0);
+        ASSERT_TRUE(doc_);
+    }
     void TearDown() override { MoxCloseDoc(doc_); }
     QImage Page() { return RenderPageImage(doc_->CurrentPage(), kOnePixelPerTenth); }
     static int DarkPixels(const QImage& image, QRect area)
@@ -35,15 +39,15 @@ protected:
 TEST_F(PagePainter, BoxesAreFilledByTheirModeAndFramedByThePen)
 {
     MoxSetBkgMode(doc_, MOX_BKG_OPAQUE);
-    MoxSetBkgColor(doc_, 0x0000FF); // red
+    MoxSetBkgColor(doc_, 0x0000FF);  // red
     MoxSetPen(doc_, 10, 0, 0x000000);
     MoxBox(doc_, 100, 100, 300, 300);
     MoxSetBkgMode(doc_, MOX_BKG_TRANSPARENT);
     MoxBox(doc_, 400, 100, 600, 300);
     const QImage image = Page();
     EXPECT_EQ(image.pixel(200, 200), qRgb(255, 0, 0));
-    EXPECT_EQ(image.pixel(100, 200), qRgb(0, 0, 0));       // the frame
-    EXPECT_EQ(image.pixel(500, 200), qRgb(255, 255, 255)); // transparent: nothing inside
+    EXPECT_EQ(image.pixel(100, 200), qRgb(0, 0, 0));        // the frame
+    EXPECT_EQ(image.pixel(500, 200), qRgb(255, 255, 255));  // transparent: nothing inside
     EXPECT_EQ(image.pixel(400, 200), qRgb(0, 0, 0));
 }
 
@@ -57,10 +61,10 @@ TEST_F(PagePainter, GradientsRunFromTheStartToTheEndColour)
     MoxSetBkgMode(doc_, MOX_BKG_GRADIENT_ELLIPSE);
     MoxBox(doc_, 100, 300, 500, 700);
     const QImage image = Page();
-    EXPECT_LT(qGray(image.pixel(110, 150)), 40);  // start colour at the left
-    EXPECT_GT(qGray(image.pixel(1090, 150)), 215); // end colour at the right
-    EXPECT_GT(qGray(image.pixel(300, 500)), 215);  // ellipse: end colour in the middle
-    EXPECT_LT(qGray(image.pixel(110, 310)), 40);   // start colour at the edge
+    EXPECT_LT(qGray(image.pixel(110, 150)), 40);    // start colour at the left
+    EXPECT_GT(qGray(image.pixel(1090, 150)), 215);  // end colour at the right
+    EXPECT_GT(qGray(image.pixel(300, 500)), 215);   // ellipse: end colour in the middle
+    EXPECT_LT(qGray(image.pixel(110, 310)), 40);    // start colour at the edge
 
     PaintOptions solid;
     solid.printer = true;
@@ -71,7 +75,7 @@ TEST_F(PagePainter, GradientsRunFromTheStartToTheEndColour)
     QPainter painter(&printed);
     PaintPage(painter, doc_->CurrentPage(), DeviceConversion::For(254, 254, 1.0), solid);
     painter.end();
-    EXPECT_EQ(printed.pixel(600, 150), qRgb(255, 0, 0)); // printed as the solid colour
+    EXPECT_EQ(printed.pixel(600, 150), qRgb(255, 0, 0));  // printed as the solid colour
 }
 
 TEST_F(PagePainter, HiddenObjectsAreSkippedForTheirTarget)
@@ -124,7 +128,7 @@ TEST_F(PagePainter, RotatedTextRunsAlongTheVerticalEdge)
     MoxSetRotation(doc_, 900);
     MoxPrint(doc_, 200, 200, "Upwards text");
     const MoxRect r = doc_->CurrentPage().LastObject()->rect;
-    EXPECT_GT(r.bottom - r.top, r.right - r.left); // the layout exchanged width and height
+    EXPECT_GT(r.bottom - r.top, r.right - r.left);  // the layout exchanged width and height
     const QImage image = Page();
     EXPECT_GT(DarkPixels(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)), 100);
 }
@@ -169,9 +173,8 @@ TEST_F(PagePainter, ASamplePageWithEveryKindOfObjectIsSavedForViewing)
     MoxSetPenColor(doc_, 0);
     MoxLine(doc_, 200, 1750, 1900, 1850);
 
-    const std::string dib = MakePackedDib(64, 32, 24, 96, [](int x, int y) {
-        return qRgb(x * 4, y * 8, 255 - x * 4);
-    });
+    const std::string dib =
+        MakePackedDib(64, 32, 24, 96, [](int x, int y) { return qRgb(x * 4, y * 8, 255 - x * 4); });
     MoxPictureDIBBuffer(doc_, 1400, 1200, 1900, MOX_FREE, dib.data(), dib.size(), 0);
 
     const QImage image = RenderPageImage(doc_->CurrentPage(), 150);
@@ -180,9 +183,9 @@ TEST_F(PagePainter, ASamplePageWithEveryKindOfObjectIsSavedForViewing)
     ASSERT_TRUE(image.save(path)) << path.toStdString();
     // Spot checks at 150 dots per inch (0.1 mm = 150 / 254 pixels).
     const auto at = [&](int x, int y) { return image.pixel(x * 150 / 254, y * 150 / 254); };
-    EXPECT_EQ(at(400, 950), qRgb(0xF2, 0xF2, 0x00)); // yellow box
-    EXPECT_EQ(at(1200, 1300), qRgb(0, 0xC0, 0));     // the first quarter of the pie
-    EXPECT_NE(at(1450, 1220), qRgb(255, 255, 255));  // the bitmap
+    EXPECT_EQ(at(400, 950), qRgb(0xF2, 0xF2, 0x00));  // yellow box
+    EXPECT_EQ(at(1200, 1300), qRgb(0, 0xC0, 0));      // the first quarter of the pie
+    EXPECT_NE(at(1450, 1220), qRgb(255, 255, 255));   // the bitmap
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,8 @@ protected:
     }
     std::string Bitmap(const std::string& name, int width, int height, int dpi, QRgb colour = kRed)
     {
-        return folder_.WriteFile(name, MakeBmpFile(width, height, 24, dpi,
-                                                   [=](int, int) { return colour; }));
+        return folder_.WriteFile(
+            name, MakeBmpFile(width, height, 24, dpi, [=](int, int) { return colour; }));
     }
     const MoxPictureObject& LastPicture()
     {
@@ -61,11 +61,11 @@ TEST_F(PictureApi, ABitmapOfThreeHundredDotsPerInchGetsItsNaturalSize)
 
 TEST_F(PictureApi, ABitmapUnderAnotherExtensionIsRecognisedByItsFirstBytes)
 {
-    const std::string file = folder_.WriteFile(
-        "picture.dat", MakeBmpFile(96, 96, 24, 0, [](int, int) { return kRed; }));
+    const std::string file =
+        folder_.WriteFile("picture.dat", MakeBmpFile(96, 96, 24, 0, [](int, int) { return kRed; }));
     MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE, file.c_str(), 0);
     EXPECT_EQ(MoxGetLastError(doc_), MOX_ERROR_NONE);
-    EXPECT_EQ(Width(LastPicture().rect), 254); // 96 pixels at the default 96 dots per inch
+    EXPECT_EQ(Width(LastPicture().rect), 254);  // 96 pixels at the default 96 dots per inch
 }
 
 TEST_F(PictureApi, TheSameFileWithTheCacheBitIsDecodedOnce)
@@ -82,7 +82,7 @@ TEST_F(PictureApi, TheSameFileWithTheCacheBitIsDecodedOnce)
     EXPECT_EQ(MoxGetPictureCacheUsed(doc_), used);
     // Without the cache bit the file is decoded again.
     MoxPicture(doc_, 200, 600, MOX_FREE, MOX_FREE, file.c_str(), 0);
-    EXPECT_EQ(Width(LastPicture().rect), 1587); // 600 x 254 / 96
+    EXPECT_EQ(Width(LastPicture().rect), 1587);  // 600 x 254 / 96
 }
 
 TEST_F(PictureApi, CacheSizeFunctionsWorkOnTheProcessWideCache)
@@ -90,9 +90,9 @@ TEST_F(PictureApi, CacheSizeFunctionsWorkOnTheProcessWideCache)
     const int32_t before = MoxGetPictureCacheSize(nullptr);
     MoxSetPicCacheSize(doc_, 10);
     EXPECT_EQ(MoxGetPicCacheSize(doc_), 10);
-    const std::string file = Bitmap("big.bmp", 300, 300, 96); // over 600 KB decoded
+    const std::string file = Bitmap("big.bmp", 300, 300, 96);  // over 600 KB decoded
     MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE, file.c_str(), MOX_PICTURE_USE_CACHE);
-    EXPECT_EQ(MoxGetPicCacheUsed(doc_), 0); // larger than the limit: not kept
+    EXPECT_EQ(MoxGetPicCacheUsed(doc_), 0);  // larger than the limit: not kept
     MoxSetPictureCacheSize(nullptr, before);
 }
 
@@ -105,20 +105,23 @@ TEST_F(PictureApi, PicturesThatCannotBeHadLeaveATenMillimetreBox)
         std::function<int32_t()> place;
     };
     const Case cases[] = {
-        {"missing file", [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                 folder_.Path("none.bmp").c_str(), 0); }},
-        {"corrupt bitmap", [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                   corrupt.c_str(), 0); }},
-        {"not a picture", [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                  text.c_str(), 0); }},
-        {"null file name", [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                   nullptr, 0); }},
-        {"null bitmap", [&] { return MoxPictureDIB(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                   nullptr, 0); }},
-        {"resource by number", [&] { return MoxPictureResID(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                            nullptr, 7, 0); }},
-        {"resource by name", [&] { return MoxPictureResName(doc_, 200, 200, MOX_FREE, MOX_FREE,
-                                                            nullptr, "LOGO", 0); }},
+        {"missing file",
+         [&] {
+             return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE, folder_.Path("none.bmp").c_str(),
+                               0);
+         }},
+        {"corrupt bitmap",
+         [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE, corrupt.c_str(), 0); }},
+        {"not a picture",
+         [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE, text.c_str(), 0); }},
+        {"null file name",
+         [&] { return MoxPicture(doc_, 200, 200, MOX_FREE, MOX_FREE, nullptr, 0); }},
+        {"null bitmap",
+         [&] { return MoxPictureDIB(doc_, 200, 200, MOX_FREE, MOX_FREE, nullptr, 0); }},
+        {"resource by number",
+         [&] { return MoxPictureResID(doc_, 200, 200, MOX_FREE, MOX_FREE, nullptr, 7, 0); }},
+        {"resource by name",
+         [&] { return MoxPictureResName(doc_, 200, 200, MOX_FREE, MOX_FREE, nullptr, "LOGO", 0); }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.place(), 300) << c.why;
@@ -135,11 +138,11 @@ TEST_F(PictureApi, ABitmapInMemoryIsCopiedAndStoredWithTheObject)
 {
     std::string dib = MakePackedDib(40, 20, 24, 254, [](int, int) { return kGreen; });
     MoxPictureDIB(doc_, 200, 200, MOX_FREE, MOX_FREE, dib.data(), 0);
-    dib.assign(dib.size(), '\0'); // the caller's memory may go away
+    dib.assign(dib.size(), '\0');  // the caller's memory may go away
     const MoxPictureObject& picture = LastPicture();
     EXPECT_EQ(picture.pictureType, PictureBitmapMemory);
     EXPECT_TRUE(picture.pictureFlags & PictureDataStored);
-    EXPECT_EQ(Width(picture.rect), 40); // 40 pixels at 254 dots per inch: 4 mm
+    EXPECT_EQ(Width(picture.rect), 40);  // 40 pixels at 254 dots per inch: 4 mm
     EXPECT_EQ(picture.decoded->image.pixel(0, 0), kGreen);
 }
 
@@ -156,16 +159,17 @@ TEST_F(PictureApi, APackedBitmapThatFailsItsHeaderChecksLeavesAnEmptyBoxAndError
     };
     const Case cases[] = {
         {"placed", [&] { return MoxPictureDIB(doc_, 0, 0, MOX_FREE, MOX_FREE, dib.data(), 0); }},
-        {"placed with its length", [&] {
+        {"placed with its length",
+         [&] {
              return MoxPictureDIBBuffer(doc_, 0, 0, MOX_FREE, MOX_FREE, dib.data(), dib.size(), 0);
          }},
-        {"measured", [&] {
-             return MoxRenderPictureDIB(doc_, MOX_FREE, MOX_FREE, dib.data(), 0);
-         }},
-        {"measured with its length", [&] {
+        {"measured", [&] { return MoxRenderPictureDIB(doc_, MOX_FREE, MOX_FREE, dib.data(), 0); }},
+        {"measured with its length",
+         [&] {
              return MoxRenderPictureDIBBuffer(doc_, MOX_FREE, MOX_FREE, dib.data(), dib.size(), 0);
          }},
-        {"a good bitmap in a buffer shorter than its rows", [&] {
+        {"a good bitmap in a buffer shorter than its rows",
+         [&] {
              return MoxPictureDIBBuffer(doc_, 0, 0, MOX_FREE, MOX_FREE, good.data(),
                                         good.size() - 1, 0);
          }},
@@ -181,7 +185,7 @@ TEST_F(PictureApi, APackedBitmapThatFailsItsHeaderChecksLeavesAnEmptyBoxAndError
 
 TEST_F(PictureApi, FitKeepsTheAspectInsideAFixedRectangle)
 {
-    const std::string file = Bitmap("p.bmp", 300, 150, 300); // 254 x 127
+    const std::string file = Bitmap("p.bmp", 300, 150, 300);  // 254 x 127
     MoxPicture(doc_, 0, 0, 1000, 100, file.c_str(), MOX_PICTURE_FIT);
     EXPECT_EQ(Width(LastPicture().rect), 200);
     EXPECT_EQ(Height(LastPicture().rect), 100);
@@ -192,7 +196,7 @@ TEST_F(PictureApi, RenderMeasuresWithoutPlacing)
     const std::string file = Bitmap("p.bmp", 300, 150, 300);
     const size_t objects = doc_->CurrentPage().objects.size();
     EXPECT_EQ(MoxRenderPicture(doc_, MOX_FREE, 254, file.c_str(), 0), 254);
-    EXPECT_EQ(MoxGet(doc_, MOX_RENDER_WIDTH), 508); // aspect kept by default
+    EXPECT_EQ(MoxGet(doc_, MOX_RENDER_WIDTH), 508);  // aspect kept by default
     EXPECT_EQ(MoxGet(doc_, MOX_RENDER_HEIGHT), 254);
     EXPECT_EQ(doc_->CurrentPage().objects.size(), objects);
 }
@@ -231,10 +235,10 @@ TEST_F(PictureApi, AStoredPictureIsDrawnAfterTheReportFileIsReadBack)
     HMOXDOC read = MoxOpenDoc(nullptr, "read", 0);
     ASSERT_EQ(MoxReadDoc(read, report.c_str()), 1);
     MoxGotoPage(read, MoxGetPageCount(read));
-    const QImage image = RenderPageImage(read->CurrentPage(), 25.4); // 1 pixel = 1 mm
+    const QImage image = RenderPageImage(read->CurrentPage(), 25.4);  // 1 pixel = 1 mm
     EXPECT_EQ(image.pixel(100, 100), kRed);
     EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255));
     MoxCloseDoc(read);
 }
 
-} // namespace
+}  // namespace

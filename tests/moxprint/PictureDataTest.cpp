@@ -29,26 +29,25 @@ TEST(PictureType, ExtensionDecidesFirstThenTheFirstBytes)
     };
     const Case cases[] = {
         {"a.bmp", bmp, 255, PictureBitmapFile},
-        {"b.WMF", "anything", 255, PictureWindowsMetafile}, // the extension wins
+        {"b.WMF", "anything", 255, PictureWindowsMetafile},  // the extension wins
         {"c.Emf", "", 255, PictureEnhancedMetafile},
-        {"d.pic", bmp, 255, PictureBitmapFile},           // "BM" under another extension
-        {"e.dat", wmf, 255, PictureWindowsMetafile},      // the placeable key
-        {"f", emf, 255, PictureEnhancedMetafile},         // first record type 1
+        {"d.pic", bmp, 255, PictureBitmapFile},       // "BM" under another extension
+        {"e.dat", wmf, 255, PictureWindowsMetafile},  // the placeable key
+        {"f", emf, 255, PictureEnhancedMetafile},     // first record type 1
         {"g.txt", "hello", 255, std::nullopt},
-        {"h.dat", "BM", 255, std::nullopt},               // shorter than four bytes
-        {"i.txt", "hello", PictureEnhancedMetafile, PictureEnhancedMetafile}, // attribute wins
+        {"h.dat", "BM", 255, std::nullopt},  // shorter than four bytes
+        {"i.txt", "hello", PictureEnhancedMetafile, PictureEnhancedMetafile},  // attribute wins
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PictureTypeOfFile(folder.WriteFile(c.name, c.bytes), c.chosen), c.type)
-            << c.name;
+        EXPECT_EQ(PictureTypeOfFile(folder.WriteFile(c.name, c.bytes), c.chosen), c.type) << c.name;
     EXPECT_EQ(PictureTypeOfFile(folder.Path("missing.dat"), 255), std::nullopt);
 }
 
 TEST(PictureData, NaturalSizeComesFromTheBitmapsOwnResolution)
 {
     TempFolder folder;
-    const auto picture = LoadPictureFile(folder.WriteFile("p.bmp", RedBmp(300, 150, 300)),
-                                         PictureBitmapFile);
+    const auto picture =
+        LoadPictureFile(folder.WriteFile("p.bmp", RedBmp(300, 150, 300)), PictureBitmapFile);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->NaturalWidth(96), 254);
     EXPECT_EQ(picture->NaturalHeight(96, 96, false), 127);
@@ -65,7 +64,8 @@ TEST(PictureData, CorruptFilesDoNotLoad)
 {
     TempFolder folder;
     const std::string bmp = RedBmp(4, 4, 96);
-    EXPECT_FALSE(LoadPictureFile(folder.WriteFile("cut.bmp", bmp.substr(0, 60)), PictureBitmapFile));
+    EXPECT_FALSE(
+        LoadPictureFile(folder.WriteFile("cut.bmp", bmp.substr(0, 60)), PictureBitmapFile));
     EXPECT_FALSE(LoadPictureFile(folder.WriteFile("junk.wmf", std::string(100, 'x')),
                                  PictureWindowsMetafile));
     EXPECT_FALSE(LoadPictureFile(folder.WriteFile("bmp.emf", bmp), PictureEnhancedMetafile));
@@ -76,16 +76,16 @@ TEST(PictureData, CorruptFilesDoNotLoad)
 TEST(PictureData, StoredDataComesBackAsTheSamePicture)
 {
     TempFolder folder;
-    const auto bitmap = LoadPictureFile(folder.WriteFile("p.bmp", RedBmp(3, 2, 200)),
-                                        PictureBitmapFile);
+    const auto bitmap =
+        LoadPictureFile(folder.WriteFile("p.bmp", RedBmp(3, 2, 200)), PictureBitmapFile);
     ASSERT_TRUE(bitmap);
     const auto again = PictureFromStoredData(PictureBitmapMemory, bitmap->stored);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->image, bitmap->image);
     EXPECT_EQ(again->dpiX, 200);
 
-    const auto wmf = LoadPictureFile(folder.WriteFile("p.wmf", MakePlaceableWmf(500, 250, 1000, {})),
-                                     PictureWindowsMetafile);
+    const auto wmf = LoadPictureFile(
+        folder.WriteFile("p.wmf", MakePlaceableWmf(500, 250, 1000, {})), PictureWindowsMetafile);
     ASSERT_TRUE(wmf);
     const auto storedWmf = PictureFromStoredData(PictureWindowsMetafileMemory, wmf->stored);
     ASSERT_TRUE(storedWmf && storedWmf->IsMetafile());
@@ -104,9 +104,21 @@ TEST(FitPicture, FreeEdgesTakeTheNaturalSizeOrKeepTheAspect)
     // Natural size 200 x 100.
     const Case cases[] = {
         {"both free: natural size", {10, 20, MOX_FREE, MOX_FREE}, false, true, {10, 20, 210, 120}},
-        {"free right, aspect kept: height scale", {0, 0, MOX_FREE, 50}, false, true, {0, 0, 100, 50}},
-        {"free right without aspect: natural width", {0, 0, MOX_FREE, 50}, false, false, {0, 0, 200, 50}},
-        {"free bottom, aspect kept: width scale", {0, 0, 300, MOX_FREE}, false, true, {0, 0, 300, 150}},
+        {"free right, aspect kept: height scale",
+         {0, 0, MOX_FREE, 50},
+         false,
+         true,
+         {0, 0, 100, 50}},
+        {"free right without aspect: natural width",
+         {0, 0, MOX_FREE, 50},
+         false,
+         false,
+         {0, 0, 200, 50}},
+        {"free bottom, aspect kept: width scale",
+         {0, 0, 300, MOX_FREE},
+         false,
+         true,
+         {0, 0, 300, 150}},
         {"both fixed: stretched", {0, 0, 50, 50}, false, true, {0, 0, 50, 50}},
         {"fit: wider box frees the right", {0, 0, 1000, 100}, true, false, {0, 0, 200, 100}},
         {"fit: taller box frees the bottom", {0, 0, 100, 1000}, true, false, {0, 0, 100, 50}},
@@ -146,10 +158,10 @@ protected:
 TEST_F(PictureCacheTest, CountsWhatItHoldsAndDropsTheLeastRecentlyUsedPastTheLimit)
 {
     cache_.SetLimitKb(100);
-    cache_.Insert("/a", Picture(64, 64)); // 16 KB each
+    cache_.Insert("/a", Picture(64, 64));  // 16 KB each
     cache_.Insert("/b", Picture(64, 64));
     EXPECT_EQ(cache_.UsedKb(), 32);
-    ASSERT_TRUE(cache_.Find("/a")); // "a" is now the most recently used
+    ASSERT_TRUE(cache_.Find("/a"));  // "a" is now the most recently used
     for (const char* name : {"/c", "/d", "/e", "/f"})
         cache_.Insert(name, Picture(64, 64));
     EXPECT_EQ(cache_.UsedKb(), 96);
@@ -160,8 +172,8 @@ TEST_F(PictureCacheTest, CountsWhatItHoldsAndDropsTheLeastRecentlyUsedPastTheLim
 
     cache_.SetLimitKb(20);
     EXPECT_LE(cache_.UsedKb(), 20);
-    cache_.Insert("/big", Picture(256, 256)); // 256 KB: above the limit, not kept
+    cache_.Insert("/big", Picture(256, 256));  // 256 KB: above the limit, not kept
     EXPECT_FALSE(cache_.Find("/big"));
 }
 
-} // namespace
+}  // namespace

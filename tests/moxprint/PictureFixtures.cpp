@@ -9,15 +9,9 @@ Bytes& Bytes::U8(unsigned v)
     return *this;
 }
 
-Bytes& Bytes::U16(unsigned v)
-{
-    return U8(v).U8(v >> 8);
-}
+Bytes& Bytes::U16(unsigned v) { return U8(v).U8(v >> 8); }
 
-Bytes& Bytes::U32(uint32_t v)
-{
-    return U16(v & 0xFFFF).U16(v >> 16);
-}
+Bytes& Bytes::U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
 
 Bytes& Bytes::Append(const std::string& bytes)
 {
@@ -40,7 +34,7 @@ int PaletteIndex(const std::vector<QRgb>& palette, QRgb colour)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string MakePackedDib(int width, int height, int bitCount, int dpi, const PixelColour& pixel,
                           const std::vector<QRgb>& palette)
@@ -58,11 +52,17 @@ std::string MakePackedDib(int width, int height, int bitCount, int dpi, const Pi
             const QRgb c = pixel(x, row);
             auto* bytes = reinterpret_cast<unsigned char*>(line.data());
             switch (bitCount) {
-            case 1: bytes[x / 8] |= static_cast<unsigned char>(PaletteIndex(palette, c) << (7 - x % 8)); break;
-            case 4: bytes[x / 2] |= static_cast<unsigned char>(PaletteIndex(palette, c) << (x % 2 ? 0 : 4)); break;
+            case 1:
+                bytes[x / 8] |= static_cast<unsigned char>(PaletteIndex(palette, c) << (7 - x % 8));
+                break;
+            case 4:
+                bytes[x / 2] |=
+                    static_cast<unsigned char>(PaletteIndex(palette, c) << (x % 2 ? 0 : 4));
+                break;
             case 8: bytes[x] = static_cast<unsigned char>(PaletteIndex(palette, c)); break;
             case 16: {
-                const unsigned v = ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
+                const unsigned v =
+                    ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
                 bytes[2 * x] = v & 0xFF;
                 bytes[2 * x + 1] = static_cast<unsigned char>(v >> 8);
                 break;
@@ -106,7 +106,7 @@ std::string MakePlaceableWmf(int width, int height, int unitsPerInch,
             body.U16(w);
         largest = std::max(largest, 3 + r.words.size());
     }
-    body.U32(3).U16(0); // end record
+    body.U32(3).U16(0);  // end record
     Bytes file;
     file.U32(0x9AC6CDD7).U16(0).I16(0).I16(0).I16(width).I16(height).U16(unitsPerInch).U32(0);
     uint16_t checksum = 0;
@@ -126,14 +126,15 @@ std::string MakeEnhancedMetafile(int frameWidth, int frameHeight,
     Bytes body;
     for (const EmfRecord& r : records)
         body.U32(r.type).U32(static_cast<uint32_t>(8 + r.parameters.size())).Append(r.parameters);
-    body.U32(14).U32(20).U32(0).U32(0).U32(20); // end record
+    body.U32(14).U32(20).U32(0).U32(0).U32(20);  // end record
     Bytes header;
     const int pixelsW = frameWidth * 1000 / 25400, pixelsH = frameHeight * 1000 / 25400;
     header.U32(1).U32(88);
     header.I32(0).I32(0).I32(pixelsW).I32(pixelsH);         // bounds, reference pixels
     header.I32(0).I32(0).I32(frameWidth).I32(frameHeight);  // frame, 0.01 mm
     header.U32(0x464D4520).U32(0x10000);
-    header.U32(static_cast<uint32_t>(88 + body.Size())).U32(static_cast<uint32_t>(records.size() + 2));
+    header.U32(static_cast<uint32_t>(88 + body.Size()))
+        .U32(static_cast<uint32_t>(records.size() + 2));
     header.U16(8).U16(0).U32(0).U32(0).U32(0);
     header.I32(1000).I32(1000).I32(254).I32(254);
     return header.Data() + body.Data();

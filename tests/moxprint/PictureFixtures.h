@@ -25,7 +25,7 @@ private:
     std::string data_;
 };
 
-using PixelColour = std::function<QRgb(int x, int y)>; // y from the top
+using PixelColour = std::function<QRgb(int x, int y)>;  // y from the top
 
 // A packed DIB with a 40-byte info header, bottom-up rows.
 std::string MakePackedDib(int width, int height, int bitCount, int dpi, const PixelColour& pixel,

@@ -20,18 +20,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <QLineEdit>
-#include <QWheelEvent>
-#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -198,7 +198,10 @@ TEST(PreviewFlags, ReportFileFlagsHideCloseAndKeepPrintWorking)
     MoxSetDevToFile(doc, 1);
     MoxSetDevFileName(doc, "unused.pdf");
     int dialogs = 0;
-    SetPrintDialogResponder([&](QPrinter&, PrinterChoice) { ++dialogs; return false; });
+    SetPrintDialogResponder([&](QPrinter&, PrinterChoice) {
+        ++dialogs;
+        return false;
+    });
     QTest::keyClick(frame->Client(), Qt::Key_F2);
     SetPrintDialogResponder({});
     EXPECT_EQ(dialogs, 1) << "F2 prints, through the print dialog";
@@ -270,10 +273,19 @@ TEST(PreviewAccessibility, ToolButtonsAreNamedByTheirToolTips)
     HMOXDOC doc = PagesDocument(nullptr, 2, kFixed | MOX_OPEN_GRID_BUTTON);
     MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL);
     RFrameWindow* frame = FrameOf(doc);
-    const QStringList expected = {"Print the Document", "eMail", "Set Scale 1:1",
-                                  "Show Full Page", "Zoom in", "Zoom out", "Show / Hide Grid",
-                                  "Go to First Page", "Go to Previous Page", "Go to Next Page",
-                                  "Go to Last Page", "Help on Control", "Program Information",
+    const QStringList expected = {"Print the Document",
+                                  "eMail",
+                                  "Set Scale 1:1",
+                                  "Show Full Page",
+                                  "Zoom in",
+                                  "Zoom out",
+                                  "Show / Hide Grid",
+                                  "Go to First Page",
+                                  "Go to Previous Page",
+                                  "Go to Next Page",
+                                  "Go to Last Page",
+                                  "Help on Control",
+                                  "Program Information",
                                   "Close Preview"};
     QStringList names;
     for (QAction* action : frame->ToolBar()->actions()) {
@@ -435,7 +447,8 @@ TEST(PrinterSetup, TheDialogsAnswersAndTheSetupFile)
     EXPECT_EQ(MoxGetDevOrientation(doc), 2) << "the dialog's choice is kept";
     EXPECT_EQ(MoxSetupPrinter(doc, nullptr, 4), 0);
     EXPECT_EQ(MoxSetupPrinter(doc, file.c_str(), 1), 0) << "flags bit 0: no dialog, file written";
-    EXPECT_EQ(asked, (std::vector<PrinterChoice>{PrinterChoice::SetupDialog, PrinterChoice::Dialog}));
+    EXPECT_EQ(asked,
+              (std::vector<PrinterChoice>{PrinterChoice::SetupDialog, PrinterChoice::Dialog}));
     EXPECT_EQ(MoxSetupPrinter(doc, folder.Path("missing.setup").c_str(), 0), 2);
     EXPECT_EQ(MoxSetupPrinter(doc, file.c_str(), 0), 0) << "a read file needs no dialog";
     EXPECT_EQ(asked.size(), 2u);

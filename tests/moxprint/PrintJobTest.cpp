@@ -17,13 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -47,8 +47,8 @@ int PdfPages(const std::string& pdf)
 QStringList PdfOrientations(const std::string& pdf, int pages)
 {
     QStringList result;
-    const QString info = RunTool("pdfinfo", {"-f", "1", "-l", QString::number(pages),
-                                         QString::fromStdString(pdf)});
+    const QString info =
+        RunTool("pdfinfo", {"-f", "1", "-l", QString::number(pages), QString::fromStdString(pdf)});
     const QRegularExpression size("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)");
     for (auto it = size.globalMatch(info); it.hasNext();) {
         const auto m = it.next();
@@ -68,8 +68,8 @@ QString PdfText(const std::string& pdf, int page)
 bool PdfPageHasInk(const std::string& pdf, int page)
 {
     QProcess process;
-    process.start("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r",
-                               "20", "-gray", QString::fromStdString(pdf)});
+    process.start("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", "20",
+                               "-gray", QString::fromStdString(pdf)});
     process.waitForFinished(30000);
     const QByteArray image = process.readAllStandardOutput();
     // A binary PGM: three header lines, then one byte per pixel.
@@ -301,10 +301,10 @@ TEST(PrintJob, PrintedTextIsTextWhereTheLayoutPutIt)
             continue;
         }
         for (const auto& [text, at] : found) {
-            EXPECT_NEAR(at.x() - unmoved.at(text).x(), c.offsetX * kPointsPerTenth,
-                        kOneDeviceUnit) << c.why;
-            EXPECT_NEAR(at.y() - unmoved.at(text).y(), c.offsetY * kPointsPerTenth,
-                        kOneDeviceUnit) << c.why;
+            EXPECT_NEAR(at.x() - unmoved.at(text).x(), c.offsetX * kPointsPerTenth, kOneDeviceUnit)
+                << c.why;
+            EXPECT_NEAR(at.y() - unmoved.at(text).y(), c.offsetY * kPointsPerTenth, kOneDeviceUnit)
+                << c.why;
         }
     }
 }

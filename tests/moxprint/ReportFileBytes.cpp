@@ -6,10 +6,7 @@ FileBytes& FileBytes::U8(uint8_t value)
     return *this;
 }
 
-FileBytes& FileBytes::U16(uint16_t value)
-{
-    return U8(uint8_t(value)).U8(uint8_t(value >> 8));
-}
+FileBytes& FileBytes::U16(uint16_t value) { return U8(uint8_t(value)).U8(uint8_t(value >> 8)); }
 
 FileBytes& FileBytes::I32(int32_t value)
 {
@@ -82,7 +79,7 @@ void HeaderFields(FileBytes& out, int version, int32_t pages, int32_t first, int
 
 void BoxFields(FileBytes& out)
 {
-    out.U16(3).U8(0).I32(0);               // pen
+    out.U16(3).U8(0).I32(0);                // pen
     out.I32(0xFFFFFF).U8(1).U8(2).U8(255);  // fill, mode, frame flags, hatch
     out.I32(0);                             // second colour
 }

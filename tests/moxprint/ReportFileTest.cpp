@@ -99,11 +99,11 @@ TEST_F(ReportFile, OneEmptyPageGivesTheDocumentedHundredAndSeventySevenBytes)
     const std::string bytes = ReadWholeFile(Write(*doc, "empty.mox"));
 
     FileBytes page;
-    page.I32(0).I32(0);                     // no previous, no next page
-    page.Rect(200, 200, 1900, 2770);        // output rectangle
-    page.Rect(200, 200, 1900, 200);         // last position: the top margin
+    page.I32(0).I32(0);                        // no previous, no next page
+    page.Rect(200, 200, 1900, 2770);           // output rectangle
+    page.Rect(200, 200, 1900, 200);            // last position: the top margin
     page.I32(0).I32(2100).I32(2970).I32(255);  // portrait, A4, default paper bin
-    page.U16(0);                            // end of objects
+    page.U16(0);                               // end of objects
     std::string expected = NewFileHeader(1, 119, 119) + page.Data();
     Seal(expected);
 
@@ -394,8 +394,8 @@ TEST_F(ReportFile, DamagedFilesFailWithTheirErrorAndAddNothing)
          true, MOX_ERROR_FILE_READ},
         {"missing next link", [&](std::string& f) { PutI32(f, size_t(first) + 4, 0); }, true,
          MOX_ERROR_FILE_READ},
-        {"point count beyond the file",
-         [&](std::string& f) { PutI32(f, polyCount, 0x7FFFFFFF); }, false, MOX_ERROR_FILE_READ},
+        {"point count beyond the file", [&](std::string& f) { PutI32(f, polyCount, 0x7FFFFFFF); },
+         false, MOX_ERROR_FILE_READ},
         {"negative point count", [&](std::string& f) { PutI32(f, polyCount, -5); }, false,
          MOX_ERROR_FILE_READ},
         {"page cut in an object", [&](std::string& f) { f.resize(secondObjects + 30); }, false,

@@ -16,7 +16,11 @@ namespace {
 
 class TextApi : public ::testing::Test {
 protected:
-    void SetUp() override { doc_ = MoxOpenDoc(nullptr, "test", 0); ASSERT_TRUE(doc_); }
+    void SetUp() override
+    {
+        doc_ = MoxOpenDoc(nullptr, "test", 0);
+        ASSERT_TRUE(doc_);
+    }
     void TearDown() override { MoxCloseDoc(doc_); }
 
     std::vector<const MoxTextObject*> TextsOnPage(int page)
@@ -65,7 +69,7 @@ TEST_F(TextApi, AFixedRectangleKeepsItsBottom)
     const auto texts = TextsOnPage(1);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->rect.right, 1000);
-    EXPECT_EQ(texts[0]->pen.size, 3); // the Box form frames with the current pen
+    EXPECT_EQ(texts[0]->pen.size, 3);  // the Box form frames with the current pen
 }
 
 TEST_F(TextApi, RenderPrintBoxMeasuresTheTextPlusTheFrameMargins)
@@ -76,7 +80,7 @@ TEST_F(TextApi, RenderPrintBoxMeasuresTheTextPlusTheFrameMargins)
     EXPECT_EQ(MoxRenderPrintBox(doc_, 200, 200, text.c_str()), 0);
     EXPECT_EQ(MoxGet(doc_, MOX_RENDER_WIDTH), LayoutToTenths(layoutWidth) + 2 + 3 + 20);
     EXPECT_GT(MoxGet(doc_, MOX_RENDER_HEIGHT), 0);
-    EXPECT_EQ(TextsOnPage(1).size(), 0u); // measuring places nothing
+    EXPECT_EQ(TextsOnPage(1).size(), 0u);  // measuring places nothing
     EXPECT_EQ(MoxGetPageCount(doc_), 1);
 }
 
@@ -86,7 +90,7 @@ TEST_F(TextApi, RenderReportsWhetherTheTextFits)
     MoxSetAutoBreak(doc_, MOX_AUTOBREAK_OFF);
     EXPECT_EQ(MoxRenderWrite(doc_, 200, 2600, 1900, MOX_FREE, Paragraphs(20).c_str()), 1);
     EXPECT_EQ(MoxRenderWrite(doc_, 200, 2769, 1900, MOX_FREE, "x"), 2);
-    EXPECT_EQ(MoxGetPageCount(doc_), 1); // Render never breaks pages
+    EXPECT_EQ(MoxGetPageCount(doc_), 1);  // Render never breaks pages
 }
 
 TEST_F(TextApi, TextBelowTheMarginStartsAtTheTopOfANewPage)
@@ -105,7 +109,7 @@ TEST_F(TextApi, ContinuationPagesKeepTheCallersSidesOrTakeTheMargins)
 {
     struct Case {
         int mode;
-        int32_t left; // of the continuation
+        int32_t left;  // of the continuation
     };
     for (const Case c : {Case{MOX_AUTOBREAK_ON, 1000}, Case{MOX_AUTOBREAK_FULL, 200}}) {
         HMOXDOC doc = MoxOpenDoc(nullptr, nullptr, 0);
@@ -145,11 +149,11 @@ TEST_F(TextApi, AFixedRectangleCrossingTheMarginContinuesOnTheNextPageOnce)
     ASSERT_EQ(MoxGetPageCount(doc_), 2);
     const auto first = TextsOnPage(1);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_LE(first[0]->rect.bottom, 2770); // cut at the margin
+    EXPECT_LE(first[0]->rect.bottom, 2770);  // cut at the margin
     const auto second = TextsOnPage(2);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]->rect.top, 200);
-    EXPECT_EQ(AllPlacedCharacters(), WithoutBlanks(text)); // every character once
+    EXPECT_EQ(AllPlacedCharacters(), WithoutBlanks(text));  // every character once
 }
 
 TEST_F(TextApi, AFixedBottomThatIsTooSmallSendsTheRestToTheNextPageNotOverItself)
@@ -179,14 +183,14 @@ TEST_F(TextApi, JustifiedTextSplitByAPageBreakJustifiesItsLastLineOnTheFirstPage
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(first[0]->alignment, AlignJustifiedAll);
-    EXPECT_NE(first[0]->text.back(), ' '); // trailing blanks removed
+    EXPECT_NE(first[0]->text.back(), ' ');  // trailing blanks removed
     EXPECT_EQ(second[0]->alignment, AlignJustified);
 
     // Drawn, the first page's last line reaches the right edge of the text area; the
     // paragraph's last line on the second page does not.
     const auto inkRight = [&](int page, int32_t top, int32_t bottom) {
         MoxGotoPage(doc_, page);
-        const QImage image = RenderPageImage(doc_->CurrentPage(), 254); // 1 pixel = 0.1 mm
+        const QImage image = RenderPageImage(doc_->CurrentPage(), 254);  // 1 pixel = 0.1 mm
         int right = -1;
         for (int y = top; y < bottom; ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -223,13 +227,13 @@ TEST_F(TextApi, FlagsStayUnlessTheyAreOneCallFlags)
     EXPECT_EQ(texts.back()->fontSize, 20);
     EXPECT_EQ(MoxGetBold(doc_), 0);
     EXPECT_EQ(MoxGetFontSize(doc_), 10);
-    EXPECT_EQ(MoxGetPenSize(doc_), 3); // the frameless form gave its pen back too
+    EXPECT_EQ(MoxGetPenSize(doc_), 3);  // the frameless form gave its pen back too
 }
 
 TEST_F(TextApi, ATextOfOnlyFlagsPlacesAnEmptyObject)
 {
-    EXPECT_EQ(MoxPrint(doc_, 200, 200, "[B]"), 200); // no frame: height 0
-    EXPECT_GT(MoxPrintBox(doc_, 200, 300, "[B]"), 300); // a frame keeps its margins
+    EXPECT_EQ(MoxPrint(doc_, 200, 200, "[B]"), 200);     // no frame: height 0
+    EXPECT_GT(MoxPrintBox(doc_, 200, 300, "[B]"), 300);  // a frame keeps its margins
     EXPECT_EQ(TextsOnPage(1).size(), 2u);
 }
 
@@ -250,7 +254,7 @@ TEST_F(TextApi, ANullTextIsAnArgumentError)
 TEST_F(TextApi, HeaderShowsThePageNumberOnEveryPageAndIsDefinedOnce)
 {
     EXPECT_EQ(MoxDefineHeader(doc_, 200, 100, 1900, 180, "Page @PAGE"), 1);
-    EXPECT_EQ(MoxGet(doc_, MOX_LAST_BOTTOM), 200); // the last position stays
+    EXPECT_EQ(MoxGet(doc_, MOX_LAST_BOTTOM), 200);  // the last position stays
     EXPECT_EQ(MoxDefineHeader(doc_, 200, 100, 1900, 180, "Other"), 0);
     EXPECT_EQ(MoxDefineFooter(doc_, 200, 2800, 1900, MOX_FREE, "Footer"), 1);
     MoxPageBreak(doc_);
@@ -259,8 +263,8 @@ TEST_F(TextApi, HeaderShowsThePageNumberOnEveryPageAndIsDefinedOnce)
     ASSERT_EQ(third.size(), 2u);
     EXPECT_EQ(third[0]->text, "Page 3");
     EXPECT_EQ(third[1]->text, "Footer");
-    EXPECT_GT(third[1]->rect.bottom, 2800); // the free bottom was worked out from the text
+    EXPECT_GT(third[1]->rect.bottom, 2800);  // the free bottom was worked out from the text
     EXPECT_EQ(TextsOnPage(1)[0]->text, "Page 1");
 }
 
-} // namespace
+}  // namespace

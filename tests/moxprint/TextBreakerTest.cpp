@@ -11,8 +11,14 @@
 
 namespace {
 
-std::shared_ptr<const LayoutFont> Mono() { return LayoutFont::Get("Courier New", 10, false, false); }
-std::shared_ptr<const LayoutFont> Serif() { return LayoutFont::Get("Times New Roman", 10, false, false); }
+std::shared_ptr<const LayoutFont> Mono()
+{
+    return LayoutFont::Get("Courier New", 10, false, false);
+}
+std::shared_ptr<const LayoutFont> Serif()
+{
+    return LayoutFont::Get("Times New Roman", 10, false, false);
+}
 
 std::vector<std::string> Lines(const std::string& text, int width)
 {
@@ -40,9 +46,13 @@ TEST(TextBreaker, BreaksAtWordsAndSplitsWordsThatDoNotFit)
     };
     const Case cases[] = {
         {"a line exactly full keeps its last word", "aaa bbb ccc", 350, {"aaa bbb", "ccc"}},
-        {"a word that passes the width starts the next line", "aaa bbb ccc", 300,
+        {"a word that passes the width starts the next line",
+         "aaa bbb ccc",
+         300,
          {"aaa", "bbb", "ccc"}},
-        {"a word longer than the line is cut after the longest prefix", "abcdefgh", 175,
+        {"a word longer than the line is cut after the longest prefix",
+         "abcdefgh",
+         175,
          {"abc", "def", "gh"}},
         {"a width below one character still takes one per line", "ab", 10, {"a", "b"}},
         {"line feeds end lines", "ab\ncd", 1000, {"ab", "cd"}},
@@ -60,9 +70,9 @@ TEST(TextBreaker, LinesKnowWhetherTheyEndAParagraph)
     const std::string text = "aaa bbb\nccc";
     const auto lines = TextBreaker(*font, text, 200).AllLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_FALSE(lines[0].endsParagraph); // broken by the width
-    EXPECT_TRUE(lines[1].endsParagraph);  // by the line feed
-    EXPECT_TRUE(lines[2].endsParagraph);  // by the end of the text
+    EXPECT_FALSE(lines[0].endsParagraph);  // broken by the width
+    EXPECT_TRUE(lines[1].endsParagraph);   // by the line feed
+    EXPECT_TRUE(lines[2].endsParagraph);   // by the end of the text
     EXPECT_EQ(lines[0].width, 150);
 }
 
@@ -133,7 +143,7 @@ TEST(MeasureText, HeightLimitDecidesHowManyLinesFit)
     EXPECT_EQ(result.remainder, text.size());
 
     request.noHeightLimit = false;
-    request.height = 30; // 70 + 3: not even 4 + 92 fits
+    request.height = 30;  // 70 + 3: not even 4 + 92 fits
     result = MeasureText(*Serif(), text, request);
     EXPECT_TRUE(result.nothingFits);
     EXPECT_EQ(result.remainder, 0u);
@@ -153,10 +163,10 @@ TEST(MeasureText, AnEmptyTextWithoutFrameTakesNoSpace)
 
 TEST(TextBreaker, LengthConversionsTruncateWithTheFixedFactors)
 {
-    EXPECT_EQ(TenthsToLayout(254), 599); // 254 x 2.362204724409448 lies just below 600
+    EXPECT_EQ(TenthsToLayout(254), 599);  // 254 x 2.362204724409448 lies just below 600
     EXPECT_EQ(TenthsToLayout(100), 236);
     EXPECT_EQ(LayoutToTenths(600), 254);
     EXPECT_EQ(LayoutToTenths(96), 40);
 }
 
-} // namespace
+}  // namespace

@@ -36,15 +36,15 @@ TEST(PdfDocument, AnEmptyPageGivesExactlyTheseBytes)
     // header.
     const std::string expected =
         "%PDF-1.2\r\n"
-        "1 0 obj\r\n<<\r\n/Pages 5 0 R\r\n/Type /Catalog\r\n>>\r\nendobj\r\n"      // 10, 55 bytes
-        "2 0 obj\r\n<<\r\n>>\r\nendobj\r\n"                                       // 65, 25
-        "3 0 obj\r\n<<\r\n>>\r\nendobj\r\n"                                       // 90, 25
-        "4 0 obj\r\n[ /PDF /ImageC ]\r\nendobj\r\n"                               // 115, 35
-        "6 0 obj\r\n<<\r\n/MediaBox [ 0 0 612 792 ]\r\n/Parent 5 0 R\r\n"         // 150, 115
+        "1 0 obj\r\n<<\r\n/Pages 5 0 R\r\n/Type /Catalog\r\n>>\r\nendobj\r\n"  // 10, 55 bytes
+        "2 0 obj\r\n<<\r\n>>\r\nendobj\r\n"                                    // 65, 25
+        "3 0 obj\r\n<<\r\n>>\r\nendobj\r\n"                                    // 90, 25
+        "4 0 obj\r\n[ /PDF /ImageC ]\r\nendobj\r\n"                            // 115, 35
+        "6 0 obj\r\n<<\r\n/MediaBox [ 0 0 612 792 ]\r\n/Parent 5 0 R\r\n"      // 150, 115
         "/Resources <<\r\n/ProcSet 4 0 R\r\n>>\r\n/Type /Page\r\n>>\r\nendobj\r\n"
         "5 0 obj\r\n<<\r\n/Count 1\r\n/Kids [ 6 0 R ]\r\n/MediaBox [ 0 0 612 792 ]\r\n"  // 265, 93
         "/Type /Pages\r\n>>\r\nendobj\r\n"
-        "xref\r\n0 7\r\n"                                                         // 358
+        "xref\r\n0 7\r\n"  // 358
         "0000000000 65535 f\r\n"
         "0000000010 00000 n\r\n"
         "0000000065 00000 n\r\n"
@@ -106,7 +106,8 @@ TEST(PdfDocument, ADocumentWithoutPagesIsStillAValidFile)
     TempFolder folder;
     CDocPDF document;
     const std::string file = SaveAndCheck(document, folder);
-    EXPECT_EQ(ObjectText(file, 1), "1 0 obj\r\n<<\r\n/Pages 5 0 R\r\n/Type /Catalog\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(ObjectText(file, 1),
+              "1 0 obj\r\n<<\r\n/Pages 5 0 R\r\n/Type /Catalog\r\n>>\r\nendobj\r\n");
     EXPECT_EQ(ObjectText(file, 5),
               "5 0 obj\r\n<<\r\n/Count 0\r\n/Kids [ ]\r\n/Type /Pages\r\n>>\r\nendobj\r\n");
 }
@@ -140,8 +141,9 @@ TEST(PdfDocument, ACourierRunAsTheFirstFontIsWrittenWithF1)
     EXPECT_EQ(ObjectText(file, 7),
               "7 0 obj\r\n<<\r\n/BaseFont /Courier\r\n/Encoding 8 0 R\r\n/Name /F1\r\n"
               "/Subtype /Type1\r\n/Type /Font\r\n>>\r\nendobj\r\n");
-    EXPECT_EQ(ObjectText(file, 8),
-              "8 0 obj\r\n<<\r\n/BaseEncoding /WinAnsiEncoding\r\n/Type /Encoding\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(
+        ObjectText(file, 8),
+        "8 0 obj\r\n<<\r\n/BaseEncoding /WinAnsiEncoding\r\n/Type /Encoding\r\n>>\r\nendobj\r\n");
     EXPECT_EQ(ObjectText(file, 11), "11 0 obj\r\n<<\r\n/F1 7 0 R\r\n>>\r\nendobj\r\n");
     EXPECT_EQ(ObjectText(file, 6),
               "6 0 obj\r\n<<\r\n/Contents [ 9 0 R ]\r\n/MediaBox [ 0 0 612 792 ]\r\n"
@@ -164,7 +166,8 @@ TEST(PdfDocument, ARunWithSeveralPiecesNamesEachOfItsFontsOnThePage)
     TempFolder folder;
     CDocPDF document;
     IPagePDF* page = document.GetPages()->AddPage(kWidth, kHeight);
-    IStringPDF* run = document.CreateString(tpStandartFont::TimesBold, 14, 0x0000FF, "Red ", 10, 20);
+    IStringPDF* run =
+        document.CreateString(tpStandartFont::TimesBold, 14, 0x0000FF, "Red ", 10, 20);
     run->AddText(tpStandartFont::HelveticaOblique, 9, 0xFF0000, "blue");
     page->AddString(run);
     const std::string file = SaveAndCheck(document, folder);
@@ -195,9 +198,10 @@ TEST(PdfDocument, ContentObjectsAreListedInTheOrderTheyWereAdded)
     TempFolder folder;
     CDocPDF document;
     IPagePDF* page = document.GetPages()->AddPage(kWidth, kHeight);
-    page->DrawRect(0, 0, 0, 0, 10, 10);                                              // 7, 8
-    page->AddString(document.CreateString(tpStandartFont::Courier, 8, 0, "a", 0, 0));  // font 9, 10; 11, 12; fonts 13
-    page->DrawRect(0, 0, 0, 0, 10, 10);                                              // 14, 15
+    page->DrawRect(0, 0, 0, 0, 10, 10);  // 7, 8
+    page->AddString(document.CreateString(tpStandartFont::Courier, 8, 0, "a", 0,
+                                          0));  // font 9, 10; 11, 12; fonts 13
+    page->DrawRect(0, 0, 0, 0, 10, 10);         // 14, 15
     const std::string file = SaveAndCheck(document, folder);
     EXPECT_TRUE(Contains(ObjectText(file, 6), "/Contents [ 7 0 R 11 0 R 14 0 R ]\r\n"));
     EXPECT_TRUE(Contains(ObjectText(file, 6), "/Font 13 0 R\r\n"));
@@ -240,10 +244,10 @@ TEST(PdfDocument, EachStandardFontIsMadeOnceAndNamedInOrderOfFirstUse)
 
 TEST(PdfDocument, EveryStandardFontHasItsBaseFontName)
 {
-    const char* names[] = {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic",
-                           "Helvetica", "Helvetica-Oblique", "Helvetica-Bold",
-                           "Helvetica-BoldOblique", "Courier", "Courier-Oblique", "Courier-Bold",
-                           "Courier-BoldOblique"};
+    const char* names[] = {
+        "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
+        "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
+        "Courier",     "Courier-Oblique",   "Courier-Bold",   "Courier-BoldOblique"};
     for (int font = 0; font < 12; ++font)
         EXPECT_STREQ(DOC_PDF::StandardFontName(static_cast<tpStandartFont>(font)), names[font]);
 }
@@ -289,9 +293,10 @@ TEST(PdfDocument, InformationEntriesAreStringsAndTheLastTextWins)
     document.GetPages()->AddPage(kWidth, kHeight);
     const std::string file = SaveAndCheck(document, folder);
 
-    EXPECT_EQ(ObjectText(file, 2),
-              "2 0 obj\r\n<<\r\n/CreationDate (D:20240305140709)\r\n/Creator (J. \\(Jo\\) Smith)\r\n"
-              "/Title (Tavrin report for Query Report - Stock)\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(
+        ObjectText(file, 2),
+        "2 0 obj\r\n<<\r\n/CreationDate (D:20240305140709)\r\n/Creator (J. \\(Jo\\) Smith)\r\n"
+        "/Title (Tavrin report for Query Report - Stock)\r\n>>\r\nendobj\r\n");
     EXPECT_EQ(TrailerOf(file), "trailer\r\n<<\r\n/Info 2 0 R\r\n/Root 1 0 R\r\n/Size 7\r\n>>\r\n");
 
     const ToolRun info = RunTool("pdfinfo", {QString::fromStdString(folder.Path("out.pdf"))});
@@ -379,7 +384,8 @@ TEST(PdfDocumentSave, ATargetThatCannotBeReplacedIsLeftAsItWas)
     document.GetPages()->AddPage(kWidth, kHeight);
     EXPECT_FALSE(document.Save(target.c_str()));
     EXPECT_EQ(ReadWholeFile(folder.Path("report.pdf/keep.txt")), "kept");
-    EXPECT_EQ(FilesIn(folder.Root()), std::vector<std::string>{"report.pdf"}) << "no temporary file left";
+    EXPECT_EQ(FilesIn(folder.Root()), std::vector<std::string>{"report.pdf"})
+        << "no temporary file left";
 }
 
 TEST(PdfDocumentSave, AWriteThatFailsHalfwayLeavesTheOldFileAndReportsFalse)

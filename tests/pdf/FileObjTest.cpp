@@ -27,7 +27,8 @@ TEST(PdfFileObjects, StreamLengthCountsTheBytesBetweenTheKeywordLines)
     EXPECT_EQ(content.LengthObject()->Value().AsNumeric()->Integer(), 6);
 
     content.SetStream("");
-    EXPECT_EQ(content.LengthObject()->Number(), 2) << "replacing the stream keeps its length object";
+    EXPECT_EQ(content.LengthObject()->Number(), 2)
+        << "replacing the stream keeps its length object";
     EXPECT_EQ(content.LengthObject()->Value().AsNumeric()->Integer(), 0);
     EXPECT_EQ(counter.Last(), 2);
 }
@@ -76,12 +77,11 @@ TEST(PdfCrossReference, OffsetsFollowTheWriteOrderAndLinesTheNumberOrder)
 
     _buffer table;
     xref.WriteTable(table);
-    EXPECT_EQ(table,
-              "xref\r\n0 4\r\n"
-              "0000000000 65535 f\r\n"
-              "0000000010 00000 n\r\n"
-              "0000000090 00000 n\r\n"
-              "0000000065 00000 n\r\n");
+    EXPECT_EQ(table, "xref\r\n0 4\r\n"
+                     "0000000000 65535 f\r\n"
+                     "0000000010 00000 n\r\n"
+                     "0000000090 00000 n\r\n"
+                     "0000000065 00000 n\r\n");
 }
 
 TEST(PdfCrossReference, LargeOffsetsKeepTheirTenDigits)

@@ -36,13 +36,16 @@ TEST(PdfValues, EachKindWritesItsText)
         {"integers above 2^24 stay exact (stream lengths, sizes)",
          [] { return OBJ_PDF(OBJ_NUMERIC(16777217)); }, "16777217"},
         {"a real has six decimals", [] { return OBJ_PDF(OBJ_NUMERIC(0.5f)); }, "0.500000"},
-        {"a real is rounded to six decimals",
-         [] { return OBJ_PDF(OBJ_NUMERIC(200.0f / 255.0f)); }, "0.784314"},
+        {"a real is rounded to six decimals", [] { return OBJ_PDF(OBJ_NUMERIC(200.0f / 255.0f)); },
+         "0.784314"},
         {"a negative real", [] { return OBJ_PDF(OBJ_NUMERIC(-1.25f)); }, "-1.250000"},
         {"booleans", [] { return OBJ_PDF(OBJ_BOOLEAN(false)); }, "false"},
         {"a reference", [] { return OBJ_PDF(OBJ_POINTER(5)); }, "5 0 R"},
         {"each array element is followed by one blank",
-         [] { return OBJ_PDF(OBJ_ARRAY{0, 0, 612, 792}); }, "[ 0 0 612 792 ]"},
+         [] {
+             return OBJ_PDF(OBJ_ARRAY{0, 0, 612, 792});
+         },
+         "[ 0 0 612 792 ]"},
         {"an empty array", [] { return OBJ_PDF(OBJ_ARRAY()); }, "[ ]"},
         {"an empty value writes nothing", [] { return OBJ_PDF(); }, ""},
     };
@@ -65,9 +68,8 @@ TEST(PdfValues, DictionaryKeysComeOutInByteOrderWhateverTheOrderOfSetting)
     page.Set("Parent", OBJ_POINTER(5));
     page.Set("MediaBox", OBJ_ARRAY{0, 0, 100, 200});
     page.Set("Annots", OBJ_ARRAY());
-    EXPECT_EQ(TextOf(page),
-              "<<\r\n/Annots [ ]\r\n/MediaBox [ 0 0 100 200 ]\r\n/Parent 5 0 R\r\n"
-              "/Resources <<\r\n>>\r\n/Type /Page\r\n>>");
+    EXPECT_EQ(TextOf(page), "<<\r\n/Annots [ ]\r\n/MediaBox [ 0 0 100 200 ]\r\n/Parent 5 0 R\r\n"
+                            "/Resources <<\r\n>>\r\n/Type /Page\r\n>>");
 }
 
 TEST(PdfValues, SettingAKeyAgainReplacesItsValue)

@@ -10,8 +10,8 @@ namespace {
 std::string PageText(const std::string& path, int page)
 {
     const QString number = QString::number(page);
-    return RunTool("pdftotext", {"-enc", "UTF-8", "-f", number, "-l", number,
-                                 QString::fromStdString(path), "-"})
+    return RunTool("pdftotext",
+                   {"-enc", "UTF-8", "-f", number, "-l", number, QString::fromStdString(path), "-"})
         .output;
 }
 
@@ -53,8 +53,7 @@ TEST(PdfReadBack, ACharacterOutsideTheFontsEncodingShowsAsAQuestionMark)
     CDocPDF document;
     IPagePDF* page = document.GetPages()->AddPage(612, 792);
     page->AddString(document.CreateString(tpStandartFont::Helvetica, 12, 0,
-                                          "Item \xE4\xB8\xAD here \xF0\x9F\x98\x80 end", 72,
-                                          700));
+                                          "Item \xE4\xB8\xAD here \xF0\x9F\x98\x80 end", 72, 700));
     SaveAndCheck(document, folder);
     EXPECT_TRUE(Contains(PageText(folder.Path("out.pdf"), 1), "Item ? here ? end"));
 }
@@ -91,7 +90,8 @@ TEST(PdfReadBack, InformationStringsComeBackWithAccentsAndTypographicMarks)
     TempFolder folder;
     CDocPDF document;
     const std::string title = "Tavrin report for Query Report - Caf\xC3\xA9 \xE2\x80\x93 "
-                              "\xE2\x80\x9C" "5 \xE2\x82\xAC\xE2\x80\x9D";
+                              "\xE2\x80\x9C"
+                              "5 \xE2\x82\xAC\xE2\x80\x9D";
     document.AddInfo(tpInfoString::Title, title.c_str());
     document.AddInfo(tpInfoString::Author, "J\xC3\xBCrgen");
     document.GetPages()->AddPage(612, 792);

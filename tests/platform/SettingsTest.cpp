@@ -14,17 +14,14 @@ protected:
     QTemporaryDir folder_;
 };
 
-QVariant StoredValue(const QString& key)
-{
-    return QSettings("Brennick", "Tavrin").value(key);
-}
+QVariant StoredValue(const QString& key) { return QSettings("Brennick", "Tavrin").value(key); }
 
 }  // namespace
 
 TEST_F(SettingsTest, FirstReadOfEachSwitchWritesAndReturnsOne)
 {
-    const char* names[] = {kShowSplashSetting, kLoadLastSetting, kPromptOnSaveSetting,
-                           kBeepSetting, kShowLinksSetting};
+    const char* names[] = {kShowSplashSetting, kLoadLastSetting, kPromptOnSaveSetting, kBeepSetting,
+                           kShowLinksSetting};
     for (const char* name : names) {
         const QString key = QStringLiteral("SettingsUI/") + name;
         EXPECT_FALSE(StoredValue(key).isValid()) << name << " exists before it is read";

@@ -42,7 +42,7 @@ void RunStoredQueries(CDovaneDatabase& database)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -14,7 +14,10 @@ const DatasetDescription kStock{
                    {"Price", TYPE_NUMERIC, 2},
                    {"Made", TYPE_DATETIME}},
     .items = {{.identifier = "Apple",
-               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3.14159"}, {"Made", "2007-01-31"}},
+               .values = {{"Colour", "Red"},
+                          {"Weight", "1.5"},
+                          {"Price", "3.14159"},
+                          {"Made", "2007-01-31"}},
                .links = {"Plum"}},
               {.identifier = "Plum", .values = {{"Colour", "Blue"}, {"Weight", "2.25"}}},
               {.identifier = "Pear", .values = {{"Price", "1"}}}},
@@ -53,9 +56,10 @@ TEST_F(DovaneViewTest, FillMakesTheColumnsAndRowsInStatementOrder)
         int column;
         ColumnAlignment alignment;
         int32_t headerCode;
-    } columns[] = {{1, ColumnAlignment::Left, HEADER_NONE},   {2, ColumnAlignment::Right, HEADER_NUMBER},
-                   {3, ColumnAlignment::Left, HEADER_TEXT},   {4, ColumnAlignment::Right, HEADER_NUMBER},
-                   {5, ColumnAlignment::Left, HEADER_DATE},   {6, ColumnAlignment::Left, HEADER_NONE}};
+    } columns[] = {
+        {1, ColumnAlignment::Left, HEADER_NONE}, {2, ColumnAlignment::Right, HEADER_NUMBER},
+        {3, ColumnAlignment::Left, HEADER_TEXT}, {4, ColumnAlignment::Right, HEADER_NUMBER},
+        {5, ColumnAlignment::Left, HEADER_DATE}, {6, ColumnAlignment::Left, HEADER_NONE}};
     for (const auto& c : columns) {
         EXPECT_EQ(View().Column(c.column).alignment, c.alignment) << c.column;
         EXPECT_EQ(View().Column(c.column).headerCode, c.headerCode) << c.column;
@@ -74,11 +78,12 @@ TEST_F(DovaneViewTest, FillMakesTheColumnsAndRowsInStatementOrder)
 TEST_F(DovaneViewTest, ARunDropsSavedPermutationsMadeForOtherColumns)
 {
     const std::string id = std::to_string(queryId_);
-    Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" + id + ", 'Fits', '3,2,4,5')");
+    Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" + id +
+                   ", 'Fits', '3,2,4,5')");
     Run(queryId_);
     EXPECT_EQ(Dataset().Count("Combo"), 1);
-    Dataset().Exec("DELETE FROM Viewable WHERE QUERY_ID = " + id + " AND PROPERTY_ID = " +
-                   std::to_string(Dataset().ParameterId("Made")));
+    Dataset().Exec("DELETE FROM Viewable WHERE QUERY_ID = " + id +
+                   " AND PROPERTY_ID = " + std::to_string(Dataset().ParameterId("Made")));
     Run(queryId_);
     EXPECT_EQ(View().ParameterColumnCount(), 3);
     EXPECT_EQ(Dataset().Count("Combo"), 0);
@@ -95,9 +100,11 @@ TEST_F(DovaneViewTest, TheFooterRowSumsTheRowsThatMeetTheQuery)
 
 TEST_F(DovaneViewTest, AQueryMatchingNothingGivesAnEmptyListWithTheHeaderDisabled)
 {
-    Dataset().Exec("INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, ARGUMENT_NUM, ALL_BUT, "
-                   "IS_MULTY) VALUES (" + std::to_string(queryId_) + ", " +
-                   std::to_string(Dataset().ParameterId("Price")) + ", 9, 100, 0, 0)");
+    Dataset().Exec(
+        "INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, ARGUMENT_NUM, ALL_BUT, "
+        "IS_MULTY) VALUES (" +
+        std::to_string(queryId_) + ", " + std::to_string(Dataset().ParameterId("Price")) +
+        ", 9, 100, 0, 0)");
     Run(queryId_);
     EXPECT_TRUE(View().IsEmpty());
     EXPECT_FALSE(View().IsHeaderEnabled());
@@ -144,8 +151,10 @@ TEST_F(DovaneViewTest, CellColoursComeFromCellThenRowThenColumnThenTheDefaults)
                    std::to_string(Dataset().ParameterId("Colour")) + ", 11, 12)");
     Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (2, " +
                    std::to_string(apple) + ", 21, 22)");
-    Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, OBJECT_ID2, OBJECT_ID3, COLOR_FG, COLOR_BG) "
-                   "VALUES (4, " + std::to_string(pear) + ", 2, " + std::to_string(queryId_) + ", 31, 32)");
+    Dataset().Exec(
+        "INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, OBJECT_ID2, OBJECT_ID3, COLOR_FG, COLOR_BG) "
+        "VALUES (4, " +
+        std::to_string(pear) + ", 2, " + std::to_string(queryId_) + ", 31, 32)");
     Run(queryId_);
     View().Changes().LoadCellColours(queryId_);
     View().SetDefaultColours(42, 41);
@@ -237,7 +246,8 @@ TEST_F(DovaneViewTest, ApplyingAnOrderReSortsByTheDisplayedColumns)
     ASSERT_TRUE(View().ApplyOrder({4, 2, 3, 5}));  // Price, Weight, Colour, Made
     EXPECT_EQ(View().ColumnOrder(), (std::vector<int>{0, 1, 4, 2, 3, 5, 6}));
     EXPECT_EQ(View().CurrentOrder(), (PermutationOrder{4, 2, 3, 5}));
-    EXPECT_NE(View().Statement().find("ORDER BY [Price],[Weight],[Colour],[Made];"), std::string::npos)
+    EXPECT_NE(View().Statement().find("ORDER BY [Price],[Weight],[Colour],[Made];"),
+              std::string::npos)
         << View().Statement();
     EXPECT_EQ(View().ShownItems(), ItemIds({"Plum", "Pear", "Apple"}));
     EXPECT_EQ(View().CountChecked().count, 0);
@@ -271,8 +281,8 @@ TEST_F(DovaneViewTest, AListViewHearsOfEveryChange)
     View().Changes().SetCellColour(1, 3, 9, true);
     View().DeleteCheckedItems(true);
     View().SetObserver(nullptr);
-    EXPECT_EQ(observer.events, (Texts{"about to change", "changed", "cell -1,0", "cell 1,2", "cell 1,-1",
-                                      "about to change", "changed"}));
+    EXPECT_EQ(observer.events, (Texts{"about to change", "changed", "cell -1,0", "cell 1,2",
+                                      "cell 1,-1", "about to change", "changed"}));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ TEST(PermutationArithmetic, ThreeColumnsHaveSixArrangementsInLexicographicOrder)
     std::vector<std::string> seen = {PermutationText(order)};
     while (NextPermutation(3, order) == 0)
         seen.push_back(PermutationText(order));
-    EXPECT_EQ(seen, (std::vector<std::string>{"2,3,4", "2,4,3", "3,2,4", "3,4,2", "4,2,3", "4,3,2"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"2,3,4", "2,4,3", "3,2,4", "3,4,2", "4,2,3", "4,3,2"}));
     EXPECT_EQ(PermutationTotal(3), 6);
 }
 
@@ -70,9 +71,10 @@ TEST_F(SavedPermutationsTest, AddedPermutationsAreStoredAndReadBack)
     Saved().AddPermutation({3, 2, 4}, queryId_, "B first");
     Saved().AddPermutation({4, 3, 2}, queryId_, "Reversed");
     ASSERT_TRUE(Saved().SavePermutations(queryId_));
-    EXPECT_EQ(Dataset().Rows("SELECT QUERY_ID, COMBO_NAME, COMBO FROM Combo ORDER BY COMBO_ID"),
-              (std::vector<std::vector<std::string>>{{std::to_string(queryId_), "B first", "3,2,4"},
-                                                     {std::to_string(queryId_), "Reversed", "4,3,2"}}));
+    EXPECT_EQ(
+        Dataset().Rows("SELECT QUERY_ID, COMBO_NAME, COMBO FROM Combo ORDER BY COMBO_ID"),
+        (std::vector<std::vector<std::string>>{{std::to_string(queryId_), "B first", "3,2,4"},
+                                               {std::to_string(queryId_), "Reversed", "4,3,2"}}));
     ASSERT_TRUE(Saved().LoadPermutations(queryId_));
     ASSERT_EQ(Saved().Saved().size(), 2u);
     EXPECT_EQ(Saved().Current(), -1);
@@ -110,8 +112,8 @@ TEST_F(SavedPermutationsTest, ApplyingNeedsTheRightEntryCountAndStepsSkipRemoved
 
 TEST_F(SavedPermutationsTest, ARunDeletesSavedPermutationsOfAnotherColumnCount)
 {
-    Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" + std::to_string(queryId_) +
-                   ", 'Old', '3,2')");
+    Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" +
+                   std::to_string(queryId_) + ", 'Old', '3,2')");
     EXPECT_FALSE(Saved().CheckConsistency(queryId_, 2));
     EXPECT_EQ(Dataset().Count("Combo"), 1);
     EXPECT_TRUE(Saved().CheckConsistency(queryId_, 3));

@@ -26,8 +26,7 @@ protected:
                             {"Found", TYPE_DATETIME},
                             {"Age", TYPE_NUMERIC, 0}}})
         : dataset_(description)
-    {
-    }
+    {}
 
     void Open()
     {

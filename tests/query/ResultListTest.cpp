@@ -33,9 +33,12 @@ const DatasetDescription kFruit{
     .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
                    {"Weight", TYPE_NUMERIC, 1},
                    {"Price", TYPE_NUMERIC, 2}},
-    .items = {{.identifier = "Apple", .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
-              {.identifier = "Plum", .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
-              {.identifier = "Pear", .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
+    .items = {{.identifier = "Apple",
+               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
+              {.identifier = "Plum",
+               .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
+              {.identifier = "Pear",
+               .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
 };
 constexpr int kSum = 4;  // the template's sum formula
 
@@ -59,7 +62,10 @@ protected:
         list_->resize(640, 240);
         list_->show();
     }
-    void RunFruit() { ASSERT_TRUE(View().RunQuery(queryId_, List().LinksShown(), &List())) << View().LastError(); }
+    void RunFruit()
+    {
+        ASSERT_TRUE(View().RunQuery(queryId_, List().LinksShown(), &List())) << View().LastError();
+    }
 
     // The texts of a column as the screen reader hears them, top to bottom.
     Texts ColumnTexts(int column)
@@ -67,7 +73,10 @@ protected:
         QAccessibleInterface* table = FreshAccessible(&List());
         Texts texts;
         for (int row = 0; row < table->tableInterface()->rowCount(); ++row)
-            texts.push_back(table->tableInterface()->cellAt(row, column)->text(QAccessible::Name).toStdString());
+            texts.push_back(table->tableInterface()
+                                ->cellAt(row, column)
+                                ->text(QAccessible::Name)
+                                .toStdString());
         return texts;
     }
     // The titles of the header from left to right on screen.
@@ -76,7 +85,11 @@ protected:
         Texts titles;
         QHeaderView* header = List().horizontalHeader();
         for (int visual = 1; visual < header->count(); ++visual)
-            titles.push_back(List().model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString().toStdString());
+            titles.push_back(List()
+                                 .model()
+                                 ->headerData(header->logicalIndex(visual), Qt::Horizontal)
+                                 .toString()
+                                 .toStdString());
         return titles;
     }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -101,9 +114,11 @@ TEST_F(ResultListTest, AnEmptyListSaysWhyUnderTheHeader)
         {"no query current", false, false, kNoQueriesText},
         {"a query that matches nothing", true, true, kNoMatchingItemsText},
     };
-    Dataset().Exec("INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, ARGUMENT_NUM, ALL_BUT, "
-                   "IS_MULTY) VALUES (" + std::to_string(queryId_) + ", " +
-                   std::to_string(Dataset().ParameterId("Price")) + ", 9, 100, 0, 0)");
+    Dataset().Exec(
+        "INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, ARGUMENT_NUM, ALL_BUT, "
+        "IS_MULTY) VALUES (" +
+        std::to_string(queryId_) + ", " + std::to_string(Dataset().ParameterId("Price")) +
+        ", 9, 100, 0, 0)");
     for (const auto& c : cases) {
         View().FillResultList(c.withQuery ? queryId_ : -1, true, &List());
         EXPECT_EQ(List().model()->rowCount(), 0) << c.why;
@@ -162,7 +177,8 @@ TEST_F(ResultListTest, ADraggedDividerStoresTheWidthAndAHiddenLinksColumnStaysSh
     EXPECT_EQ(ReadUiSetting(kShowLinksSetting), 0);
     EXPECT_EQ(List().horizontalHeader()->sectionSize(1), 0);
     List().horizontalHeader()->resizeSection(1, 40);
-    EXPECT_EQ(List().horizontalHeader()->sectionSize(1), 0) << "the hidden Links column cannot be opened";
+    EXPECT_EQ(List().horizontalHeader()->sectionSize(1), 0)
+        << "the hidden Links column cannot be opened";
     EXPECT_EQ(View().Widths()[1].COL_SIZE, kLinksColumnWidth);
 
     List().ToggleLinksColumn();
@@ -172,8 +188,9 @@ TEST_F(ResultListTest, ADraggedDividerStoresTheWidthAndAHiddenLinksColumnStaysSh
 
 TEST_F(ResultListTest, TheLinksColumnAtItsTwentyPixelsShowsTheStartOfYesAndNo)
 {
-    Dataset().Exec("INSERT INTO Hyperlink (ITEM_ID, ITEM_LINK_ID) VALUES (" + std::to_string(Dataset().ItemId("Apple")) +
-                   ", " + std::to_string(Dataset().ItemId("Plum")) + ")");
+    Dataset().Exec("INSERT INTO Hyperlink (ITEM_ID, ITEM_LINK_ID) VALUES (" +
+                   std::to_string(Dataset().ItemId("Apple")) + ", " +
+                   std::to_string(Dataset().ItemId("Plum")) + ")");
     RunFruit();
     View().SetDefaultColours(RGB(255, 255, 255), RGB(0, 0, 0));
     ASSERT_EQ(List().horizontalHeader()->sectionSize(1), kLinksColumnWidth);
@@ -182,7 +199,8 @@ TEST_F(ResultListTest, TheLinksColumnAtItsTwentyPixelsShowsTheStartOfYesAndNo)
     EXPECT_EQ(ColumnTexts(1)[size_t(apple)], kLinksYes) << "a screen reader hears the whole word";
     const QImage picture = List().viewport()->grab().toImage();
     const auto linksCell = [&](int row) {
-        return picture.copy(List().visualRect(List().model()->index(row, 1)).adjusted(0, 0, -1, -1));
+        return picture.copy(
+            List().visualRect(List().model()->index(row, 1)).adjusted(0, 0, -1, -1));
     };
     const auto inked = [](const QImage& cell) {
         int dark = 0;
@@ -192,7 +210,8 @@ TEST_F(ResultListTest, TheLinksColumnAtItsTwentyPixelsShowsTheStartOfYesAndNo)
         return dark;
     };
     EXPECT_GT(inked(linksCell(apple)), 0);
-    EXPECT_NE(linksCell(apple), linksCell(pear)) << "\"YES\" and \"NO\" begin differently; an ellipsis would not";
+    EXPECT_NE(linksCell(apple), linksCell(pear))
+        << "\"YES\" and \"NO\" begin differently; an ellipsis would not";
 }
 
 TEST_F(ResultListTest, TheHeaderMenuRestoresTheLinksColumnAndOpensFromTheKeyboard)
@@ -258,14 +277,16 @@ TEST_F(ResultListTest, CellsArePaintedInTheColoursTheModelChooses)
     const COLORREF rowBackground = RGB(200, 30, 30);
     const COLORREF columnBackground = RGB(30, 200, 30);
     Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (2, " +
-                   std::to_string(Dataset().ItemId("Apple")) + ", 0, " + std::to_string(rowBackground) + ")");
+                   std::to_string(Dataset().ItemId("Apple")) + ", 0, " +
+                   std::to_string(rowBackground) + ")");
     Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (0, " +
                    std::to_string(Dataset().ParameterId("Price")) + ", 0, " +
                    std::to_string(columnBackground) + ")");
     RunFruit();
     View().SetDefaultColours(RGB(255, 255, 255), RGB(0, 0, 0));
     const QImage picture = List().viewport()->grab().toImage();
-    picture.save(QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR")).filePath("result-list-colours.png"));
+    picture.save(
+        QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR")).filePath("result-list-colours.png"));
     const auto colourAt = [&](int row, int column) {
         const QRect cell = List().visualRect(List().model()->index(row, column));
         return picture.pixelColor(cell.left() + 2, cell.top() + 2);
@@ -275,7 +296,8 @@ TEST_F(ResultListTest, CellsArePaintedInTheColoursTheModelChooses)
     EXPECT_EQ(colourAt(apple, 4), QColor(200, 30, 30)) << "the row's colours win over the column's";
     EXPECT_EQ(colourAt(pear, 4), QColor(30, 200, 30)) << "the column's colours";
     EXPECT_EQ(colourAt(pear, 3), QColor(255, 255, 255)) << "the query's defaults";
-    EXPECT_EQ(colourAt(apple, 0), QColor(200, 30, 30)) << "the check box cell takes the row's background";
+    EXPECT_EQ(colourAt(apple, 0), QColor(200, 30, 30))
+        << "the check box cell takes the row's background";
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // the columns, rows and cell texts that the headless CSV export writes for it, and the screen is
 // photographed with the query that has colours and footers.
 #include "app/QueryCsv.h"
-#include "query/StoredQueryRun.h"
 #include "platform/MessageBox.h"
 #include "query/QueryStore.h"
+#include "query/StoredQueryRun.h"
 #include "query/ui/DovaneQueryView.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/QueryIndex.h"
@@ -54,10 +54,15 @@ std::string ShownCsv(CQueryContent& list)
         }
         csv += "\r\n";
     };
-    line([&](int column) { return table->tableInterface()->columnDescription(column).toStdString(); });
+    line([&](int column) {
+        return table->tableInterface()->columnDescription(column).toStdString();
+    });
     for (int row = 0; row < table->tableInterface()->rowCount(); ++row) {
         line([&](int column) {
-            return table->tableInterface()->cellAt(row, column)->text(QAccessible::Name).toStdString();
+            return table->tableInterface()
+                ->cellAt(row, column)
+                ->text(QAccessible::Name)
+                .toStdString();
         });
     }
     return csv;
@@ -67,15 +72,19 @@ TEST(ResultSample, EachStoredQueryShowsWhatTheCsvExportWrites)
 {
     TempFolder folder;
     const std::string dataset = SampleCopy(folder);
-    const std::vector<std::string> names{"Whole collection", "Heavy ore minerals", "Hard coloured stones",
-                                         "Bought 2015 to 2019"};
+    const std::vector<std::string> names{"Whole collection", "Heavy ore minerals",
+                                         "Hard coloured stones", "Bought 2015 to 2019"};
     std::map<std::string, std::string> exported;
     for (const std::string& name : names) {
         std::string error;
-        ASSERT_TRUE(RunStoredQuery(TheDatabase(), dataset, name, [&](const CDovaneView& view, std::string&) {
-            exported[name] = ResultListCsv(view);
-            return true;
-        }, error)) << error;
+        ASSERT_TRUE(RunStoredQuery(
+            TheDatabase(), dataset, name,
+            [&](const CDovaneView& view, std::string&) {
+                exported[name] = ResultListCsv(view);
+                return true;
+            },
+            error))
+            << error;
     }
 
     ScriptedMessages messages;
@@ -95,7 +104,8 @@ TEST(ResultSample, EachStoredQueryShowsWhatTheCsvExportWrites)
         index.setCurrentItem(index.topLevelItem(row));
         EXPECT_EQ(ShownCsv(*screen.Content()), exported[name]) << name;
         if (name == "Whole collection")
-            screen.grab().save(QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR")).filePath("result-screen-sample.png"));
+            screen.grab().save(QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR"))
+                                   .filePath("result-screen-sample.png"));
     }
     TheDatabase().CloseDataset();
 }
@@ -104,14 +114,19 @@ TEST(ResultSample, AReadOnlyDatasetIsQueriedAndLeftByteForByte)
 {
     TempFolder folder;
     const std::string dataset = SampleCopy(folder);
-    QFile::setPermissions(QString::fromStdString(dataset), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(QString::fromStdString(dataset),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const std::string before = ReadWholeFile(dataset);
     std::string error;
     int headlessRows = 0;
-    ASSERT_TRUE(RunStoredQuery(TheDatabase(), dataset, "Whole collection", [&](const CDovaneView& view, std::string&) {
-        headlessRows = view.RowCount();
-        return true;
-    }, error)) << error;
+    ASSERT_TRUE(RunStoredQuery(
+        TheDatabase(), dataset, "Whole collection",
+        [&](const CDovaneView& view, std::string&) {
+            headlessRows = view.RowCount();
+            return true;
+        },
+        error))
+        << error;
     EXPECT_GT(headlessRows, 0);
 
     ScriptedMessages messages;

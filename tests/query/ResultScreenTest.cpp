@@ -33,7 +33,11 @@ using Texts = std::vector<std::string>;
 // The frame as the screen sees it: records the commands it is asked to run.
 class RecordingHost : public IScreenHost {
 public:
-    bool GoToScreen(int screen) override { commands.push_back(screen); return true; }
+    bool GoToScreen(int screen) override
+    {
+        commands.push_back(screen);
+        return true;
+    }
     CDovaneScreenView* SwitchScreen(CDovaneScreenView*) override { return nullptr; }
     void BackToStartScreen() override {}
     void RunCommand(int command) override { commands.push_back(command); }
@@ -54,9 +58,12 @@ const DatasetDescription kFruit{
     .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
                    {"Weight", TYPE_NUMERIC, 1},
                    {"Price", TYPE_NUMERIC, 2}},
-    .items = {{.identifier = "Apple", .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
-              {.identifier = "Plum", .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
-              {.identifier = "Pear", .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
+    .items = {{.identifier = "Apple",
+               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
+              {.identifier = "Plum",
+               .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
+              {.identifier = "Pear",
+               .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
 };
 
 class ResultScreenTest : public ResultTest {
@@ -67,12 +74,13 @@ protected:
         screen_.reset();
         ResultTest::TearDown();
     }
-    int AddOrderedQuery(const std::string& name, const std::vector<std::string>& columns, int userOrder,
-                        bool temporary = false)
+    int AddOrderedQuery(const std::string& name, const std::vector<std::string>& columns,
+                        int userOrder, bool temporary = false)
     {
         const int id = AddQuery(name, columns);
-        Dataset().Exec("UPDATE Queries SET USER_ORDER = " + std::to_string(userOrder) + ", IS_TEMPORARY = " +
-                       std::to_string(temporary ? 1 : 0) + " WHERE QUERY_ID = " + std::to_string(id));
+        Dataset().Exec("UPDATE Queries SET USER_ORDER = " + std::to_string(userOrder) +
+                       ", IS_TEMPORARY = " + std::to_string(temporary ? 1 : 0) +
+                       " WHERE QUERY_ID = " + std::to_string(id));
         return id;
     }
     // The screen shown with `queryId` current, as the query editor's run leaves it.
@@ -95,7 +103,8 @@ protected:
         Texts names;
         QAccessibleInterface* list = FreshAccessible(&Index());
         for (int row = 0; row < list->tableInterface()->rowCount(); ++row)
-            names.push_back(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name).toStdString());
+            names.push_back(
+                list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name).toStdString());
         return names;
     }
     Texts ItemColumn()
@@ -131,8 +140,8 @@ TEST(QueryIndexPlacement, QueriesTakeTheirRowsAndACollisionTakesTheFirstFreeRow)
     const struct {
         const char* why;
         std::vector<int> userOrders;
-        std::vector<int> rows;        // query index per row
-        std::vector<int> newOrders;   // USER_ORDER afterwards
+        std::vector<int> rows;       // query index per row
+        std::vector<int> newOrders;  // USER_ORDER afterwards
     } cases[] = {
         {"distinct orders", {2, 0, 1}, {1, 2, 0}, {2, 0, 1}},
         {"two claim row 0", {0, 0, 1}, {0, 2, 1}, {0, 2, 1}},
@@ -183,8 +192,9 @@ TEST_F(ResultScreenTest, AnItemChangedSinceTheBuildShowsWhenAnotherQueryIsChosen
     const int first = AddOrderedQuery("By weight", {"Weight"}, 0);
     AddOrderedQuery("By price", {"Price"}, 1);
     ShowScreen(first);
-    CDbStatement rename(TheDatabase().Connection(), "UPDATE ItemSet SET ITEM_IDENTIFIER = 'Quince' WHERE ITEM_ID = " +
-                                                        std::to_string(Dataset().ItemId("Plum")));
+    CDbStatement rename(TheDatabase().Connection(),
+                        "UPDATE ItemSet SET ITEM_IDENTIFIER = 'Quince' WHERE ITEM_ID = " +
+                            std::to_string(Dataset().ItemId("Plum")));
     ASSERT_TRUE(rename.Run());
     Press(Index(), Qt::Key_Down);
     EXPECT_EQ(ItemColumn(), (Texts{"Quince", "Pear", "Apple"}));
@@ -224,7 +234,8 @@ TEST_F(ResultScreenTest, WithNoQueryTheListSaysSoAndTheIndexIsEmpty)
     EXPECT_TRUE(IndexNames().empty());
     EXPECT_FALSE(Screen().Content()->horizontalHeader()->isVisible());
     EXPECT_EQ(Screen().Content()->EmptyText().toStdString(), kNoQueriesText);
-    Screen().grab().save(QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR")).filePath("result-screen-no-query.png"));
+    Screen().grab().save(
+        QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR")).filePath("result-screen-no-query.png"));
 }
 
 TEST_F(ResultScreenTest, HelpOpensTheScreensTopic)

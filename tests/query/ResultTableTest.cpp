@@ -39,7 +39,8 @@ protected:
         while (statement.IsValid() && statement.Next() == CDbStatement::Step::Row) {
             std::vector<std::string> row;
             for (int i = 0; i < sqlite3_column_count(statement.Handle()); ++i) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Handle(), i));
+                const auto* text =
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement.Handle(), i));
                 row.emplace_back(text ? text : "NULL");
             }
             rows.push_back(std::move(row));
@@ -53,7 +54,10 @@ protected:
                    ? sqlite3_column_double(statement.Handle(), 0)
                    : -1.0;
     }
-    int64_t OwnCount(const std::string& table) { return std::stoll(Own("SELECT count(*) FROM " + table)[0][0]); }
+    int64_t OwnCount(const std::string& table)
+    {
+        return std::stoll(Own("SELECT count(*) FROM " + table)[0][0]);
+    }
 };
 
 TEST_F(ResultTableTest, ColumnsFollowPropertyIdWithTheParameterTypes)
@@ -75,10 +79,11 @@ TEST_F(ResultTableTest, OneRowPerItemWithNullWhereAnItemHasNoValue)
 {
     Open(kShop);
     ASSERT_TRUE(Build()) << View().LastError();
-    const double made = Dataset().Number("SELECT VALUE_DATE FROM [Values] WHERE VALUE_DATE IS NOT NULL");
+    const double made =
+        Dataset().Number("SELECT VALUE_DATE FROM [Values] WHERE VALUE_DATE IS NOT NULL");
     EXPECT_EQ(Own("SELECT ITEM_ID, IDENT, IS_LINKS, Colour, typeof(Price), "
-                             "iif(Price IS NULL, 'NULL', printf('%.6f', Price)), Made = " + std::to_string(made) +
-                             " FROM fulltable ORDER BY FULL_ID"),
+                  "iif(Price IS NULL, 'NULL', printf('%.6f', Price)), Made = " +
+                  std::to_string(made) + " FROM fulltable ORDER BY FULL_ID"),
               (Rows{{"1", "Apple", "1", "Red", "real", "1.100000", "1"},
                     {"2", "Plum", "0", "Blue", "null", "NULL", "NULL"},
                     {"3", "Pear", "0", "NULL", "real", "2.500000", "NULL"}}));
@@ -93,7 +98,7 @@ TEST_F(ResultTableTest, TempvaluesHoldsOneRowPerItemValue)
     ASSERT_TRUE(Build());
     EXPECT_EQ(OwnCount("tempvalues"), Dataset().Count("ItemValues"));
     EXPECT_EQ(Own("SELECT ITEM_IDENTIFIER, PROPERTY_NAME, TYPE FROM tempvalues "
-                             "WHERE ITEM_ID = 3"),
+                  "WHERE ITEM_ID = 3"),
               (Rows{{"Pear", "Price", "Numeric"}}));
     // A second build stages afresh instead of adding to the last one.
     ASSERT_TRUE(Build());
@@ -110,8 +115,12 @@ TEST_F(ResultTableTest, EdgeDatasets)
     } cases[] = {
         {"no items: every parameter column, no row",
          {.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red"}}, {"Price", TYPE_NUMERIC, 2}}},
-         {{"FULL_ID", "INTEGER"}, {"ITEM_ID", "LONG"}, {"IDENT", "TEXT(255)"}, {"IS_LINKS", "BIT"},
-          {"Colour", "TEXT(255)"}, {"Price", "SINGLE"}},
+         {{"FULL_ID", "INTEGER"},
+          {"ITEM_ID", "LONG"},
+          {"IDENT", "TEXT(255)"},
+          {"IS_LINKS", "BIT"},
+          {"Colour", "TEXT(255)"},
+          {"Price", "SINGLE"}},
          0},
         {"no parameters: the four fixed columns",
          {.items = {{.identifier = "Apple"}, {.identifier = "Plum"}}},
@@ -183,11 +192,12 @@ TEST_F(ResultTableTest, RebuildingLeavesTheDatasetFileAsItWas)
 
 TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
 {
-    DatasetDescription description{.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
-                                                  {"Price", TYPE_NUMERIC, 2},
-                                                  {"Made", TYPE_DATETIME},
-                                                  {"Size", TYPE_ALPHANUMERIC, 0, {"S", "M", "L"}},
-                                                  {"Weight", TYPE_NUMERIC, 1}}};
+    DatasetDescription description{
+        .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
+                       {"Price", TYPE_NUMERIC, 2},
+                       {"Made", TYPE_DATETIME},
+                       {"Size", TYPE_ALPHANUMERIC, 0, {"S", "M", "L"}},
+                       {"Weight", TYPE_NUMERIC, 1}}};
     // Forty items with every other combination of missing values and a few links.
     const char* colours[] = {"Red", "Blue", "Green"};
     const char* sizes[] = {"S", "M", "L"};
@@ -210,13 +220,18 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
     Open(description);
     ASSERT_TRUE(Build()) << View().LastError();
     // The same flattening read straight from the item tables.
-    std::string pivot = "SELECT i.ITEM_ID, i.ITEM_IDENTIFIER, EXISTS (SELECT 1 FROM Hyperlink h WHERE "
-                        "h.ITEM_ID = i.ITEM_ID)";
+    std::string pivot =
+        "SELECT i.ITEM_ID, i.ITEM_IDENTIFIER, EXISTS (SELECT 1 FROM Hyperlink h WHERE "
+        "h.ITEM_ID = i.ITEM_ID)";
     std::string cells = "SELECT ITEM_ID, IDENT, IS_LINKS";
-    for (const auto& [name, column] : std::vector<std::pair<std::string, std::string>>{
-             {"Colour", "VALUE_ANUM"}, {"Price", "VALUE_NUMBER"}, {"Made", "VALUE_DATE"},
-             {"Size", "VALUE_ANUM"}, {"Weight", "VALUE_NUMBER"}}) {
-        pivot += ", (SELECT quote(v." + column + ") FROM ItemValues iv JOIN [Values] v ON v.VALUE_ID = "
+    for (const auto& [name, column] :
+         std::vector<std::pair<std::string, std::string>>{{"Colour", "VALUE_ANUM"},
+                                                          {"Price", "VALUE_NUMBER"},
+                                                          {"Made", "VALUE_DATE"},
+                                                          {"Size", "VALUE_ANUM"},
+                                                          {"Weight", "VALUE_NUMBER"}}) {
+        pivot += ", (SELECT quote(v." + column +
+                 ") FROM ItemValues iv JOIN [Values] v ON v.VALUE_ID = "
                  "iv.VALUE_ID WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " +
                  std::to_string(Dataset().ParameterId(name)) + ")";
         cells += ", quote([" + name + "])";
@@ -228,8 +243,10 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
 
 TEST(FullTableStatement, IsWrittenAsTheDatasetHasAlwaysMadeIt)
 {
-    EXPECT_EQ(MakeFullTableStatement({{1, TYPE_NUMERIC, "Price"}, {2, TYPE_ALPHANUMERIC, "Colour"},
-                                      {3, TYPE_DATETIME, "Made"}, {4, 9, "Odd"}}),
+    EXPECT_EQ(MakeFullTableStatement({{1, TYPE_NUMERIC, "Price"},
+                                      {2, TYPE_ALPHANUMERIC, "Colour"},
+                                      {3, TYPE_DATETIME, "Made"},
+                                      {4, 9, "Odd"}}),
               "CREATE TEMP TABLE fulltable(FULL_ID int  IDENTITY(1,1) primary key, ITEM_ID int, "
               "IDENT varchar(255), IS_LINKS bit DEFAULT 0, [Price] Single, [Colour] varchar(255), "
               "[Made] smalldatetime)");

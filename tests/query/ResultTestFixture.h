@@ -22,8 +22,8 @@ protected:
     int AddQuery(const std::string& name, const std::vector<std::string>& columns,
                  const std::vector<std::pair<std::string, int>>& footers = {})
     {
-        Dataset().Exec("INSERT INTO Queries (QUERY_NAME, IS_TEMPORARY, USER_ORDER) VALUES ('" + name +
-                       "', 0, 0)");
+        Dataset().Exec("INSERT INTO Queries (QUERY_NAME, IS_TEMPORARY, USER_ORDER) VALUES ('" +
+                       name + "', 0, 0)");
         const int id = int(Dataset().Number("SELECT MAX(QUERY_ID) FROM Queries"));
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::string property = std::to_string(Dataset().ParameterId(columns[i]));
@@ -34,8 +34,9 @@ protected:
         }
         for (const auto& [column, formula] : footers) {
             Dataset().Exec("INSERT INTO Footer (QUERY_ID, PROPERTY_ID, FORMULA_ID) VALUES (" +
-                           std::to_string(id) + ", " + std::to_string(Dataset().ParameterId(column)) +
-                           ", " + std::to_string(formula) + ")");
+                           std::to_string(id) + ", " +
+                           std::to_string(Dataset().ParameterId(column)) + ", " +
+                           std::to_string(formula) + ")");
         }
         return id;
     }

@@ -34,10 +34,11 @@ protected:
     // The value rows the item carries for the parameter, as "text|number|date".
     Rows ItemValue(const std::string& item, const std::string& parameter)
     {
-        return Dataset().Rows("SELECT v.VALUE_ID, v.VALUE_ANUM, v.VALUE_NUMBER, v.VALUE_DATE FROM "
-                              "ItemValues iv JOIN [Values] v ON v.VALUE_ID = iv.VALUE_ID WHERE iv.ITEM_ID = " +
-                              std::to_string(Dataset().ItemId(item)) + " AND v.PROPERTY_ID = " +
-                              std::to_string(Dataset().ParameterId(parameter)));
+        return Dataset().Rows(
+            "SELECT v.VALUE_ID, v.VALUE_ANUM, v.VALUE_NUMBER, v.VALUE_DATE FROM "
+            "ItemValues iv JOIN [Values] v ON v.VALUE_ID = iv.VALUE_ID WHERE iv.ITEM_ID = " +
+            std::to_string(Dataset().ItemId(item)) +
+            " AND v.PROPERTY_ID = " + std::to_string(Dataset().ParameterId(parameter)));
     }
     int queryId_ = 0;
     int apple_ = -1;
@@ -117,10 +118,11 @@ TEST_F(ValueChangesTest, CellColoursAreStoredForThisQueryOnly)
     EXPECT_EQ(View().ColoursOf(apple_, kWeight).text, 200u);
     ASSERT_TRUE(Changes().SaveCellColours(queryId_));
     EXPECT_FALSE(Changes().ColourChangesPending());
-    EXPECT_EQ(Dataset().Rows("SELECT OBJECT_ID, OBJECT_ID2, OBJECT_ID3, COLOR_FG, COLOR_BG FROM Colors "
-                             "WHERE OBJECT_TYPE = 4"),
-              (Rows{{std::to_string(Dataset().ItemId("Apple")), std::to_string(kWeight),
-                     std::to_string(queryId_), "200", std::to_string(0x123456)}}));
+    EXPECT_EQ(
+        Dataset().Rows("SELECT OBJECT_ID, OBJECT_ID2, OBJECT_ID3, COLOR_FG, COLOR_BG FROM Colors "
+                       "WHERE OBJECT_TYPE = 4"),
+        (Rows{{std::to_string(Dataset().ItemId("Apple")), std::to_string(kWeight),
+               std::to_string(queryId_), "200", std::to_string(0x123456)}}));
 
     const int other = AddQuery("Other", {"Colour", "Weight"});
     Changes().LoadCellColours(other);

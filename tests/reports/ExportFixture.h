@@ -4,8 +4,8 @@
 #pragma once
 
 #include "reports/PDFExport.h"
-#include "tests/support/PdfFileChecks.h"
 #include "tests/query/ResultTestFixture.h"
+#include "tests/support/PdfFileChecks.h"
 
 #include <cstdio>
 #include <string>
@@ -14,8 +14,9 @@ class ExportTest : public ResultTest {
 protected:
     void SetUp() override
     {
-        Open({.parameters = {{"Place", TYPE_ALPHANUMERIC, 0, {"Arag\xC3\xB3n", "M\xC3\xBCnstertal", "Oslo"}},
-                             {"Weight", TYPE_NUMERIC, 1}},
+        Open({.parameters =
+                  {{"Place", TYPE_ALPHANUMERIC, 0, {"Arag\xC3\xB3n", "M\xC3\xBCnstertal", "Oslo"}},
+                   {"Weight", TYPE_NUMERIC, 1}},
               .items = {{"Alpha", {{"Place", "Arag\xC3\xB3n"}, {"Weight", "1.5"}}},
                         {"Beta", {{"Place", "M\xC3\xBCnstertal"}, {"Weight", "12.25"}}},
                         {"Gamma", {{"Place", "Oslo"}, {"Weight", "3"}}}}});
@@ -26,8 +27,8 @@ protected:
     std::unique_ptr<CPDFExport> MakeReport(bool allItems, const std::string& permutationName = {})
     {
         auto report = std::make_unique<CPDFExport>(Folder().Path("report.pdf"), &View(), nullptr,
-                                                   "Query Report - Stock", "Ana Ruiz", 2, permutationName,
-                                                   allItems, Created());
+                                                   "Query Report - Stock", "Ana Ruiz", 2,
+                                                   permutationName, allItems, Created());
         report->SetQueryName("Stock");
         return report;
     }
@@ -40,7 +41,7 @@ protected:
 
     static std::tm Created()
     {
-        std::tm time {};
+        std::tm time{};
         time.tm_year = 2026 - 1900;
         time.tm_mon = 11;
         time.tm_mday = 11;
@@ -54,22 +55,22 @@ protected:
     static std::string ColourOperands(COLORREF colour)
     {
         char text[64];
-        std::snprintf(text, sizeof text, "%.6f %.6f %.6f", GetRValue(colour) / 255.0, GetGValue(colour) / 255.0,
-                      GetBValue(colour) / 255.0);
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f", GetRValue(colour) / 255.0,
+                      GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
         return text;
     }
     // The content of a cell: its rectangle filled with `fill`.
     static std::string CellBox(COLORREF fill, int x, int bottom, int width)
     {
-        return ColourOperands(fill) + " rg\r\n" + std::to_string(x) + " " + std::to_string(bottom) + " " +
-               std::to_string(width) + " 20 re\r\n";
+        return ColourOperands(fill) + " rg\r\n" + std::to_string(x) + " " + std::to_string(bottom) +
+               " " + std::to_string(width) + " 20 re\r\n";
     }
     // The start of a text run at (x, y) in `colour`, font resource `font` (F1 Times-Roman, used
     // first, F2 Courier) and `size`, up to its text.
     static std::string TextRun(int x, int y, COLORREF colour, const std::string& font, int size)
     {
-        return std::to_string(x) + " " + std::to_string(y) + " Td\r\n" + ColourOperands(colour) + " rg\r\n/" +
-               font + " " + std::to_string(size) + " Tf\r\n(";
+        return std::to_string(x) + " " + std::to_string(y) + " Td\r\n" + ColourOperands(colour) +
+               " rg\r\n/" + font + " " + std::to_string(size) + " Tf\r\n(";
     }
     // The text of page 1 as pdftotext reads it.
     static std::string PageText(const std::string& path)

@@ -12,9 +12,9 @@ constexpr COLORREF kBlack = 0x000000;
 
 // The exported columns of the fixture's query: Links, Place, Weight, Item.
 constexpr int kLinksX = 53;
-constexpr int kPlaceX = 53 + 47;            // Links: 5 characters ("Links")
-constexpr int kWeightX = kPlaceX + 92;      // Place: 10 characters ("Münstertal")
-constexpr int kItemX = kWeightX + 56;       // Weight: 6 characters ("Weight")
+constexpr int kPlaceX = 53 + 47;        // Links: 5 characters ("Links")
+constexpr int kWeightX = kPlaceX + 92;  // Place: 10 characters ("Münstertal")
+constexpr int kItemX = kWeightX + 56;   // Weight: 6 characters ("Weight")
 
 TEST_F(ExportTest, TheCheckedFormTakesTheCheckedRowsOnAPageSizedForTheWholeList)
 {
@@ -29,7 +29,11 @@ TEST_F(ExportTest, TheCheckedFormTakesTheCheckedRowsOnAPageSizedForTheWholeList)
         std::vector<std::string> left;
     } cases[] = {
         {"all items: every row", true, {0, 1, 2}, {"Alpha", "Beta", "Gamma"}, {}},
-        {"checked items: one row, the page still as high as three", false, {beta}, {"Beta"}, {"Alpha", "Gamma"}},
+        {"checked items: one row, the page still as high as three",
+         false,
+         {beta},
+         {"Beta"},
+         {"Alpha", "Gamma"}},
     };
     for (const auto& c : cases) {
         auto report = MakeReport(c.allItems);
@@ -37,7 +41,9 @@ TEST_F(ExportTest, TheCheckedFormTakesTheCheckedRowsOnAPageSizedForTheWholeList)
         EXPECT_EQ(report->PageHeight(), 250) << c.why;  // 20 x 3 + 190
         EXPECT_EQ(report->ExportedRows(), c.rows) << c.why;
         const std::string file = Saved(*report, c.allItems ? "all.pdf" : "checked.pdf");
-        EXPECT_TRUE(Contains(file, "/MediaBox [ 0 0 " + std::to_string(report->PageWidth()) + " 250 ]")) << c.why;
+        EXPECT_TRUE(
+            Contains(file, "/MediaBox [ 0 0 " + std::to_string(report->PageWidth()) + " 250 ]"))
+            << c.why;
         const std::string text = PageText(Folder().Path(c.allItems ? "all.pdf" : "checked.pdf"));
         for (const std::string& shown : c.shown)
             EXPECT_TRUE(Contains(text, shown)) << c.why << ": " << shown << "\n" << text;
@@ -98,19 +104,24 @@ TEST_F(ExportTest, TheTitleBlockAndTheHeaderRowMoveDownForAPermutationName)
         EXPECT_EQ(report->ProducedByY(), h - c.producedBy) << c.why;
         EXPECT_EQ(report->HeaderBottom(), h - c.headerBottom) << c.why;
         const std::string file = Saved(*report);
-        EXPECT_TRUE(Contains(file, TextRun(middle - 30, h - 20, 0xFF0000, "F1", 24) + "Stock) Tj")) << c.why;
-        EXPECT_TRUE(Contains(file, TextRun(middle - 70, h - 50, kBlack, "F1", 14) + "Permutation number: 2) Tj"))
+        EXPECT_TRUE(Contains(file, TextRun(middle - 30, h - 20, 0xFF0000, "F1", 24) + "Stock) Tj"))
             << c.why;
-        EXPECT_EQ(Contains(file, TextRun(middle - 70, h - 70, kBlack, "F1", 14) + "Permutation name: Heaviest first) Tj"),
+        EXPECT_TRUE(Contains(file, TextRun(middle - 70, h - 50, kBlack, "F1", 14) +
+                                       "Permutation number: 2) Tj"))
+            << c.why;
+        EXPECT_EQ(Contains(file, TextRun(middle - 70, h - 70, kBlack, "F1", 14) +
+                                     "Permutation name: Heaviest first) Tj"),
                   !c.permutationName.empty())
             << c.why;
         EXPECT_TRUE(Contains(file, TextRun(middle - 70, h - c.producedBy, kBlack, "F1", 14) +
                                        "Produced By: Ana Ruiz) Tj"))
             << c.why;
         EXPECT_TRUE(Contains(file, CellBox(kGrey, kLinksX, h - c.headerBottom, 47)));
-        EXPECT_TRUE(Contains(file, TextRun(kLinksX + 4, h - c.headerBottom + 4, kBlack, "F2", 12) + "Links) Tj"));
+        EXPECT_TRUE(Contains(file, TextRun(kLinksX + 4, h - c.headerBottom + 4, kBlack, "F2", 12) +
+                                       "Links) Tj"));
         // The first data row lies right under the header row.
-        EXPECT_TRUE(Contains(file, TextRun(kItemX + 4, h - c.headerBottom - 20 + 4, kBlack, "F2", 12) + "Alpha) Tj"))
+        EXPECT_TRUE(Contains(
+            file, TextRun(kItemX + 4, h - c.headerBottom - 20 + 4, kBlack, "F2", 12) + "Alpha) Tj"))
             << c.why;
     }
 }
@@ -123,10 +134,13 @@ TEST_F(ExportTest, CellsTakeTheirOwnColoursThenTheItemsThenTheColumnsThenTheDefa
     const COLORREF defaultText = 0x302010, defaultFill = 0xFAFBFC;
     const int alpha = Dataset().ItemId("Alpha");
     const int beta = Dataset().ItemId("Beta");
-    const auto colours = [&](int type, int object, const std::string& more, COLORREF text, COLORREF fill) {
-        Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID" + std::string(more.empty() ? "" : ", OBJECT_ID2, OBJECT_ID3") +
-                       ", COLOR_FG, COLOR_BG) VALUES (" + std::to_string(type) + ", " + std::to_string(object) +
-                       more + ", " + std::to_string(text) + ", " + std::to_string(fill) + ")");
+    const auto colours = [&](int type, int object, const std::string& more, COLORREF text,
+                             COLORREF fill) {
+        Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID" +
+                       std::string(more.empty() ? "" : ", OBJECT_ID2, OBJECT_ID3") +
+                       ", COLOR_FG, COLOR_BG) VALUES (" + std::to_string(type) + ", " +
+                       std::to_string(object) + more + ", " + std::to_string(text) + ", " +
+                       std::to_string(fill) + ")");
     };
     colours(0, Dataset().ParameterId("Place"), "", columnText, columnFill);
     colours(2, alpha, "", itemText, itemFill);
@@ -137,7 +151,9 @@ TEST_F(ExportTest, CellsTakeTheirOwnColoursThenTheItemsThenTheColumnsThenTheDefa
     auto report = MakeReport(true);
     ASSERT_TRUE(report->Build());
     const std::string file = Saved(*report);
-    const auto bottomOf = [&](int item) { return report->HeaderBottom() - 20 * (View().FindRowOfItem(item) + 1); };
+    const auto bottomOf = [&](int item) {
+        return report->HeaderBottom() - 20 * (View().FindRowOfItem(item) + 1);
+    };
     const int gamma = Dataset().ItemId("Gamma");
     const struct {
         const char* why;
@@ -156,7 +172,8 @@ TEST_F(ExportTest, CellsTakeTheirOwnColoursThenTheItemsThenTheColumnsThenTheDefa
     };
     for (const auto& c : cases) {
         const int bottom = bottomOf(c.item);
-        EXPECT_TRUE(Contains(file, ColourOperands(kBlack) + " RG\r\n" + CellBox(c.fill, c.x, bottom, c.width)))
+        EXPECT_TRUE(Contains(file, ColourOperands(kBlack) + " RG\r\n" +
+                                       CellBox(c.fill, c.x, bottom, c.width)))
             << c.why;
         EXPECT_TRUE(Contains(file, TextRun(c.x + 4, bottom + 4, c.text, "F2", 12))) << c.why;
     }
@@ -177,13 +194,15 @@ TEST_F(ExportTest, TheDocumentNamesTheReportItsMakerAndTheDateAndOpensFitted)
     // One page, nothing to follow.
     EXPECT_EQ(report->Document()->GetPages()->GetCount(), 1);
     EXPECT_FALSE(Contains(file, "/Annots"));
-    const std::string pdfinfo = RunTool("pdfinfo", {QString::fromStdString(Folder().Path("report.pdf"))}).output;
+    const std::string pdfinfo =
+        RunTool("pdfinfo", {QString::fromStdString(Folder().Path("report.pdf"))}).output;
     EXPECT_TRUE(Contains(pdfinfo, "Tavrin report for Query Report - Stock")) << pdfinfo;
 }
 
 TEST_F(ExportTest, NothingIsBuiltWithoutAListOrWithoutColumns)
 {
-    CPDFExport withoutList(Folder().Path("none.pdf"), nullptr, nullptr, "t", "u", 1, {}, true, Created());
+    CPDFExport withoutList(Folder().Path("none.pdf"), nullptr, nullptr, "t", "u", 1, {}, true,
+                           Created());
     EXPECT_FALSE(withoutList.Build());
     // A model that was never filled has no header, as a query that met nothing.
     auto report = MakeReport(true);

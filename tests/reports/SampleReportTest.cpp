@@ -47,20 +47,23 @@ TEST_F(SampleReportTest, PdftotextReadsBackTheQueryTheTitlesAndEveryCell)
     const std::string name = "Whole collection";
     CDovaneView view(TheDatabase());
     ASSERT_TRUE(view.RunQuery(QueryNamed(name), true)) << view.LastError();
-    std::tm created {};
+    std::tm created{};
     created.tm_year = 126;
     created.tm_mday = 1;
-    CPDFExport report(folder_.Path("sample.pdf"), &view, nullptr, kQueryReportTitle + name, "Ana Ruiz", 1, {}, true,
-                      created);
+    CPDFExport report(folder_.Path("sample.pdf"), &view, nullptr, kQueryReportTitle + name,
+                      "Ana Ruiz", 1, {}, true, created);
     report.SetQueryName(name);
     ASSERT_TRUE(report.Build());
     ASSERT_FALSE(SaveAndCheck(*report.Document(), folder_, "sample.pdf").empty());
 
     const std::string text =
-        RunTool("pdftotext", {"-enc", "UTF-8", QString::fromStdString(folder_.Path("sample.pdf")), "-"}).output;
+        RunTool("pdftotext",
+                {"-enc", "UTF-8", QString::fromStdString(folder_.Path("sample.pdf")), "-"})
+            .output;
     EXPECT_TRUE(Contains(text, name)) << text;
     EXPECT_TRUE(Contains(text, "Produced By: Ana Ruiz"));
-    for (const char* accented : {"Pyrite, Navaj\xC3\xBAn", "Fluorite, M\xC3\xBCnstertal", "Aragonite, Molina de Arag\xC3\xB3n"})
+    for (const char* accented : {"Pyrite, Navaj\xC3\xBAn", "Fluorite, M\xC3\xBCnstertal",
+                                 "Aragonite, Molina de Arag\xC3\xB3n"})
         EXPECT_TRUE(Contains(text, accented)) << accented;
     ASSERT_GT(view.RowCount(), 20);
     int missing = 0;

@@ -14,7 +14,10 @@ namespace {
 
 PdfReportRequest Request(const std::string& path, bool allItems)
 {
-    return {.path = path, .queryName = "Stock", .permutationNumber = 1, .permutationName = {},
+    return {.path = path,
+            .queryName = "Stock",
+            .permutationNumber = 1,
+            .permutationName = {},
             .allItems = allItems};
 }
 
@@ -31,10 +34,12 @@ TEST_F(ExportTest, EachFormIsTitledForWhatItHolds)
     };
     for (const auto& c : cases) {
         const std::string path = Folder().Path(c.allItems ? "all.pdf" : "checked.pdf");
-        EXPECT_EQ(SaveReportAsPdf(Request(path, c.allItems), &View(), nullptr, Created()), PdfSaveResult::Saved);
+        EXPECT_EQ(SaveReportAsPdf(Request(path, c.allItems), &View(), nullptr, Created()),
+                  PdfSaveResult::Saved);
         const std::string info = RunTool("pdfinfo", {QString::fromStdString(path)}).output;
         EXPECT_TRUE(Contains(info, c.title)) << info;
-        EXPECT_TRUE(Contains(ObjectText(ReadWholeFile(path), 2), "/Creator (" + CurrentUserName() + ")"));
+        EXPECT_TRUE(
+            Contains(ObjectText(ReadWholeFile(path), 2), "/Creator (" + CurrentUserName() + ")"));
         EXPECT_TRUE(Contains(PageText(path), "Produced By: " + CurrentUserName()));
     }
     EXPECT_TRUE(Messages().Shown().empty());
@@ -45,7 +50,8 @@ TEST_F(ExportTest, AReadOnlyTargetIsOverwrittenOnceItCanBeWrittenAgain)
     Run(QueryId());
     const std::string path = Folder().WriteFile("old.pdf", "old report");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()), PdfSaveResult::Saved);
+    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
+              PdfSaveResult::Saved);
     EXPECT_EQ(ReadWholeFile(path).rfind("%PDF-", 0), 0u);
     EXPECT_TRUE(Messages().Shown().empty());
     const ToolRun check = RunTool("qpdf", {"--check", QString::fromStdString(path)});
@@ -60,7 +66,8 @@ TEST_F(ExportTest, AReadOnlyTargetThatCannotBeMadeWritableIsRefused)
     const std::string path = "/etc/passwd";
     const std::string before = ReadWholeFile(path);
     Run(QueryId());
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()), PdfSaveResult::ReadOnlyTarget);
+    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
+              PdfSaveResult::ReadOnlyTarget);
     EXPECT_EQ(Messages().Texts(), std::vector<std::string>{"Selected file is Read Only."});
     EXPECT_EQ(ReadWholeFile(path), before);
 }
@@ -69,7 +76,8 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
 {
     Run(QueryId());
     const std::string path = Folder().Path("missing/report.pdf");
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()), PdfSaveResult::SaveFailed);
+    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
+              PdfSaveResult::SaveFailed);
     EXPECT_EQ(Messages().Texts(), std::vector<std::string>{"Failed to save PDF file."});
     EXPECT_FALSE(FileExists(path));
 }
@@ -77,7 +85,8 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
 TEST_F(ExportTest, AListWithoutColumnsEndsTheCommandSilentlyAndWritesNothing)
 {
     const std::string path = Folder().Path("empty.pdf");
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()), PdfSaveResult::NotBuilt);
+    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
+              PdfSaveResult::NotBuilt);
     EXPECT_TRUE(Messages().Shown().empty());
     EXPECT_FALSE(FileExists(path));
 }

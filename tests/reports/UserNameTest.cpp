@@ -24,9 +24,6 @@ TEST(UserName, TheFullNameOfTheAccountElseTheLoginName)
         EXPECT_EQ(UserNameFromAccount(c.comment, "aruiz"), c.name) << c.why;
 }
 
-TEST(UserName, TheCurrentUserHasAName)
-{
-    EXPECT_FALSE(CurrentUserName().empty());
-}
+TEST(UserName, TheCurrentUserHasAName) { EXPECT_FALSE(CurrentUserName().empty()); }
 
 }  // namespace

@@ -40,7 +40,8 @@ protected:
     ScriptedMessages messages_;
 };
 
-const DatasetDescription kTwo = {.parameters = {{"Colour", TYPE_ALPHANUMERIC}, {"Price", TYPE_NUMERIC, 2}}};
+const DatasetDescription kTwo = {
+    .parameters = {{"Colour", TYPE_ALPHANUMERIC}, {"Price", TYPE_NUMERIC, 2}}};
 
 TEST_F(ParamScreen, AddTakesTheFirstCandidateNoRowCarriesInAnyCase)
 {
@@ -124,7 +125,8 @@ TEST_F(ParamScreen, MovingTheFirstRowDownSwapsThePositions)
     EXPECT_EQ(TheDatabase().Params().ParamAt(1)->SORT_ORDER, 0);
     EXPECT_FALSE(screen_->DownButton()->isEnabled());
     screen_->Save();
-    EXPECT_EQ(dataset_->Rows("SELECT SORT_ORDER FROM Property WHERE PROPERTY_NAME='Colour'")[0][0], "1");
+    EXPECT_EQ(dataset_->Rows("SELECT SORT_ORDER FROM Property WHERE PROPERTY_NAME='Colour'")[0][0],
+              "1");
 }
 
 TEST_F(ParamScreen, RefusedNamesAreReportedAtSaveWithTheFocusOnTheName)

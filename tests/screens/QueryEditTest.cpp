@@ -12,28 +12,28 @@
 #include "screens/DovaneQueryList.h"
 #include "screens/DovaneSaveAs.h"
 #include "screens/DovaneViewParamDlg.h"
-#include "widgets/DovaneCalendarDlg.h"
-#include "widgets/DovaneValueComboBox.h"
-#include "widgets/DovaneValueEditBox.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DatasetFixture.h"
+#include "widgets/DovaneCalendarDlg.h"
+#include "widgets/DovaneValueComboBox.h"
+#include "widgets/DovaneValueEditBox.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
-#include <QTimer>
-#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -407,7 +407,8 @@ TEST_F(QueryScreen, TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
     const std::string csvPath = dataset_->Folder().Path("out.csv");
     std::string error;
     CDovaneDatabase database;
-    ASSERT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error)) << error;
+    ASSERT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
+        << error;
     const QString text = QString::fromStdString(ReadWholeFile(csvPath));
     EXPECT_TRUE(text.contains("Plum")) << text.toStdString();
     EXPECT_TRUE(text.contains("Apple"));
@@ -450,7 +451,8 @@ TEST_F(QueryScreen, RemovingALoadedValueAndCancelBringsItBack)
     ASSERT_EQ(dataset_->Count("Multiply"), 3);
 
     WhenDialogOpens<CDovaneMultiplyValues>([](CDovaneMultiplyValues& dialog) {
-        EXPECT_EQ(Texts(dialog.SelectedValues()), (std::vector<std::string>{"Red", "Blue", "Green"}));
+        EXPECT_EQ(Texts(dialog.SelectedValues()),
+                  (std::vector<std::string>{"Red", "Blue", "Green"}));
         SelectText(dialog.SelectedValues(), "Blue");
         QTest::mouseClick(dialog.RemoveButton(), Qt::LeftButton);
         EXPECT_EQ(Texts(dialog.AllValues()), (std::vector<std::string>{"Blue"}));
@@ -458,7 +460,8 @@ TEST_F(QueryScreen, RemovingALoadedValueAndCancelBringsItBack)
     });
     ClickValueButton(0);
     WhenDialogOpens<CDovaneMultiplyValues>([](CDovaneMultiplyValues& dialog) {
-        EXPECT_EQ(Texts(dialog.SelectedValues()), (std::vector<std::string>{"Red", "Blue", "Green"}));
+        EXPECT_EQ(Texts(dialog.SelectedValues()),
+                  (std::vector<std::string>{"Red", "Blue", "Green"}));
         // Removing one and OK: the saved query keeps the other two.
         SelectText(dialog.SelectedValues(), "Blue");
         QTest::mouseClick(dialog.RemoveButton(), Qt::LeftButton);
@@ -635,8 +638,8 @@ TEST_F(QueryScreen, ControlsAreNamedByTheirCaptionsOrLabels)
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     };
     // An editable combo box is named by its label through the label relation.
-    const auto relations = QAccessible::queryAccessibleInterface(screen_->QueryCombo())
-                               ->relations(QAccessible::Label);
+    const auto relations =
+        QAccessible::queryAccessibleInterface(screen_->QueryCombo())->relations(QAccessible::Label);
     ASSERT_EQ(relations.size(), 1);
     EXPECT_EQ(relations.front().first->text(QAccessible::Name), "Query:");
     EXPECT_EQ(name(screen_->NewButton()), "New");

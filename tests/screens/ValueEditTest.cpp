@@ -43,11 +43,10 @@ protected:
     ScriptedMessages messages_;
 };
 
-const DatasetDescription kShop = {
-    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue"}},
-                   {"Price", TYPE_NUMERIC, 2},
-                   {"Size", TYPE_ALPHANUMERIC, 0, {"Small"}}},
-    .items = {{"Apple", {{"Colour", "Red"}}}}};
+const DatasetDescription kShop = {.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue"}},
+                                                 {"Price", TYPE_NUMERIC, 2},
+                                                 {"Size", TYPE_ALPHANUMERIC, 0, {"Small"}}},
+                                  .items = {{"Apple", {{"Colour", "Red"}}}}};
 
 TEST_F(ValueScreen, ShowsTheAlphanumericParametersAndTheirValues)
 {
@@ -76,7 +75,9 @@ TEST_F(ValueScreen, AddRenameCutsAt49AndSaveWritesTheValue)
     EXPECT_EQ(Rows().back(), std::string(49, 'x'));
     screen_->Save();
     EXPECT_FALSE(screen_->IsModified());
-    EXPECT_EQ(dataset_->Number("SELECT COUNT(*) FROM \"Values\" WHERE VALUE_ANUM='" + std::string(49, 'x') + "'"), 1);
+    EXPECT_EQ(dataset_->Number("SELECT COUNT(*) FROM \"Values\" WHERE VALUE_ANUM='" +
+                               std::string(49, 'x') + "'"),
+              1);
 }
 
 TEST_F(ValueScreen, ValuesDifferingOnlyInCaseAreDuplicates)
@@ -95,7 +96,8 @@ TEST_F(ValueScreen, AValueAnItemCarriesIsNotDeleted)
 {
     Open(kShop);
     Click(screen_->DeleteButton());
-    EXPECT_TRUE(messages_.WasShown("Selected value cannot be deleted, \nbecause it is assigned to items."));
+    EXPECT_TRUE(
+        messages_.WasShown("Selected value cannot be deleted, \nbecause it is assigned to items."));
     EXPECT_EQ(Rows().size(), 2u);
 }
 
@@ -131,7 +133,8 @@ TEST_F(ValueScreen, AlphabeticOrderIsSavedWithTheParameter)
                       QPoint(4, screen_->AlphabeticCheck()->height() / 2));
     screen_->Save();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
-    EXPECT_EQ(dataset_->Number("SELECT ALPHABETIC_ORDER FROM Property WHERE PROPERTY_NAME='Colour'"), 1);
+    EXPECT_EQ(
+        dataset_->Number("SELECT ALPHABETIC_ORDER FROM Property WHERE PROPERTY_NAME='Colour'"), 1);
 }
 
 TEST_F(StartedApp, SavesPicturesOfTheEditingScreensWithTheSampleDataset)
@@ -144,7 +147,8 @@ TEST_F(StartedApp, SavesPicturesOfTheEditingScreensWithTheSampleDataset)
     const struct {
         int command;
         const char* name;
-    } screens[] = {{0, "edit-start"}, {ID_PARAMETERS, "edit-parameters"}, {ID_VALUES, "edit-values"}};
+    } screens[] = {
+        {0, "edit-start"}, {ID_PARAMETERS, "edit-parameters"}, {ID_VALUES, "edit-values"}};
     for (const auto& screen : screens) {
         if (screen.command) {
             ASSERT_TRUE(Frame().GoToScreen(screen.command));

@@ -18,7 +18,11 @@ DatasetDescription ShopDescription()
     return {.parameters = {{"Price", TYPE_NUMERIC, 2},
                            {"Color", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
                            {"Made", TYPE_DATETIME}},
-            .items = {{"A", {{"Price", "12"}, {"Color", "Red"}, {"Made", "1/15/2007"}}, "", {"B"}, "{\\rtf1 A}"},
+            .items = {{"A",
+                       {{"Price", "12"}, {"Color", "Red"}, {"Made", "1/15/2007"}},
+                       "",
+                       {"B"},
+                       "{\\rtf1 A}"},
                       {"B", {{"Price", "5"}, {"Color", "Blue"}, {"Made", "3/1/2007"}}},
                       {"C", {{"Price", "20"}, {"Color", "Green"}, {"Made", "1/20/2007"}}}}};
 }
@@ -92,9 +96,12 @@ protected:
                 Run("SELECT * FROM [tempvalues] WHERE(((ITEM_ID)=" + std::to_string(item) +
                         ") AND ((PROPERTY_ID)=" + std::to_string(parameter) + "));",
                     2);
-                const char* column = parameter == 1 ? "VALUE_NUMBER" : (parameter == 2 ? "VALUE_ANUM" : "VALUE_DATE");
+                const char* column = parameter == 1
+                                         ? "VALUE_NUMBER"
+                                         : (parameter == 2 ? "VALUE_ANUM" : "VALUE_DATE");
                 if (!staged.IsEOF()) {
-                    ASSERT_TRUE(table.SetValue(parameter + 3, staged.GetValue(column))) << connection_.lastError();
+                    ASSERT_TRUE(table.SetValue(parameter + 3, staged.GetValue(column)))
+                        << connection_.lastError();
                 }
             }
             ASSERT_TRUE(table.Update()) << connection_.lastError();
@@ -120,17 +127,21 @@ TEST_F(DatasetStatements, EveryReadingStatementRuns)
         {"SELECT * FROM [Property] WHERE PROPERTY_ID=1 ORDER BY TYPE_ID;", 1},
         {"SELECT * FROM [Colors] WHERE OBJECT_TYPE=2;", 1},
         {"SELECT * FROM [Colors] WHERE OBJECT_TYPE=4 AND OBJECT_ID3=7;", 1},
-        {"SELECT * FROM [Colors] WHERE OBJECT_TYPE=4 AND OBJECT_ID=1 AND OBJECT_ID2=2 AND OBJECT_ID3=7;", 1},
+        {"SELECT * FROM [Colors] WHERE OBJECT_TYPE=4 AND OBJECT_ID=1 AND OBJECT_ID2=2 AND OBJECT_ID3=7;",
+         1},
         {"SELECT * FROM [Values] WHERE PROPERTY_ID=2;", 3},
-        {"SELECT * FROM [Operations] WHERE (Operations.FOR_ARGUMENT=True) AND (Operations.TYPE_ID=2);", 8},
+        {"SELECT * FROM [Operations] WHERE (Operations.FOR_ARGUMENT=True) AND (Operations.TYPE_ID=2);",
+         8},
         {"SELECT * FROM [Conditions] WHERE PROPERTY_ID=1;", 1},
         {"SELECT * FROM [Footer] WHERE PROPERTY_ID=1;", 1},
         {"SELECT * FROM [SortOrder] ORDER BY QUERY_ID;", 3},
         {"SELECT * FROM [SortOrder] WHERE QUERY_ID=7;", 3},
         {"SELECT * FROM [Sizes] WHERE (QUERY_ID=7) AND (COL_NUM=3);", 1},
         {"SELECT * FROM [Sizes] WHERE (QUERY_ID=7);", 4},
-        {"SELECT VALUE_ID, VALUE_ANUM, PROPERTY_ID FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ANUM;", 3},
-        {"SELECT VALUE_ID, VALUE_ANUM, PROPERTY_ID FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ID;", 3},
+        {"SELECT VALUE_ID, VALUE_ANUM, PROPERTY_ID FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ANUM;",
+         3},
+        {"SELECT VALUE_ID, VALUE_ANUM, PROPERTY_ID FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ID;",
+         3},
         {"SELECT * FROM [Values] ORDER BY VALUE_ID;", 10},
         {"SELECT * from [Values] ORDER BY VALUE_ID;", 10},
         {"SELECT * FROM [ItemValues] WHERE VALUE_ID=1", 1},
@@ -208,9 +219,11 @@ TEST_F(DatasetStatements, TheResultTableIsBuiltAndQueried)
     EXPECT_EQ(Run("SELECT * FROM [tempvalues];"), 9);
     EXPECT_EQ(Run("SELECT * FROM [fulltable]"), 3);
     const std::string exclusion7 = std::string(kExclusion) + "7))";
-    const std::string where = "WHERE (([Price]>=10.00)AND(([Color]=\"Red\") OR ([Color]=\"Blue\")) AND " + exclusion7;
+    const std::string where =
+        "WHERE (([Price]>=10.00)AND(([Color]=\"Red\") OR ([Color]=\"Blue\")) AND " + exclusion7;
     const std::string statement =
-        "SELECT FULL_ID,ITEM_ID,IDENT,IS_LINKS,[Price],[Color] FROM [fulltable] " + where + "ORDER BY [Price],[Color],[Made];";
+        "SELECT FULL_ID,ITEM_ID,IDENT,IS_LINKS,[Price],[Color] FROM [fulltable] " + where +
+        "ORDER BY [Price],[Color],[Made];";
     ASSERT_EQ(Run(statement, 2), 1) << "B is deleted from query 7, C is green";
     CDbRecordset& result = connection_.Recordset(2);
     EXPECT_EQ(result.GetValue("IDENT").ToText(), "A");
@@ -228,20 +241,25 @@ TEST_F(DatasetStatements, TheResultTableIsBuiltAndQueried)
     } cases[] = {
         {"dates between, both bounds exclusive",
          "WHERE ((([Made]>#01/01/07#)AND(([Made]<#02/01/07#)))AND " + exclusion7, 2},
-        {"numbers between", "WHERE ((([Price]>5.00) AND (([Price]<20.00))) AND " + std::string(kExclusion) + "8))", 1},
+        {"numbers between",
+         "WHERE ((([Price]>5.00) AND (([Price]<20.00))) AND " + std::string(kExclusion) + "8))", 1},
         {"negated", "WHERE ((NOT([Price]>=10.00)) AND " + std::string(kExclusion) + "8))", 1},
-        {"a date comparison", "WHERE (([Made]<#01/31/07#) AND " + std::string(kExclusion) + "8))", 2},
+        {"a date comparison", "WHERE (([Made]<#01/31/07#) AND " + std::string(kExclusion) + "8))",
+         2},
         {"no condition", "WHERE (" + std::string(kExclusion) + "8))", 3},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Run("SELECT FULL_ID,ITEM_ID,IDENT,IS_LINKS FROM [fulltable] " + c.where + ";", 2), c.rows) << c.why;
+        EXPECT_EQ(Run("SELECT FULL_ID,ITEM_ID,IDENT,IS_LINKS FROM [fulltable] " + c.where + ";", 2),
+                  c.rows)
+            << c.why;
 
     EXPECT_EQ(Run("DROP TABLE fulltable", 1), -1);
 }
 
 TEST_F(DatasetStatements, UpgradeStatementsCreateWhatOlderDatasetsLack)
 {
-    dataset_.Exec("DROP TABLE Colors; DROP TABLE Deleted_Items; ALTER TABLE Queries DROP COLUMN USER_ORDER;");
+    dataset_.Exec(
+        "DROP TABLE Colors; DROP TABLE Deleted_Items; ALTER TABLE Queries DROP COLUMN USER_ORDER;");
     connection_.Close();
     ASSERT_TRUE(connection_.Open(CDbConnection::MakeConnectionString(dataset_.Path())));
     const char* upgrades[] = {
@@ -273,7 +291,8 @@ TEST_F(DatasetStatements, DeleteStatementsRemoveTheirRows)
         const char* table;
         int64_t remaining;
     } cases[] = {
-        {"DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM Combo WHERE (((Combo.QUERY_ID)=7));", "Combo", 0},
+        {"DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM Combo WHERE (((Combo.QUERY_ID)=7));",
+         "Combo", 0},
         {"DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=7));", "Sizes", 0},
         {"DELETE * FROM [Colors] WHERE OBJECT_TYPE=2 AND OBJECT_ID=1;", "Colors", 1},
         {"DELETE Queries.QUERY_ID, Queries.QUERY_NAME, Queries.IS_TEMPORARY FROM Queries WHERE "

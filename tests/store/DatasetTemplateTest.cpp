@@ -52,19 +52,23 @@ TEST(DatasetTemplate, NewDatasetHoldsEveryTableAndTheFixedRows)
 
     const std::set<std::string> tables = TableNames(path);
     for (const char* table :
-         {"Type", "Property", "Values", "ItemSet", "ItemValues", "Hyperlink", "Descriptions",
-          "Colors", "Queries", "Conditions", "Multiply", "Operations", "Formula", "Footer",
-          "SortOrder", "Viewable", "Combo", "Sizes", "Deleted_Items", "tempvalues"})
+         {"Type",      "Property",     "Values",  "ItemSet",       "ItemValues",
+          "Hyperlink", "Descriptions", "Colors",  "Queries",       "Conditions",
+          "Multiply",  "Operations",   "Formula", "Footer",        "SortOrder",
+          "Viewable",  "Combo",        "Sizes",   "Deleted_Items", "tempvalues"})
         EXPECT_TRUE(tables.count(table)) << "missing table " << table;
 
-    EXPECT_EQ(QueryText(path, "SELECT group_concat(TYPE, '|') FROM (SELECT TYPE FROM Type ORDER BY TYPE_ID)"),
-              "Alphanumeric|Numeric|Date/Time");
+    EXPECT_EQ(
+        QueryText(path,
+                  "SELECT group_concat(TYPE, '|') FROM (SELECT TYPE FROM Type ORDER BY TYPE_ID)"),
+        "Alphanumeric|Numeric|Date/Time");
     EXPECT_EQ(QueryText(path, "SELECT TYPE_ID || SQLString FROM Operations WHERE OPERATION_ID=14"),
               "2BETWEEN");
     EXPECT_EQ(QueryText(path, "SELECT TYPE_ID || SQLString FROM Operations WHERE OPERATION_ID=15"),
               "3BETWEEN");
-    EXPECT_EQ(QueryText(path, "SELECT count(*) FROM Operations WHERE OPERATION='NONE' AND SQLString=''"),
-              "3");
+    EXPECT_EQ(
+        QueryText(path, "SELECT count(*) FROM Operations WHERE OPERATION='NONE' AND SQLString=''"),
+        "3");
     EXPECT_EQ(QueryText(path, "SELECT count(*) FROM Formula WHERE FORMULA_ID>3 AND SQLString<>''"),
               "5");
     EXPECT_EQ(QueryText(path, "PRAGMA integrity_check"), "ok");

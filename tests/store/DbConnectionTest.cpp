@@ -21,23 +21,29 @@ bool OpenConnection(CDbConnection& connection, const std::string& path)
 TEST(ConnectionStrings, CarryThePathBetweenQuotes)
 {
     const std::string work = CDbConnection::MakeConnectionString("/data/stock.tvd");
-    EXPECT_EQ(work, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/stock.tvd\";Persist Security Info=False;");
+    EXPECT_EQ(
+        work,
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/stock.tvd\";Persist Security Info=False;");
     EXPECT_EQ(CDbConnection::MakeCompactConnectionString("/data/stock.tmp"),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/stock.tmp\";");
     std::string path;
     ASSERT_TRUE(CDbConnection::PathFromConnectionString(work, path));
     EXPECT_EQ(path, "/data/stock.tvd");
-    ASSERT_TRUE(CDbConnection::PathFromConnectionString(CDbConnection::MakeCompactConnectionString("a b.tvd"), path));
+    ASSERT_TRUE(CDbConnection::PathFromConnectionString(
+        CDbConnection::MakeCompactConnectionString("a b.tvd"), path));
     EXPECT_EQ(path, "a b.tvd");
-    EXPECT_FALSE(CDbConnection::PathFromConnectionString(CDbConnection::MakeConnectionString("a\"b.tvd"), path));
+    EXPECT_FALSE(CDbConnection::PathFromConnectionString(
+        CDbConnection::MakeConnectionString("a\"b.tvd"), path));
     EXPECT_FALSE(CDbConnection::PathFromConnectionString("Data Source=x.tvd", path));
 }
 
 TEST(ErrorText, JoinsTheCollectionOrNamesTheFailure)
 {
     EXPECT_EQ(BuildErrorText({{"first", "SQLite"}, {"second", "SQLite"}}, {}), "first\n\nsecond");
-    EXPECT_EQ(BuildErrorText({}, {"disk I/O error", "SQLite"}), "\nSource: SQLite; Description: disk I/O error");
-    EXPECT_EQ(BuildErrorText({{"", "SQLite"}}, {"gone", "SQLite"}), "\nSource: SQLite; Description: gone");
+    EXPECT_EQ(BuildErrorText({}, {"disk I/O error", "SQLite"}),
+              "\nSource: SQLite; Description: disk I/O error");
+    EXPECT_EQ(BuildErrorText({{"", "SQLite"}}, {"gone", "SQLite"}),
+              "\nSource: SQLite; Description: gone");
 }
 
 TEST(Connection, OpensADatasetAndClosesIt)
@@ -59,7 +65,8 @@ TEST(Connection, OpensADatasetAndClosesIt)
 TEST(Connection, RefusesWhatIsNotADatasetWithAMessage)
 {
     TempFolder folder;
-    const std::string text = folder.WriteFile("notes.tvd", "These are not the rows you are looking for.\n");
+    const std::string text =
+        folder.WriteFile("notes.tvd", "These are not the rows you are looking for.\n");
     const std::string empty = folder.WriteFile("empty.tvd", "");
     TestDataset other;
     other.Exec("DROP TABLE [Property]");
@@ -82,7 +89,8 @@ TEST(Connection, RefusesWhatIsNotADatasetWithAMessage)
         CDbConnection connection;
         EXPECT_FALSE(OpenConnection(connection, c.path)) << c.why;
         EXPECT_EQ(connection.State(), 0) << c.why;
-        EXPECT_NE(connection.lastError().find(c.mentions), std::string::npos) << c.why << ": " << connection.lastError();
+        EXPECT_NE(connection.lastError().find(c.mentions), std::string::npos)
+            << c.why << ": " << connection.lastError();
         ASSERT_EQ(messages.Shown().size(), 1u) << c.why;
         EXPECT_EQ(messages.Shown()[0].caption, "error1") << c.why;
         EXPECT_EQ(messages.Shown()[0].text, connection.lastError()) << c.why;
@@ -126,15 +134,18 @@ TEST(Connection, ExecuteKeepsTheStatementAndTheError)
 
     EXPECT_FALSE(connection.Execute("SELECT * FROM NoSuchTable", 1));
     EXPECT_TRUE(connection.LastStatement().empty());
-    EXPECT_NE(connection.lastError().find("no such table"), std::string::npos) << connection.lastError();
+    EXPECT_NE(connection.lastError().find("no such table"), std::string::npos)
+        << connection.lastError();
     EXPECT_FALSE(connection.Execute("SELECT 1; SELECT 2", 1));
     EXPECT_FALSE(connection.Execute("SELECT 1", 4));
-    EXPECT_EQ(connection.Recordset(0).RecordCount(), 3) << "a failure elsewhere leaves recordset 0 alone";
+    EXPECT_EQ(connection.Recordset(0).RecordCount(), 3)
+        << "a failure elsewhere leaves recordset 0 alone";
 
     ASSERT_TRUE(connection.Execute("[Queries]", 3, true));
     EXPECT_EQ(connection.Recordset(3).FieldCount(), 4);
     ASSERT_TRUE(connection.Execute("DELETE * FROM [Colors]", 1));
-    EXPECT_EQ(connection.Recordset(1).State(), 0) << "a statement without rows leaves its recordset closed";
+    EXPECT_EQ(connection.Recordset(1).State(), 0)
+        << "a statement without rows leaves its recordset closed";
 }
 
 TEST(Connection, RecordsetTwoIsReadOnly)
@@ -159,7 +170,8 @@ TEST(Connection, ListsTheDatasetTablesInBrackets)
     EXPECT_EQ(tables.find("[Colors]"), std::string::npos);
     EXPECT_NE(tables.find("[Colors2]"), std::string::npos);
     EXPECT_NE(tables.find("[Property][Queries]"), std::string::npos);
-    EXPECT_EQ(tables.find("sqlite_"), std::string::npos) << "the engine's own tables are not listed";
+    EXPECT_EQ(tables.find("sqlite_"), std::string::npos)
+        << "the engine's own tables are not listed";
 }
 
 TEST(Connection, CacheSizeAndTimeOutStayInRange)

@@ -13,14 +13,14 @@ namespace {
 class RecordsetTest : public ::testing::Test {
 protected:
     RecordsetTest()
-        : dataset_({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"apple", "Banana", "cherry"}},
-                                   {"Price", TYPE_NUMERIC, 2},
-                                   {"Made", TYPE_DATETIME}},
-                    .items = {{"First", {{"Colour", "apple"}, {"Price", "1.5"}, {"Made", "1/31/2007"}}},
-                              {"Second", {{"Colour", "Banana"}, {"Price", "2.25"}}},
-                              {"O'Brien", {{"Colour", "apple"}}}}})
-    {
-    }
+        : dataset_(
+              {.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"apple", "Banana", "cherry"}},
+                              {"Price", TYPE_NUMERIC, 2},
+                              {"Made", TYPE_DATETIME}},
+               .items = {{"First", {{"Colour", "apple"}, {"Price", "1.5"}, {"Made", "1/31/2007"}}},
+                         {"Second", {{"Colour", "Banana"}, {"Price", "2.25"}}},
+                         {"O'Brien", {{"Colour", "apple"}}}}})
+    {}
 
     void SetUp() override
     {
@@ -76,9 +76,10 @@ TEST_F(RecordsetTest, OpensOnTheFirstRowAndMovesBetweenTheEnds)
 
 TEST_F(RecordsetTest, TextsSortAndCompareWithoutCase)
 {
-    CDbRecordset& values =
-        Run("SELECT VALUE_ID, VALUE_ANUM, PROPERTY_ID FROM [Values] WHERE PROPERTY_ID=1 ORDER BY VALUE_ANUM;");
-    EXPECT_EQ(Column(values, "VALUE_ANUM"), (std::vector<std::string>{"apple", "Banana", "cherry"}));
+    CDbRecordset& values = Run(
+        "SELECT VALUE_ID, VALUE_ANUM, PROPERTY_ID FROM [Values] WHERE PROPERTY_ID=1 ORDER BY VALUE_ANUM;");
+    EXPECT_EQ(Column(values, "VALUE_ANUM"),
+              (std::vector<std::string>{"apple", "Banana", "cherry"}));
     EXPECT_EQ(Run("SELECT * FROM [Values] WHERE VALUE_ANUM='BANANA'", 1).RecordCount(), 1);
 }
 
@@ -88,8 +89,8 @@ TEST_F(RecordsetTest, FieldsHaveTheKindsOfTheirColumns)
     const struct {
         const char* field;
         VariantKind kind;
-    } cases[] = {{"PROPERTY_ID", VT_I4},   {"PROPERTY_NAME", VT_BSTR}, {"TYPE_ID", VT_I4},
-                 {"PRESCISION", VT_UI1},   {"SORT_ORDER", VT_I2},      {"ALPHABETIC_ORDER", VT_BOOL}};
+    } cases[] = {{"PROPERTY_ID", VT_I4}, {"PROPERTY_NAME", VT_BSTR}, {"TYPE_ID", VT_I4},
+                 {"PRESCISION", VT_UI1}, {"SORT_ORDER", VT_I2},      {"ALPHABETIC_ORDER", VT_BOOL}};
     for (const auto& c : cases) {
         EXPECT_EQ(parameter.Field(c.field).Kind(), c.kind) << c.field;
         EXPECT_EQ(parameter.GetValue(c.field).Kind(), c.kind) << c.field;
@@ -99,7 +100,8 @@ TEST_F(RecordsetTest, FieldsHaveTheKindsOfTheirColumns)
     EXPECT_EQ(parameter.FieldIndex("property_name"), 1) << "names compare without case";
     EXPECT_FALSE(parameter.Field("NO_SUCH").Exists());
 
-    CDbRecordset& values = Run("SELECT * FROM [Values] WHERE PROPERTY_ID IN (2, 3) ORDER BY VALUE_ID", 1);
+    CDbRecordset& values =
+        Run("SELECT * FROM [Values] WHERE PROPERTY_ID IN (2, 3) ORDER BY VALUE_ID", 1);
     EXPECT_EQ(values.GetValue("VALUE_NUMBER").Kind(), VT_R4);
     EXPECT_EQ(values.GetValue("VALUE_NUMBER").ToDouble(), 1.5);
     EXPECT_EQ(values.GetValue("VALUE_ANUM").Kind(), VT_NULL);
@@ -108,7 +110,8 @@ TEST_F(RecordsetTest, FieldsHaveTheKindsOfTheirColumns)
     EXPECT_EQ(values.GetValue("VALUE_DATE").Kind(), VT_DATE);
     EXPECT_EQ(values.GetValue("VALUE_DATE").ToDouble(), 39113.0);
 
-    CDbRecordset& totals = Run("SELECT count(*), SUM(VALUE_NUMBER) FROM [Values] WHERE PROPERTY_ID=2", 2);
+    CDbRecordset& totals =
+        Run("SELECT count(*), SUM(VALUE_NUMBER) FROM [Values] WHERE PROPERTY_ID=2", 2);
     EXPECT_EQ(totals.GetValue(0).Kind(), VT_I4);
     EXPECT_EQ(totals.GetValue(0).ToLong(), 2);
     EXPECT_EQ(totals.GetValue(1).Kind(), VT_R8);
@@ -127,7 +130,8 @@ TEST_F(RecordsetTest, AddedRowsGetTheirGeneratedIdentifierAndStayCurrent)
     EXPECT_EQ(parameters.GetValue("PROPERTY_NAME").ToText(), "Weight");
     EXPECT_EQ(parameters.GetValue("SORT_ORDER").ToLong(), 0) << "the default is read back";
     EXPECT_EQ(parameters.RecordCount(), 4);
-    EXPECT_EQ(dataset_.Rows("SELECT PROPERTY_NAME, TYPE_ID, PRESCISION FROM Property WHERE PROPERTY_ID=4"),
+    EXPECT_EQ(dataset_.Rows(
+                  "SELECT PROPERTY_NAME, TYPE_ID, PRESCISION FROM Property WHERE PROPERTY_ID=4"),
               (std::vector<std::vector<std::string>>{{"Weight", "2", "3"}}));
 }
 
@@ -139,7 +143,8 @@ TEST_F(RecordsetTest, FieldWritesChangeTheirRowOnly)
     ASSERT_TRUE(items.SetValue("ITEM_NOTE", "007"));
     ASSERT_TRUE(items.MoveNext()) << "moving writes the pending change";
     EXPECT_EQ(dataset_.Rows("SELECT ITEM_IDENTIFIER, ITEM_NOTE FROM ItemSet ORDER BY ITEM_ID"),
-              (std::vector<std::vector<std::string>>{{"First", "NULL"}, {"Renamed", "007"}, {"O'Brien", "NULL"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"First", "NULL"}, {"Renamed", "007"}, {"O'Brien", "NULL"}}));
 
     ASSERT_TRUE(items.SetValue("ITEM_IDENTIFIER", "Dropped"));
     items.CancelUpdate();
@@ -153,14 +158,16 @@ TEST_F(RecordsetTest, SinglesAreStoredAsFloats)
     ASSERT_TRUE(values.SetValue("VALUE_NUMBER", 1.1));
     ASSERT_TRUE(values.Update());
     EXPECT_EQ(values.GetValue("VALUE_NUMBER").ToDouble(), static_cast<double>(1.1f));
-    EXPECT_EQ(dataset_.Number("SELECT VALUE_NUMBER FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ID"),
-              static_cast<double>(1.1f));
+    EXPECT_EQ(
+        dataset_.Number("SELECT VALUE_NUMBER FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ID"),
+        static_cast<double>(1.1f));
 }
 
 TEST_F(RecordsetTest, RefusedWritesLeaveRowAndFileAsTheyWere)
 {
     CDbRecordset& parameters = Run("SELECT * FROM [Property] ORDER BY PROPERTY_ID;");
-    EXPECT_FALSE(parameters.SetValue("PROPERTY_NAME", std::string(256, 'x'))) << "longer than TEXT(255)";
+    EXPECT_FALSE(parameters.SetValue("PROPERTY_NAME", std::string(256, 'x')))
+        << "longer than TEXT(255)";
     EXPECT_TRUE(parameters.SetValue("PROPERTY_NAME", std::string(255, 'x')));
     parameters.CancelUpdate();
     EXPECT_FALSE(parameters.SetValue("TYPE_ID", "Numeric")) << "not a number";
@@ -168,7 +175,8 @@ TEST_F(RecordsetTest, RefusedWritesLeaveRowAndFileAsTheyWere)
 
     ASSERT_TRUE(parameters.SetValue("TYPE_ID", 9));
     EXPECT_FALSE(parameters.Update()) << "no type 9: the relation refuses it";
-    EXPECT_NE(connection_.lastError().find("FOREIGN KEY"), std::string::npos) << connection_.lastError();
+    EXPECT_NE(connection_.lastError().find("FOREIGN KEY"), std::string::npos)
+        << connection_.lastError();
     EXPECT_EQ(parameters.GetValue("TYPE_ID").ToLong(), 1) << "the row is as before";
 
     ASSERT_TRUE(parameters.AddNew());

@@ -86,21 +86,26 @@ TEST_F(TransactionTest, NeedsAnOpenDataset)
 TEST_F(TransactionTest, PreparedStatementsWriteManyRowsInOneSave)
 {
     CDbTransaction save(connection_);
-    CDbStatement insert(connection_, "INSERT INTO [Values] (PROPERTY_ID, VALUE_NUMBER, VALUE_ANUM) VALUES (?, ?, ?)");
+    CDbStatement insert(
+        connection_,
+        "INSERT INTO [Values] (PROPERTY_ID, VALUE_NUMBER, VALUE_ANUM) VALUES (?, ?, ?)");
     ASSERT_TRUE(insert.IsValid()) << connection_.lastError();
     ASSERT_TRUE(AddItem("unused"));  // the recordset and the statement share the handle
-    connection_.Execute("INSERT INTO [Property] (PROPERTY_NAME, TYPE_ID) VALUES (\"Weight\", 2)", 1);
+    connection_.Execute("INSERT INTO [Property] (PROPERTY_NAME, TYPE_ID) VALUES (\"Weight\", 2)",
+                        1);
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(insert.Bind(1, 1));
         ASSERT_TRUE(insert.Bind(2, i + 0.1, VT_R4));
         ASSERT_TRUE(insert.Bind(3, CFieldValue::Null()));
         ASSERT_TRUE(insert.Run()) << connection_.lastError();
     }
-    EXPECT_FALSE(insert.Bind(2, "heavy", VT_R4)) << "a bound value is checked against the column kind";
+    EXPECT_FALSE(insert.Bind(2, "heavy", VT_R4))
+        << "a bound value is checked against the column kind";
     ASSERT_TRUE(save.Commit());
     EXPECT_EQ(dataset_.Count("Values"), 100);
 
-    CDbStatement read(connection_, "SELECT VALUE_NUMBER, VALUE_ANUM FROM [Values] WHERE VALUE_ID=?");
+    CDbStatement read(connection_,
+                      "SELECT VALUE_NUMBER, VALUE_ANUM FROM [Values] WHERE VALUE_ID=?");
     ASSERT_TRUE(read.Bind(1, 3));
     ASSERT_EQ(read.Next(), CDbStatement::Step::Row);
     EXPECT_EQ(read.ColumnName(0), "VALUE_NUMBER");

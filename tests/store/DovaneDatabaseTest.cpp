@@ -117,7 +117,8 @@ TEST_F(DovaneDatabaseTest, LoadsTheTypeNames)
 {
     TestDataset dataset;
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
-    EXPECT_EQ(database_.TypeNames(), (std::vector<std::string>{"Alphanumeric", "Numeric", "Date/Time"}));
+    EXPECT_EQ(database_.TypeNames(),
+              (std::vector<std::string>{"Alphanumeric", "Numeric", "Date/Time"}));
     EXPECT_EQ(database_.TypeName(TYPE_DATETIME), "Date/Time");
     EXPECT_EQ(database_.TypeName(4), "");
     EXPECT_FALSE(database_.writeRefused());
@@ -144,7 +145,8 @@ TEST_F(DovaneDatabaseTest, ADatasetWithoutColoursGetsTheTableOnce)
     EXPECT_TRUE(database_.HasTable("colors")) << "table names compare without case";
     EXPECT_TRUE(database_.HasTable("Colors2"));
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
-    EXPECT_FALSE(database_.writeRefused()) << "the second open finds the table and does not create it";
+    EXPECT_FALSE(database_.writeRefused())
+        << "the second open finds the table and does not create it";
     EXPECT_EQ(dataset.Count("Colors2"), 0);
     database_.CloseDataset();
     EXPECT_EQ(Marker(dataset), (std::vector<std::vector<std::string>>{{"1"}}));
@@ -182,17 +184,22 @@ TEST_F(DovaneDatabaseTest, SavesLoadsAndDeletesColours)
     TestDataset dataset;
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
     ASSERT_TRUE(database_.SaveColor(COLOUR_OBJECT_ITEM, 5, RGB(255, 0, 0), RGB(0, 0, 255)));
-    ASSERT_TRUE(database_.SaveColor(COLOUR_OBJECT_ITEM, 5, RGB(0, 255, 0), RGB(0, 0, 255))) << "updates the row";
+    ASSERT_TRUE(database_.SaveColor(COLOUR_OBJECT_ITEM, 5, RGB(0, 255, 0), RGB(0, 0, 255)))
+        << "updates the row";
     ASSERT_TRUE(database_.SaveColor(COLOUR_OBJECT_ITEM, 6, RGB(1, 1, 1), RGB(2, 2, 2)));
     ASSERT_TRUE(database_.SaveColor(COLOUR_OBJECT_CELL, 5, RGB(9, 9, 9), RGB(8, 8, 8), 3, 7));
     ASSERT_TRUE(database_.SaveColor(COLOUR_OBJECT_CELL, 5, RGB(7, 7, 7), RGB(6, 6, 6), 4, 7));
     EXPECT_EQ(dataset.Count("Colors", "OBJECT_TYPE=2 AND OBJECT_ID=5"), 1);
-    EXPECT_EQ(dataset.Rows("SELECT COLOR_FG, COLOR_BG, OBJECT_ID2, OBJECT_ID3 FROM Colors WHERE OBJECT_TYPE=4 ORDER BY ID"),
-              (std::vector<std::vector<std::string>>{{"592137", "526344", "3", "7"}, {"460551", "394758", "4", "7"}}));
+    EXPECT_EQ(
+        dataset.Rows(
+            "SELECT COLOR_FG, COLOR_BG, OBJECT_ID2, OBJECT_ID3 FROM Colors WHERE OBJECT_TYPE=4 ORDER BY ID"),
+        (std::vector<std::vector<std::string>>{{"592137", "526344", "3", "7"},
+                                               {"460551", "394758", "4", "7"}}));
 
-    std::vector<ListRecord> items{{5, RecordLoaded}, {6, RecordDeleted}, {0, RecordNew}, {7, RecordLoaded}};
-    ColourListTarget target(items, &ListRecord::id, &ListRecord::text, &ListRecord::background, &ListRecord::flags,
-                            &ListRecord::state);
+    std::vector<ListRecord> items{
+        {5, RecordLoaded}, {6, RecordDeleted}, {0, RecordNew}, {7, RecordLoaded}};
+    ColourListTarget target(items, &ListRecord::id, &ListRecord::text, &ListRecord::background,
+                            &ListRecord::flags, &ListRecord::state);
     ASSERT_TRUE(database_.LoadColors(COLOUR_OBJECT_ITEM, 0, target));
     EXPECT_EQ(items[0].text, RGB(0, 255, 0));
     EXPECT_EQ(items[0].background, RGB(0, 0, 255));
@@ -220,8 +227,8 @@ TEST_F(DovaneDatabaseTest, TheMarkerRowNeverColoursAnUnsavedValue)
     TestDataset dataset;
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
     std::vector<ListRecord> values{{0, RecordNew}};
-    ColourListTarget target(values, &ListRecord::id, &ListRecord::text, &ListRecord::background, &ListRecord::flags,
-                            &ListRecord::state);
+    ColourListTarget target(values, &ListRecord::id, &ListRecord::text, &ListRecord::background,
+                            &ListRecord::flags, &ListRecord::state);
     ASSERT_TRUE(database_.LoadColors(COLOUR_OBJECT_VALUE, 0, target));
     EXPECT_EQ(values[0].background, 0xFFFFFFu);
     EXPECT_EQ(values[0].flags, 0u);
@@ -229,7 +236,8 @@ TEST_F(DovaneDatabaseTest, TheMarkerRowNeverColoursAnUnsavedValue)
 
 TEST_F(DovaneDatabaseTest, ColourWritesLeaveTheSharedRecordsetsAlone)
 {
-    TestDataset dataset({.parameters = {{"A", TYPE_NUMERIC}, {"B", TYPE_NUMERIC}, {"C", TYPE_NUMERIC}}});
+    TestDataset dataset(
+        {.parameters = {{"A", TYPE_NUMERIC}, {"B", TYPE_NUMERIC}, {"C", TYPE_NUMERIC}}});
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
     CDbConnection& connection = database_.Connection();
     ASSERT_TRUE(connection.Execute("SELECT * FROM [Property] ORDER BY PROPERTY_ID;", 0));
@@ -264,14 +272,17 @@ TEST_F(DovaneDatabaseTest, CompactsOnlyFilesOfAMillionBytesOrMore)
     const auto newSize = fs::file_size(large.Path());
     EXPECT_LT(newSize, 1'000'000u);
     EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"Database compacted from size 1000000 to " + std::to_string(newSize)}));
-    EXPECT_EQ(large.Rows("SELECT VALUE_ANUM FROM [Values]"), (std::vector<std::vector<std::string>>{{"Red"}}));
+              (std::vector<std::string>{"Database compacted from size 1000000 to " +
+                                        std::to_string(newSize)}));
+    EXPECT_EQ(large.Rows("SELECT VALUE_ANUM FROM [Values]"),
+              (std::vector<std::vector<std::string>>{{"Red"}}));
 }
 
 TEST_F(DovaneDatabaseTest, CompactingTheOpenDatasetClosesItAndKeepsItsRows)
 {
     TestDataset dataset({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue"}}}});
-    dataset.Exec("INSERT INTO ItemSet (ITEM_NOTE) VALUES (hex(zeroblob(800000))); DELETE FROM ItemSet;");
+    dataset.Exec(
+        "INSERT INTO ItemSet (ITEM_NOTE) VALUES (hex(zeroblob(800000))); DELETE FROM ItemSet;");
     const auto oldSize = fs::file_size(dataset.Path());
     ASSERT_GE(oldSize, 1'000'000u);
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
@@ -281,7 +292,8 @@ TEST_F(DovaneDatabaseTest, CompactingTheOpenDatasetClosesItAndKeepsItsRows)
     EXPECT_LT(fs::file_size(dataset.Path()), oldSize);
     EXPECT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(dataset.Count("Values"), 2);
-    EXPECT_EQ(dataset.Count("Colors", "OBJECT_TYPE=1 AND OBJECT_ID=0"), 1) << "the write test of the open is kept";
+    EXPECT_EQ(dataset.Count("Colors", "OBJECT_TYPE=1 AND OBJECT_ID=0"), 1)
+        << "the write test of the open is kept";
     EXPECT_EQ(::access(dataset.Path().c_str(), W_OK), 0);
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
     EXPECT_FALSE(database_.writeRefused());
@@ -319,7 +331,9 @@ TEST_F(DovaneDatabaseTest, FindsTheTemplateFolder)
         QSettings settings("Brennick", "Tavrin");
         settings.remove("Settings/TEMPLATEDIR");
     }
-    const std::string beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tavrin/template").toStdString();
+    const std::string beside =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tavrin/template")
+            .toStdString();
     EXPECT_EQ(CDovaneDatabase::ResolveTemplateDir(), beside);
     {
         QSettings settings("Brennick", "Tavrin");

@@ -17,13 +17,30 @@ TEST(FieldKinds, FollowTheDeclaredType)
         const char* declared;
         VariantKind kind;
     } cases[] = {
-        {"LONG", VT_I4},      {"INTEGER", VT_I4},       {"int", VT_I4},          {"COUNTER", VT_I4},
-        {"SHORT", VT_I2},     {"SMALLINT", VT_I2},      {"BYTE", VT_UI1},        {"BIT", VT_BOOL},
-        {"bit", VT_BOOL},     {"SINGLE", VT_R4},        {"Single", VT_R4},       {"DOUBLE", VT_R8},
-        {"FLOAT", VT_R8},     {"DATETIME", VT_DATE},    {"smalldatetime", VT_DATE},
-        {"TEXT(255)", VT_BSTR}, {"varchar(255)", VT_BSTR}, {"CHAR(10)", VT_BSTR},
-        {"LONGTEXT", VT_BSTR}, {"MEMO", VT_BSTR},       {"CURRENCY", VT_CY},
-        {"TEXT(255) COLLATE NOCASE", VT_BSTR},          {"BLOB", VT_EMPTY},      {"", VT_EMPTY},
+        {"LONG", VT_I4},
+        {"INTEGER", VT_I4},
+        {"int", VT_I4},
+        {"COUNTER", VT_I4},
+        {"SHORT", VT_I2},
+        {"SMALLINT", VT_I2},
+        {"BYTE", VT_UI1},
+        {"BIT", VT_BOOL},
+        {"bit", VT_BOOL},
+        {"SINGLE", VT_R4},
+        {"Single", VT_R4},
+        {"DOUBLE", VT_R8},
+        {"FLOAT", VT_R8},
+        {"DATETIME", VT_DATE},
+        {"smalldatetime", VT_DATE},
+        {"TEXT(255)", VT_BSTR},
+        {"varchar(255)", VT_BSTR},
+        {"CHAR(10)", VT_BSTR},
+        {"LONGTEXT", VT_BSTR},
+        {"MEMO", VT_BSTR},
+        {"CURRENCY", VT_CY},
+        {"TEXT(255) COLLATE NOCASE", VT_BSTR},
+        {"BLOB", VT_EMPTY},
+        {"", VT_EMPTY},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KindForDeclaredType(c.declared), c.kind) << c.declared;
@@ -135,5 +152,6 @@ TEST(VariantText, FormatsDatesAndCurrencyForTheLocale)
     std::setlocale(LC_TIME, previous.c_str());
 
     const std::string point = QLocale::system().decimalPoint().toStdString();
-    EXPECT_EQ(CDbConnection::VariantToText(CFieldValue::Currency(123455000)), "12345" + point + "5");
+    EXPECT_EQ(CDbConnection::VariantToText(CFieldValue::Currency(123455000)),
+              "12345" + point + "5");
 }

@@ -53,7 +53,7 @@ CDbRecordset& Things()
     return connection.Recordset(2);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

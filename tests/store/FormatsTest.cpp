@@ -28,7 +28,7 @@ TEST(Formats, NumbersUseAPeriodWhateverTheLocale)
         int precision;
         const char* text;
     } cases[] = {
-        {3.75, 1, "3.8"},    {2.25, 1, "2.2"},  // round half to even on the binary value
+        {3.75, 1, "3.8"},       {2.25, 1, "2.2"},  // round half to even on the binary value
         {1234.5, 2, "1234.50"}, {-0.004, 2, "-0.00"}, {42.0, 0, "42"}, {0.1f, 7, "0.1000000"},
     };
     for (const auto& c : cases)

@@ -177,7 +177,7 @@ TEST_F(ItemStoreTest, CopiesAreNamedCopyOfWithAtMost49Characters)
         std::string copy;
     } cases[] = {
         {"Apple", "Copy of Apple"},
-        {name45, "Copy of " + name45.substr(0, 41)},  // 49 characters in all
+        {name45, "Copy of " + name45.substr(0, 41)},          // 49 characters in all
         {accented, "Copy of " + accented.substr(0, 41 * 2)},  // characters, not bytes
         {std::string(41, 'y'), "Copy of " + std::string(41, 'y')},
     };
@@ -202,7 +202,8 @@ TEST_F(ItemStoreTest, SavingADuplicateCreatesExactlyTheNewRows)
     const Rows valuesBefore = Dataset().Rows("SELECT * FROM [Values] ORDER BY VALUE_ID");
     const Rows itemValuesBefore = Dataset().Rows("SELECT * FROM ItemValues ORDER BY ITEMVALUE_ID");
     const Rows linksBefore = Dataset().Rows("SELECT * FROM Hyperlink ORDER BY LINK_ID");
-    const Rows descriptionsBefore = Dataset().Rows("SELECT * FROM Descriptions ORDER BY DESCRIPTION_ID");
+    const Rows descriptionsBefore =
+        Dataset().Rows("SELECT * FROM Descriptions ORDER BY DESCRIPTION_ID");
 
     Items().CreateItem(true);
     // The screen shows the copy: loading for item 0 keeps what was copied.
@@ -218,7 +219,8 @@ TEST_F(ItemStoreTest, SavingADuplicateCreatesExactlyTheNewRows)
     // Values for exactly Colour (the shared choice) and Price (a row of its own).
     const Rows copied = Dataset().Rows(
         "SELECT [Values].PROPERTY_ID, [Values].VALUE_ID, [Values].VALUE_NUMBER FROM ItemValues JOIN"
-        " [Values] USING (VALUE_ID) WHERE ITEM_ID=" + copy + " ORDER BY [Values].PROPERTY_ID");
+        " [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
+        copy + " ORDER BY [Values].PROPERTY_ID");
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0][1], std::to_string(Dataset().ValueId("Colour", "Red")));
     EXPECT_EQ(copied[1][0], std::to_string(Dataset().ParameterId("Price")));
@@ -235,10 +237,12 @@ TEST_F(ItemStoreTest, SavingADuplicateCreatesExactlyTheNewRows)
     EXPECT_EQ(Dataset().Rows("SELECT * FROM [Values] ORDER BY VALUE_ID LIMIT " +
                              std::to_string(valuesBefore.size())),
               valuesBefore);
-    EXPECT_EQ(Dataset().Rows("SELECT * FROM ItemValues WHERE ITEM_ID<>" + copy + " ORDER BY ITEMVALUE_ID"),
+    EXPECT_EQ(Dataset().Rows("SELECT * FROM ItemValues WHERE ITEM_ID<>" + copy +
+                             " ORDER BY ITEMVALUE_ID"),
               itemValuesBefore);
-    EXPECT_EQ(Dataset().Rows("SELECT * FROM Hyperlink WHERE ITEM_ID<>" + copy + " ORDER BY LINK_ID"),
-              linksBefore);
+    EXPECT_EQ(
+        Dataset().Rows("SELECT * FROM Hyperlink WHERE ITEM_ID<>" + copy + " ORDER BY LINK_ID"),
+        linksBefore);
     EXPECT_EQ(Dataset().Rows("SELECT * FROM Descriptions WHERE ITEM_ID<>" + copy +
                              " ORDER BY DESCRIPTION_ID"),
               descriptionsBefore);
@@ -254,9 +258,10 @@ TEST_F(ItemStoreTest, AValueGivenToACopyIsSavedEvenWhereTheSourceHadNone)
     ASSERT_TRUE(Items().SetItemValue(Dataset().ParameterId("Price"), "4.25"));
     ASSERT_TRUE(SaveCurrentItem());
     const std::string copy = Id("Copy of Plum");
-    EXPECT_EQ(Text("SELECT VALUE_NUMBER FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
-                   copy + " AND PROPERTY_ID=" + std::to_string(Dataset().ParameterId("Price"))),
-              "4.25");
+    EXPECT_EQ(
+        Text("SELECT VALUE_NUMBER FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
+             copy + " AND PROPERTY_ID=" + std::to_string(Dataset().ParameterId("Price"))),
+        "4.25");
     EXPECT_EQ(Dataset().Count("ItemValues", "ITEM_ID=" + copy), 3);
 }
 
@@ -275,7 +280,8 @@ TEST_F(ItemStoreTest, ANewItemGetsItsOwnDescription)
     Items().SetDescription("{\\rtf1 New}");
     ASSERT_TRUE(SaveCurrentItem());
 
-    EXPECT_EQ(Text("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID=" + Id("NEW ITEM")), "{\\rtf1 New}");
+    EXPECT_EQ(Text("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID=" + Id("NEW ITEM")),
+              "{\\rtf1 New}");
     EXPECT_EQ(Dataset().Rows("SELECT DESCRIPTION FROM Descriptions WHERE ITEM_ID=" + Id("Apple")),
               (Rows{{"{\\rtf1 An {\\b apple}.}"}}));
     EXPECT_EQ(Dataset().Count("Descriptions"), 2);
@@ -293,16 +299,19 @@ TEST_F(ItemStoreTest, BlankRemovesTheItemValueButKeepsTheChoice)
     ASSERT_TRUE(Items().SetItemValue(colour, "(Blank)", -1));
     EXPECT_EQ(ValueOf("Colour").state, RecordDeleted);
     ASSERT_TRUE(Items().SaveItemValues(Items().Current().ITEM_ID));
-    EXPECT_EQ(Dataset().Count("ItemValues", "ITEM_ID=" + Id("Apple") + " AND VALUE_ID=" + std::to_string(red)), 0);
+    EXPECT_EQ(Dataset().Count("ItemValues",
+                              "ITEM_ID=" + Id("Apple") + " AND VALUE_ID=" + std::to_string(red)),
+              0);
     EXPECT_EQ(Dataset().Count("Values", "VALUE_ID=" + std::to_string(red)), 1);
     EXPECT_EQ(ValueOf("Colour").ITEMVALUE_ID, 0);
 
     // Choosing a value again gives the item a new row.
     ASSERT_TRUE(Items().SetItemValue(colour, "Blue", Dataset().ValueId("Colour", "Blue")));
     ASSERT_TRUE(Items().SaveItemValues(Items().Current().ITEM_ID));
-    EXPECT_EQ(Text("SELECT VALUE_ANUM FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
-                   Id("Apple") + " AND PROPERTY_ID=" + std::to_string(colour)),
-              "Blue");
+    EXPECT_EQ(
+        Text("SELECT VALUE_ANUM FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
+             Id("Apple") + " AND PROPERTY_ID=" + std::to_string(colour)),
+        "Blue");
 }
 
 TEST_F(ItemStoreTest, AChangedNumberIsWrittenIntoTheSameValuesRow)
@@ -319,7 +328,8 @@ TEST_F(ItemStoreTest, AChangedNumberIsWrittenIntoTheSameValuesRow)
     ASSERT_TRUE(Items().SetItemValue(price, "2.25"));
     EXPECT_EQ(ValueOf("Price").state, RecordChanged);
     ASSERT_TRUE(Items().SaveItemValues(Items().Current().ITEM_ID));
-    EXPECT_EQ(Text("SELECT VALUE_NUMBER FROM [Values] WHERE VALUE_ID=" + std::to_string(row)), "2.25");
+    EXPECT_EQ(Text("SELECT VALUE_NUMBER FROM [Values] WHERE VALUE_ID=" + std::to_string(row)),
+              "2.25");
     EXPECT_EQ(Dataset().Count("Values", prices), values);
 }
 
@@ -329,10 +339,10 @@ TEST_F(ItemStoreTest, ValuesAnItemLackedGetRowsWhenSaved)
         const char* text;
         const char* stored;  // VALUE_NUMBER as the file holds it
     } cases[] = {
-        {"", "NULL"},      // no number entered
-        {"0", "0"},        // zero is a number
+        {"", "NULL"},  // no number entered
+        {"0", "0"},    // zero is a number
         {"-3.5", "-3.5"},
-        {"12abc", "NULL"}, // not a number
+        {"12abc", "NULL"},  // not a number
     };
     for (const auto& c : cases) {
         Open(kShop);
@@ -343,13 +353,16 @@ TEST_F(ItemStoreTest, ValuesAnItemLackedGetRowsWhenSaved)
             ASSERT_TRUE(Items().SetItemValue(price, c.text));
         }
         ASSERT_TRUE(Items().SaveItemValues(Items().Current().ITEM_ID));
-        EXPECT_EQ(Text("SELECT quote(VALUE_NUMBER) FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE "
-                       "ITEM_ID=" + Id("Plum") + " AND PROPERTY_ID=" + std::to_string(price)),
-                  c.stored)
+        EXPECT_EQ(
+            Text("SELECT quote(VALUE_NUMBER) FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE "
+                 "ITEM_ID=" +
+                 Id("Plum") + " AND PROPERTY_ID=" + std::to_string(price)),
+            c.stored)
             << c.text;
-        EXPECT_EQ(Text("SELECT VALUE_DATE FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
-                       Id("Plum") + " AND PROPERTY_ID=" + std::to_string(Dataset().ParameterId("Made"))),
-                  "NULL");
+        EXPECT_EQ(
+            Text("SELECT VALUE_DATE FROM ItemValues JOIN [Values] USING (VALUE_ID) WHERE ITEM_ID=" +
+                 Id("Plum") + " AND PROPERTY_ID=" + std::to_string(Dataset().ParameterId("Made"))),
+            "NULL");
         EXPECT_EQ(ValueOf("Price").state, RecordLoaded);
         TheDatabase().CloseDataset();
     }
@@ -363,10 +376,12 @@ TEST_F(ItemStoreTest, ADateIsStoredAsTheAutomationDate)
     const AutomationDate date = AutomationDate::FromDate(2007, 1, 31);
     ASSERT_TRUE(Items().SetItemValue(Dataset().ParameterId("Made"), "31/01/2007", 0, date));
     ASSERT_TRUE(Items().SaveItemValues(Items().Current().ITEM_ID));
-    EXPECT_DOUBLE_EQ(Dataset().Number("SELECT VALUE_DATE FROM ItemValues JOIN [Values] USING (VALUE_ID)"
-                                      " WHERE ITEM_ID=" + Id("Apple") + " AND PROPERTY_ID=" +
-                                      std::to_string(Dataset().ParameterId("Made"))),
-                     date.Value());
+    EXPECT_DOUBLE_EQ(
+        Dataset().Number("SELECT VALUE_DATE FROM ItemValues JOIN [Values] USING (VALUE_ID)"
+                         " WHERE ITEM_ID=" +
+                         Id("Apple") +
+                         " AND PROPERTY_ID=" + std::to_string(Dataset().ParameterId("Made"))),
+        date.Value());
 }
 
 // ---- Items -----------------------------------------------------------------------------------------
@@ -382,7 +397,8 @@ TEST_F(ItemStoreTest, ChangedTextsAndColoursAreWritten)
     EXPECT_TRUE(Items().IsCurrentChanged());
     ASSERT_TRUE(Items().SetItemColour(1, RGB(1, 2, 3), true));
     ASSERT_TRUE(Items().SaveItems());
-    EXPECT_EQ(Dataset().Rows("SELECT ITEM_IDENTIFIER, ITEM_NOTE FROM ItemSet WHERE ITEM_ID=" + Id("Plum's twin")),
+    EXPECT_EQ(Dataset().Rows("SELECT ITEM_IDENTIFIER, ITEM_NOTE FROM ItemSet WHERE ITEM_ID=" +
+                             Id("Plum's twin")),
               (Rows{{"Plum's twin", "It's ripe"}}));
     EXPECT_EQ(Items().Items()[1].state, RecordLoaded);
 
@@ -405,7 +421,8 @@ TEST_F(ItemStoreTest, DeletingTheOnlyItemLeavesNoCurrentItem)
           .items = {{.identifier = "Solo",
                      .values = {{"Colour", "Red"}, {"Price", "3"}},
                      .description = "{\\rtf1 x}"}}});
-    Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (2, 1, 1, 2)");
+    Dataset().Exec(
+        "INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (2, 1, 1, 2)");
     ASSERT_TRUE(Items().LoadItems());
     Show(0);
     EXPECT_EQ(Items().DeleteItem(false), -1);
@@ -443,13 +460,16 @@ TEST_F(ItemStoreTest, LinksToADeletedItemNeverSurviveTheSave)
     Items().AddLink(Dataset().ItemId("A"));
     Items().AddLink(Dataset().ItemId("B"));
     ASSERT_TRUE(Items().SaveLinks(Items().Current().ITEM_ID));
-    EXPECT_EQ(Dataset().Rows("SELECT ITEM_ID, ITEM_LINK_ID FROM Hyperlink"), (Rows{{Id("C"), Id("A")}}));
+    EXPECT_EQ(Dataset().Rows("SELECT ITEM_ID, ITEM_LINK_ID FROM Hyperlink"),
+              (Rows{{Id("C"), Id("A")}}));
     EXPECT_EQ(Items().Links()[1].state, RecordDiscarded);
 }
 
 TEST_F(ItemStoreTest, LinkEditsAreSavedAndTargetsLeaveOutTheLinked)
 {
-    Open({.items = {{.identifier = "A", .links = {"B"}}, {.identifier = "B"}, {.identifier = "C"},
+    Open({.items = {{.identifier = "A", .links = {"B"}},
+                    {.identifier = "B"},
+                    {.identifier = "C"},
                     {.identifier = "D"}}});
     ASSERT_TRUE(Items().LoadItems());
     Show(3);
@@ -479,7 +499,8 @@ TEST_F(ItemStoreTest, LinkEditsAreSavedAndTargetsLeaveOutTheLinked)
 
 TEST_F(ItemStoreTest, AFailedSaveWritesNothingAndKeepsTheStates)
 {
-    Open({.items = {{.identifier = "A", .links = {"B"}}, {.identifier = "B"}, {.identifier = "C"}}});
+    Open(
+        {.items = {{.identifier = "A", .links = {"B"}}, {.identifier = "B"}, {.identifier = "C"}}});
     // The engine refuses every new link: the save fails after it deleted one.
     Dataset().Exec("CREATE TRIGGER NoNewLinks BEFORE INSERT ON Hyperlink BEGIN SELECT RAISE(ABORT, "
                    "'no new links'); END;");
@@ -528,8 +549,10 @@ TEST_F(ItemStoreTest, AReadOnlyDatasetRefusesEverySaveAndStaysUnchanged)
         {"SaveParams", [](DatasetStoreTest&) { return TheDatabase().Params().SaveParams(); }},
         {"SaveValues", [](DatasetStoreTest&) { return TheDatabase().Params().SaveValues(); }},
         {"SaveItems", [](DatasetStoreTest&) { return TheDatabase().Items().SaveItems(); }},
-        {"SaveDescription", [](DatasetStoreTest&) { return TheDatabase().Items().SaveDescription(); }},
-        {"SaveItemValues", [](DatasetStoreTest&) { return TheDatabase().Items().SaveItemValues(1); }},
+        {"SaveDescription",
+         [](DatasetStoreTest&) { return TheDatabase().Items().SaveDescription(); }},
+        {"SaveItemValues",
+         [](DatasetStoreTest&) { return TheDatabase().Items().SaveItemValues(1); }},
         {"SaveLinks", [](DatasetStoreTest&) { return TheDatabase().Items().SaveLinks(1); }},
     };
     for (const auto& s : saves) {

@@ -29,7 +29,7 @@ void CheckQuotedTextComesBackUnchanged(const std::string& text)
 {
     std::string sqlite, error;
     if (!TranslateJetSql("SELECT " + QuoteSqlText(text) + ";", sqlite, error))
-        std::abort(); // a quoted text must always be readable
+        std::abort();  // a quoted text must always be readable
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(MemoryDatabase(), sqlite.c_str(), int(sqlite.size()), &statement,
                            nullptr) != SQLITE_OK)
@@ -43,7 +43,7 @@ void CheckQuotedTextComesBackUnchanged(const std::string& text)
     sqlite3_finalize(statement);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

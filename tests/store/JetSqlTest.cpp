@@ -24,7 +24,8 @@ std::string Translated(const std::string& jet)
 
 std::string DateNumber(int year, int month, int day)
 {
-    return std::to_string(static_cast<long long>(AutomationDate::FromDate(year, month, day).Value()));
+    return std::to_string(
+        static_cast<long long>(AutomationDate::FromDate(year, month, day).Value()));
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ TEST(JetSqlTranslation, RewritesEachJetForm)
         {"a time with PM", "[Made]=#1/31/2007 6:00 PM#", "[Made]=39113.75"},
         {"double-quoted texts become single-quoted", "([Color]=\"Red\")", "([Color]='Red')"},
         {"an apostrophe inside is doubled", "([Name]=\"O'Brien\")", "([Name]='O''Brien')"},
-        {"a doubled double quote stands for one", "([Name]=\"say \"\"hi\"\"\")", "([Name]='say \"hi\"')"},
+        {"a doubled double quote stands for one", "([Name]=\"say \"\"hi\"\"\")",
+         "([Name]='say \"hi\"')"},
         {"True in its spellings", "WHERE (Operations.FOR_ARGUMENT=True) AND IS_TEMPORARY=TRUE",
          "WHERE (Operations.FOR_ARGUMENT=1) AND IS_TEMPORARY=1"},
         {"False", "WHERE ALL_BUT=false", "WHERE ALL_BUT=0"},
@@ -94,8 +96,10 @@ TEST(JetSqlTranslation, NeverTouchesTextsNamesOrComments)
         const char* why;
         const char* sql;
     } cases[] = {
-        {"a single-quoted text holding Jet forms", "SELECT '#1/1/07# True \"x\" Values.V DELETE * FROM'"},
-        {"a bracketed name holding a reserved word and True", "SELECT [Is True], [Values].[Order] FROM [Values]"},
+        {"a single-quoted text holding Jet forms",
+         "SELECT '#1/1/07# True \"x\" Values.V DELETE * FROM'"},
+        {"a bracketed name holding a reserved word and True",
+         "SELECT [Is True], [Values].[Order] FROM [Values]"},
         {"a comment", "SELECT 1 -- True #1/1/07# \"x\"\n"},
         {"a number with a fraction and an exponent", "SELECT 1.5e3, .25"},
     };
@@ -108,10 +112,11 @@ TEST(JetSqlTranslation, TwoDigitYearsFollowTheWindow)
     const struct {
         const char* literal;
         int year;
-    } cases[] = {{"#1/1/00#", 2000}, {"#1/1/29#", 2029}, {"#1/1/30#", 1930}, {"#1/1/99#", 1999},
-                 {"#1/1/7#", 2007},  {"#1/1/1929#", 1929}};
+    } cases[] = {{"#1/1/00#", 2000}, {"#1/1/29#", 2029}, {"#1/1/30#", 1930},
+                 {"#1/1/99#", 1999}, {"#1/1/7#", 2007},  {"#1/1/1929#", 1929}};
     for (const auto& c : cases)
-        EXPECT_EQ(Translated(std::string("SELECT ") + c.literal), "SELECT " + DateNumber(c.year, 1, 1))
+        EXPECT_EQ(Translated(std::string("SELECT ") + c.literal),
+                  "SELECT " + DateNumber(c.year, 1, 1))
             << c.literal;
 }
 
@@ -149,7 +154,8 @@ TEST(JetSqlShape, KnowsWhichSelectsReadOneTable)
         const char* table;
     } cases[] = {
         {"SELECT * FROM [Colors] WHERE OBJECT_TYPE=1 AND OBJECT_ID=0;", true, "Colors"},
-        {"SELECT VALUE_ID, VALUE_ANUM FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ANUM;", true, "Values"},
+        {"SELECT VALUE_ID, VALUE_ANUM FROM [Values] WHERE PROPERTY_ID=2 ORDER BY VALUE_ANUM;", true,
+         "Values"},
         {"SELECT * FROM ItemSet ORDER BY ITEM_ID;", true, "ItemSet"},
         {"SELECT * FROM Sizes s WHERE s.QUERY_ID=1", true, "Sizes"},
         {"SELECT * FROM Sizes AS s", true, "Sizes"},

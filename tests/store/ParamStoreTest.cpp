@@ -112,17 +112,21 @@ TEST_F(ParamStoreTest, SaveInsertsUpdatesAndDeletesRows)
     ASSERT_TRUE(Params().SetParamColour(0, RGB(10, 20, 30), false));
     Messages().Answer(IDYES);
     ASSERT_TRUE(Params().DeleteParam(3));
-    Dataset().Exec("INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (0, 4, 1, 2)");
+    Dataset().Exec(
+        "INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (0, 4, 1, 2)");
 
     ASSERT_TRUE(Params().SaveParams());
 
     const tagPARAM& weight = Params().Params()[4];
     EXPECT_GT(weight.PROPERTY_ID, 4) << "the generated identifier is read back";
     EXPECT_EQ(weight.state, RecordUnchanged);
-    EXPECT_EQ(Dataset().Rows("SELECT PROPERTY_NAME, TYPE_ID, PRESCISION, SORT_ORDER, ALPHABETIC_ORDER "
-                             "FROM Property WHERE PROPERTY_ID=" + std::to_string(weight.PROPERTY_ID)),
-              (std::vector<std::vector<std::string>>{{"Weight", "2", "3", "4", "1"}}));
-    EXPECT_EQ(Text("SELECT PROPERTY_NAME || ',' || SORT_ORDER FROM Property WHERE PROPERTY_ID=1"), "Hue,3");
+    EXPECT_EQ(
+        Dataset().Rows("SELECT PROPERTY_NAME, TYPE_ID, PRESCISION, SORT_ORDER, ALPHABETIC_ORDER "
+                       "FROM Property WHERE PROPERTY_ID=" +
+                       std::to_string(weight.PROPERTY_ID)),
+        (std::vector<std::vector<std::string>>{{"Weight", "2", "3", "4", "1"}}));
+    EXPECT_EQ(Text("SELECT PROPERTY_NAME || ',' || SORT_ORDER FROM Property WHERE PROPERTY_ID=1"),
+              "Hue,3");
     EXPECT_EQ(Text("SELECT COLOR_BG FROM Colors WHERE OBJECT_TYPE=0 AND OBJECT_ID=1"),
               std::to_string(RGB(10, 20, 30)));
     EXPECT_EQ(Params().Params()[0].colourFlags, uint32_t(COLOUR_STORED));
@@ -147,7 +151,9 @@ TEST_F(ParamStoreTest, TypeChangeRemovesValuesAndResetsConditionsAndFooters)
         "INSERT INTO Conditions (CONDITION_ID, QUERY_ID, PROPERTY_ID, OPERATION_ID, ARGUMENT_ALPH,"
         " ARGUMENT_NUM, ALL_BUT, IS_MULTY) VALUES (1, 1, 1, 1, 'x', 3, 1, 1);"
         "INSERT INTO Conditions (CONDITION_ID, QUERY_ID, PROPERTY_ID, OPERATION_ID) VALUES (2, 1, 3, 1);"
-        "INSERT INTO Multiply (CONDITION_ID, VALUE_ID) VALUES (1, " + std::to_string(red) + ");"
+        "INSERT INTO Multiply (CONDITION_ID, VALUE_ID) VALUES (1, " +
+        std::to_string(red) +
+        ");"
         "INSERT INTO Footer (QUERY_ID, PROPERTY_ID, FORMULA_ID) VALUES (1, 1, 1);");
 
     ASSERT_TRUE(Params().SetParamType(0, TYPE_NUMERIC));
@@ -189,8 +195,10 @@ TEST_F(ParamStoreTest, DeletionRenumbersSortKeysAndSharesTheColumnWidth)
     EXPECT_EQ(Dataset().Rows("SELECT PROPERTY_ID, SORT_ORDER FROM SortOrder WHERE QUERY_ID=1 "
                              "ORDER BY SORT_ORDER"),
               (std::vector<std::vector<std::string>>{{"1", "0"}, {"3", "1"}}));
-    EXPECT_EQ(Dataset().Rows("SELECT COL_NUM, COL_SIZE FROM Sizes WHERE QUERY_ID=1 ORDER BY COL_NUM"),
-              (std::vector<std::vector<std::string>>{{"0", "10"}, {"1", "20"}, {"2", "50"}, {"3", "70"}}));
+    EXPECT_EQ(
+        Dataset().Rows("SELECT COL_NUM, COL_SIZE FROM Sizes WHERE QUERY_ID=1 ORDER BY COL_NUM"),
+        (std::vector<std::vector<std::string>>{
+            {"0", "10"}, {"1", "20"}, {"2", "50"}, {"3", "70"}}));
     EXPECT_EQ(Dataset().Count("Combo", "QUERY_ID=1"), 0);
 
     // Only the first query that sorts by it is adjusted; the other loses its key by relation.
@@ -207,15 +215,9 @@ TEST_F(ParamStoreTest, NamesTheQueryEngineCannotUseAreRefused)
         bool refused;
     } cases[] = {
         {"Size [cm]", true},  // names stand in brackets in the generated SQL
-        {"a]b", true},
-        {"[", true},
-        {"FULL_ID", true},  // the result table's own columns
-        {"item_id", true},
-        {"Ident", true},
-        {"IS_LINKS", true},
-        {"IDENTITY", false},
-        {"Item ID", false},
-        {"O'Brien", false},
+        {"a]b", true},       {"[", true},        {"FULL_ID", true},  // the result table's own columns
+        {"item_id", true},   {"Ident", true},    {"IS_LINKS", true}, {"IDENTITY", false},
+        {"Item ID", false},  {"O'Brien", false},
     };
     Open(kShop);
     for (const auto& c : cases) {
@@ -223,7 +225,8 @@ TEST_F(ParamStoreTest, NamesTheQueryEngineCannotUseAreRefused)
         Params().LoadParams();
         Params().AddParam(c.name, TYPE_ALPHANUMERIC, 0);
         EXPECT_EQ(Params().SaveParams(), !c.refused) << c.name;
-        EXPECT_EQ(Dataset().Count("Property", "PROPERTY_NAME=" + QuoteSqlText(c.name)), c.refused ? 0 : 1)
+        EXPECT_EQ(Dataset().Count("Property", "PROPERTY_NAME=" + QuoteSqlText(c.name)),
+                  c.refused ? 0 : 1)
             << c.name;
         EXPECT_EQ(Messages().Shown().size(), c.refused ? 1u : 0u) << c.name;
         if (c.refused) {
@@ -267,7 +270,8 @@ TEST_F(ParamStoreTest, AFailedSaveWritesNothingAndKeepsTheStates)
 
 TEST_F(ParamStoreTest, LookUpsReadTheDataset)
 {
-    Open({.parameters = {{"Price", TYPE_NUMERIC, 2}, {"Owner's weight", TYPE_NUMERIC, 3},
+    Open({.parameters = {{"Price", TYPE_NUMERIC, 2},
+                         {"Owner's weight", TYPE_NUMERIC, 3},
                          {"Colour", TYPE_ALPHANUMERIC, 0, {"Dark 'red'"}}}});
     EXPECT_EQ(Params().GetParamName(1), "Price");
     EXPECT_EQ(Params().GetParamName(99), "");
@@ -331,8 +335,9 @@ TEST_F(ParamStoreTest, SavingValuesWritesNewRenamedAndDeletedOnes)
 
     ASSERT_TRUE(Params().SaveValues());
     EXPECT_GT(Params().Values()[2].VALUE_ID, 0);
-    EXPECT_EQ(Dataset().Rows("SELECT VALUE_ANUM FROM [Values] WHERE PROPERTY_ID=1 ORDER BY VALUE_ID"),
-              (std::vector<std::vector<std::string>>{{"Red"}, {"Navy's blue"}, {"Green"}}));
+    EXPECT_EQ(
+        Dataset().Rows("SELECT VALUE_ANUM FROM [Values] WHERE PROPERTY_ID=1 ORDER BY VALUE_ID"),
+        (std::vector<std::vector<std::string>>{{"Red"}, {"Navy's blue"}, {"Green"}}));
 
     // Deleting a saved value marks it, the save removes its row.
     const int red = Dataset().ValueId("Colour", "Red");

@@ -22,7 +22,8 @@ INSERT INTO Deleted_Items (DELETED_ITEM_ID, QUERY_ID, IS_TEMPORARY) VALUES (1, 1
 class RelationsTest : public ::testing::Test {
 protected:
     RelationsTest()
-        : dataset_({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue"}}, {"Price", TYPE_NUMERIC, 2}},
+        : dataset_({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue"}},
+                                   {"Price", TYPE_NUMERIC, 2}},
                     .items = {{"A", {{"Colour", "Red"}, {"Price", "1"}}, "", {"B"}, "{\\rtf1 a}"},
                               {"B", {{"Colour", "Blue"}, {"Price", "2"}}, "", {"A"}}}})
     {
@@ -60,7 +61,8 @@ TEST_F(RelationsTest, DeletingAnItemTakesItsValuesLinksDescriptionAndDeletions)
     EXPECT_EQ(dataset_.Count("Hyperlink"), 0) << "links in both directions";
     EXPECT_EQ(dataset_.Count("Descriptions"), 0);
     EXPECT_EQ(dataset_.Count("Deleted_Items"), 1);
-    EXPECT_EQ(dataset_.Count("Values"), 4) << "the values themselves stay for the item store to tidy";
+    EXPECT_EQ(dataset_.Count("Values"), 4)
+        << "the values themselves stay for the item store to tidy";
 }
 
 TEST_F(RelationsTest, DeletingAParameterTakesEverythingThatNamesIt)
@@ -77,8 +79,10 @@ TEST_F(RelationsTest, DeletingAParameterTakesEverythingThatNamesIt)
 
 TEST_F(RelationsTest, DeletingAQueryTakesItsDefinitionButNotItsDeletions)
 {
-    ASSERT_TRUE(connection_.Execute("DELETE * FROM [Queries] WHERE QUERY_ID=1;", 1)) << connection_.lastError();
-    for (const char* table : {"Conditions", "Multiply", "SortOrder", "Viewable", "Footer", "Combo", "Sizes"})
+    ASSERT_TRUE(connection_.Execute("DELETE * FROM [Queries] WHERE QUERY_ID=1;", 1))
+        << connection_.lastError();
+    for (const char* table :
+         {"Conditions", "Multiply", "SortOrder", "Viewable", "Footer", "Combo", "Sizes"})
         EXPECT_EQ(dataset_.Count(table), 0) << table;
     EXPECT_EQ(dataset_.Count("Deleted_Items"), 2);
     EXPECT_EQ(dataset_.Count("Property"), 2);

@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-
 #include <cstdlib>
 #include <map>
 
@@ -76,36 +75,36 @@ TEST(RtfRoundTrip, EachFeatureIsReadBackAsWritten)
            Paragraph({TextRun("justified")}, RtfAlignment::Justify),
            Paragraph({}, RtfAlignment::Centre)}}},
         {"bold, italic, underline and strike-out alone and together",
-         {{Paragraph({Formatted("bold", [](RtfRun& r) { r.bold = true; }), TextRun(" "),
-                      Formatted("italic", [](RtfRun& r) { r.italic = true; }), TextRun(" "),
-                      Formatted("under", [](RtfRun& r) { r.underline = true; }), TextRun(" "),
-                      Formatted("struck", [](RtfRun& r) { r.strike = true; }),
-                      Formatted("all", [](RtfRun& r) {
-                          r.bold = r.italic = r.underline = r.strike = true;
-                      })})}}},
+         {{Paragraph(
+             {Formatted("bold", [](RtfRun& r) { r.bold = true; }), TextRun(" "),
+              Formatted("italic", [](RtfRun& r) { r.italic = true; }), TextRun(" "),
+              Formatted("under", [](RtfRun& r) { r.underline = true; }), TextRun(" "),
+              Formatted("struck", [](RtfRun& r) { r.strike = true; }),
+              Formatted("all",
+                        [](RtfRun& r) { r.bold = r.italic = r.underline = r.strike = true; })})}}},
         {"two fonts in several sizes, one name outside ASCII",
-         {{Paragraph({Formatted("Arial 10", [](RtfRun& r) { r.font = "Arial", r.halfPoints = 20; }),
-                      Formatted("Times 14", [](RtfRun& r) {
-                          r.font = "Times New Roman", r.halfPoints = 28;
-                      }),
-                      Formatted("Arial 7.5", [](RtfRun& r) { r.font = "Arial", r.halfPoints = 15; }),
-                      Formatted("Émigré", [](RtfRun& r) { r.font = "Émigré Sans"; })})}}},
+         {{Paragraph(
+             {Formatted("Arial 10", [](RtfRun& r) { r.font = "Arial", r.halfPoints = 20; }),
+              Formatted("Times 14",
+                        [](RtfRun& r) { r.font = "Times New Roman", r.halfPoints = 28; }),
+              Formatted("Arial 7.5", [](RtfRun& r) { r.font = "Arial", r.halfPoints = 15; }),
+              Formatted("Émigré", [](RtfRun& r) { r.font = "Émigré Sans"; })})}}},
         {"text and background colours, black differs from automatic",
-         {{Paragraph({Formatted("red on yellow", [](RtfRun& r) {
-                          r.textColour = 0xFF0000, r.backColour = 0xFFFF00;
-                      }),
-                      Formatted("black", [](RtfRun& r) { r.textColour = 0; }),
-                      Formatted("automatic", [](RtfRun&) {}),
-                      Formatted("on red", [](RtfRun& r) { r.backColour = 0xFF0000; })})}}},
+         {{Paragraph(
+             {Formatted("red on yellow",
+                        [](RtfRun& r) { r.textColour = 0xFF0000, r.backColour = 0xFFFF00; }),
+              Formatted("black", [](RtfRun& r) { r.textColour = 0; }),
+              Formatted("automatic", [](RtfRun&) {}),
+              Formatted("on red", [](RtfRun& r) { r.backColour = 0xFF0000; })})}}},
         {"characters RTF reserves", {{Paragraph({TextRun("a\\b {c} \\par d")})}}},
         {"tabs and line breaks inside a paragraph",
          {{Paragraph({TextRun("Name\tValue\nsecond line\t\tend")})}}},
-        {"code page 1252 characters", {{Paragraph({TextRun("Navajún, Münstertal, “quoted” €5 – ok")})}}},
+        {"code page 1252 characters",
+         {{Paragraph({TextRun("Navajún, Münstertal, “quoted” €5 – ok")})}}},
         {"characters outside the code page, also beyond 16 bits",
          {{Paragraph({TextRun("Кварц, Χαλαζίας, 石英, ą, 😀 end")})}}},
         {"runs without a font beside runs with one keep no font",
-         {{Paragraph({TextRun("default "),
-                      Formatted("Arial", [](RtfRun& r) { r.font = "Arial"; }),
+         {{Paragraph({TextRun("default "), Formatted("Arial", [](RtfRun& r) { r.font = "Arial"; }),
                       TextRun(" default again")})}}},
         {"a bullet list kept as text",
          {{Paragraph({TextRun("•\tfirst")}), Paragraph({TextRun("•\tsecond")})}}},
@@ -132,14 +131,16 @@ TEST(RtfReader, ReadsWhatOtherEditorsWrite)
         {"negative numbers stand for the upper half", "{\\rtf1 \\u-3913?}", "\uF0B7"},
         {"a surrogate pair", "{\\rtf1 \\u-10179?\\u-8704?!}", "\U0001F600!"},
         {"\\'hh in the default code page 1252", "{\\rtf1 caf\\'e9 \\'80}", "caf\u00e9 \u20ac"},
-        {"\\ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'ea\\'e2\\'e0\\'f0\\'f6}", "\u043a\u0432\u0430\u0440\u0446"},
+        {"\\ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'ea\\'e2\\'e0\\'f0\\'f6}",
+         "\u043a\u0432\u0430\u0440\u0446"},
         {"\\ansicpg1250", "{\\rtf1\\ansi\\ansicpg1250 \\'b9\\'9c}", "\u0105\u015b"},
         {"a font's character set wins for its text",
          "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Times;}}\\f1 \\'e6\\f0 \\'e6}",
          "\u0436\u00e6"},
         {"tabs, line breaks, cells and rows", "{\\rtf1 a\\tab b\\line c\\cell d\\row e}",
          "a\tb\nc\td\ne"},
-        {"named characters", "{\\rtf1 \\bullet\\~\\endash\\emdash\\lquote\\rquote\\ldblquote\\rdblquote}",
+        {"named characters",
+         "{\\rtf1 \\bullet\\~\\endash\\emdash\\lquote\\rquote\\ldblquote\\rdblquote}",
          "\u2022\u00a0\u2013\u2014\u2018\u2019\u201c\u201d"},
         {"a list bullet in the symbol font, its definition skipped",
          "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}"
@@ -156,7 +157,8 @@ TEST(RtfReader, ReadsWhatOtherEditorsWrite)
          "see the link here"},
         {"style sheet and document information",
          "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}body}", "body"},
-        {"\\bin data, braces inside it included", "{\\rtf1 a{\\*\\blipuid x}{\\bin5 }{{{}}b}", "ab"},
+        {"\\bin data, braces inside it included", "{\\rtf1 a{\\*\\blipuid x}{\\bin5 }{{{}}b}",
+         "ab"},
         {"hidden text", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", "abd"},
         {"escaped characters", "{\\rtf1 \\\\ \\{ \\}}", "\\ { }"},
         {"line ends in the source are not text, an escaped one is a paragraph",
@@ -257,7 +259,8 @@ TEST(RtfReader, ReadsTheSampleDescriptionsToTheirVisibleText)
         EXPECT_EQ(title.font, "Arial");
         EXPECT_EQ(title.halfPoints, 20);
         const std::string plain = document.PlainText();
-        EXPECT_EQ(plain.find_first_of("\\{}"), std::string::npos) << "item " << item << ": " << plain;
+        EXPECT_EQ(plain.find_first_of("\\{}"), std::string::npos)
+            << "item " << item << ": " << plain;
         // What the editor would write back reads to the same document.
         EXPECT_EQ(Describe(ReadRtf(WriteRtf(document))), Describe(document)) << "item " << item;
     }
@@ -265,8 +268,8 @@ TEST(RtfReader, ReadsTheSampleDescriptionsToTheirVisibleText)
 
 TEST(RtfReader, DamagedInputReadsWhatItCanWithoutCrashing)
 {
-    const std::string deep = "{\\rtf1 a" + std::string(100000, '{') + "deep" +
-                             std::string(100000, '}') + "b}";
+    const std::string deep =
+        "{\\rtf1 a" + std::string(100000, '{') + "deep" + std::string(100000, '}') + "b}";
     const struct {
         const char* why;
         std::string rtf;
@@ -283,17 +286,18 @@ TEST(RtfReader, DamagedInputReadsWhatItCanWithoutCrashing)
         {"\\u at the very end", "{\\rtf1 ab\\u", "ab"},
         {"a lone high surrogate", "{\\rtf1 \\u-10179?x}", "\uFFFDx"},
         {"a lone low surrogate", "{\\rtf1 \\u-8704?x}", "\uFFFDx"},
-        {"huge numbers are clamped", "{\\rtf1\\fs999999999999999999999 a\\u99999999999?b\\cf-99999999999 c}",
-         "a\uFFFDbc"},
-        {"a huge \\uc swallows at most a few characters", "{\\rtf1\\uc2147483647 \\u1078 abcdefghijklmnopqrstuvwxyz}",
-         "\u0436qrstuvwxyz"},
+        {"huge numbers are clamped",
+         "{\\rtf1\\fs999999999999999999999 a\\u99999999999?b\\cf-99999999999 c}", "a\uFFFDbc"},
+        {"a huge \\uc swallows at most a few characters",
+         "{\\rtf1\\uc2147483647 \\u1078 abcdefghijklmnopqrstuvwxyz}", "\u0436qrstuvwxyz"},
         {"\\bin longer than the input", "{\\rtf1 a\\bin99999999999 bcd}", "a"},
         {"a negative \\bin", "{\\rtf1 a\\bin-5 b}", "ab"},
         {"nesting deeper than the reader tracks is skipped, the text around stays", deep, "ab"},
         {"a colour table without closing ';'", "{\\rtf1{\\colortbl\\red1}\\cf0\\cf99 x}", "x"},
         {"a font table entry without a name", "{\\rtf1{\\fonttbl\\f0}\\f0 x}", "x"},
         {"an endless control word", "{\\rtf1 \\" + std::string(10000, 'a') + " x}", "x"},
-        {"every byte value", [] {
+        {"every byte value",
+         [] {
              std::string all = "{\\rtf1 ";
              for (int i = 0; i < 256; ++i)
                  all += char(i);
@@ -318,11 +322,11 @@ TEST(RtfReader, DamagedInputReadsWhatItCanWithoutCrashing)
 
 TEST(RtfReader, RandomDamageToAWrittenDocumentNeverCrashes)
 {
-    RtfDocument document{{Paragraph({Formatted("Кварц", [](RtfRun& r) {
-                                         r.bold = true, r.font = "Arial", r.textColour = 0x123456;
-                                     }),
-                                     TextRun("\tplain € text")},
-                                    RtfAlignment::Centre)}};
+    RtfDocument document{{Paragraph(
+        {Formatted("Кварц",
+                   [](RtfRun& r) { r.bold = true, r.font = "Arial", r.textColour = 0x123456; }),
+         TextRun("\tplain € text")},
+        RtfAlignment::Centre)}};
     const std::string rtf = WriteRtf(document);
     std::srand(13);
     for (int round = 0; round < 2000; ++round) {

@@ -19,10 +19,14 @@ TEST(RecordStates, SettersFollowTheChangeRules)
         bool differs;
         RecordState after;
     } cases[] = {
-        {RecordNew, false, RecordNew},           {RecordNew, true, RecordNew},
-        {RecordChanged, false, RecordChanged},   {RecordChanged, true, RecordChanged},
-        {RecordLoaded, false, RecordUnchanged},  {RecordLoaded, true, RecordChanged},
-        {RecordUnchanged, false, RecordUnchanged}, {RecordUnchanged, true, RecordChanged},
+        {RecordNew, false, RecordNew},
+        {RecordNew, true, RecordNew},
+        {RecordChanged, false, RecordChanged},
+        {RecordChanged, true, RecordChanged},
+        {RecordLoaded, false, RecordUnchanged},
+        {RecordLoaded, true, RecordChanged},
+        {RecordUnchanged, false, RecordUnchanged},
+        {RecordUnchanged, true, RecordChanged},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StateAfterSet(c.before, c.differs), c.after)

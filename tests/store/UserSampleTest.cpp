@@ -43,8 +43,8 @@ protected:
     {
         fs::create_directories(TemplateDir());
         folder_.WriteFile("template/sample.tvd", bytes);
-        fs::permissions(TemplateDir() + "/sample.tvd", fs::perms::owner_read | fs::perms::group_read |
-                                                           fs::perms::others_read);
+        fs::permissions(TemplateDir() + "/sample.tvd",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
 
     TempFolder folder_;
@@ -69,9 +69,12 @@ TEST(UserSampleFolder, FollowsTheXdgDataFolderRules)
         const char* expected;
         const char* why;
     } cases[] = {
-        {"/srv/people/ann/data", "/srv/people/ann/data/tavrin", "an absolute XDG_DATA_HOME is used"},
-        {"/srv/people/ann/data/", "/srv/people/ann/data/tavrin", "a trailing slash changes nothing"},
-        {"relative/data", "/home/ann/.local/share/tavrin", "a relative value is invalid: the default"},
+        {"/srv/people/ann/data", "/srv/people/ann/data/tavrin",
+         "an absolute XDG_DATA_HOME is used"},
+        {"/srv/people/ann/data/", "/srv/people/ann/data/tavrin",
+         "a trailing slash changes nothing"},
+        {"relative/data", "/home/ann/.local/share/tavrin",
+         "a relative value is invalid: the default"},
         {"", "/home/ann/.local/share/tavrin", "an empty value: the default"},
         {nullptr, "/home/ann/.local/share/tavrin", "unset: the default under HOME"},
     };
@@ -106,11 +109,13 @@ TEST_F(UserSampleTest, AnExistingCopyIsUsedAsItIsAndNeverReplaced)
     folder_.WriteFile("data/tavrin/sample.tvd", "the user's own changes");
     for (int open = 0; open < 2; ++open) {
         std::string error;
-        EXPECT_EQ(EnsureUserSample(TemplateDir(), error), DataHome() + "/tavrin/sample.tvd") << error;
+        EXPECT_EQ(EnsureUserSample(TemplateDir(), error), DataHome() + "/tavrin/sample.tvd")
+            << error;
         EXPECT_EQ(ReadWholeFile(DataHome() + "/tavrin/sample.tvd"), "the user's own changes");
     }
     std::string error;
-    EXPECT_EQ(EnsureUserSample(folder_.Path("no-template"), error), DataHome() + "/tavrin/sample.tvd")
+    EXPECT_EQ(EnsureUserSample(folder_.Path("no-template"), error),
+              DataHome() + "/tavrin/sample.tvd")
         << "the copy stays usable when the template folder is gone";
 }
 
@@ -123,7 +128,8 @@ TEST_F(UserSampleTest, FailuresSayWhyAndLeaveNoFile)
         const char* occupied;      // a folder where the copy should be
         const char* message;
     } cases[] = {
-        {"no sample in the template folder", false, nullptr, nullptr, "there is no sample dataset in "},
+        {"no sample in the template folder", false, nullptr, nullptr,
+         "there is no sample dataset in "},
         {"the data folder cannot be made", true, "data", nullptr, "cannot make the folder "},
         {"a folder stands where the copy goes", true, nullptr, "data/tavrin/sample.tvd",
          "is not a dataset file"},

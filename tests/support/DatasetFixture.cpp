@@ -43,9 +43,27 @@ public:
         double real = 0.0;
         std::string text;
     };
-    static Value Int(int64_t v) { Value x; x.kind = Value::Integer; x.integer = v; return x; }
-    static Value Real(double v) { Value x; x.kind = Value::Real; x.real = v; return x; }
-    static Value Text(std::string v) { Value x; x.kind = Value::Text; x.text = std::move(v); return x; }
+    static Value Int(int64_t v)
+    {
+        Value x;
+        x.kind = Value::Integer;
+        x.integer = v;
+        return x;
+    }
+    static Value Real(double v)
+    {
+        Value x;
+        x.kind = Value::Real;
+        x.real = v;
+        return x;
+    }
+    static Value Text(std::string v)
+    {
+        Value x;
+        x.kind = Value::Text;
+        x.text = std::move(v);
+        return x;
+    }
 
     int64_t Insert(const std::string& sql, const std::vector<Value>& values)
     {
@@ -131,8 +149,9 @@ bool WriteItemValue(Database& db, const FixtureParameter& parameter, int64_t pro
             error = "not a number: " + text;
             return false;
         }
-        valueId = db.Insert("INSERT INTO [Values] (PROPERTY_ID, VALUE_NUMBER) VALUES (?, ?)",
-                            {Database::Int(propertyId), Database::Real(static_cast<float>(number))});
+        valueId =
+            db.Insert("INSERT INTO [Values] (PROPERTY_ID, VALUE_NUMBER) VALUES (?, ?)",
+                      {Database::Int(propertyId), Database::Real(static_cast<float>(number))});
     } else {
         double date = 0.0;
         if (!ParseJetDateLiteral(text, date)) {
@@ -155,14 +174,16 @@ bool FillDataset(Database& db, const DatasetDescription& description, std::strin
         const int64_t id = db.Insert(
             "INSERT INTO [Property] (PROPERTY_NAME, TYPE_ID, PRESCISION, SORT_ORDER, ALPHABETIC_ORDER) "
             "VALUES (?, ?, ?, ?, ?)",
-            {Database::Text(parameter.name), Database::Int(parameter.type), Database::Int(parameter.precision),
-             Database::Int(sortOrder++), Database::Int(parameter.alphabetic ? 1 : 0)});
+            {Database::Text(parameter.name), Database::Int(parameter.type),
+             Database::Int(parameter.precision), Database::Int(sortOrder++),
+             Database::Int(parameter.alphabetic ? 1 : 0)});
         if (id < 0)
             return false;
         parameters[parameter.name] = {id, &parameter};
         for (const std::string& value : parameter.values) {
-            const int64_t valueId = db.Insert("INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM) VALUES (?, ?)",
-                                              {Database::Int(id), Database::Text(value)});
+            const int64_t valueId =
+                db.Insert("INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM) VALUES (?, ?)",
+                          {Database::Int(id), Database::Text(value)});
             if (valueId < 0)
                 return false;
             choices[{id, value}] = valueId;
@@ -170,9 +191,10 @@ bool FillDataset(Database& db, const DatasetDescription& description, std::strin
     }
     std::map<std::string, int64_t> items;
     for (const FixtureItem& item : description.items) {
-        const int64_t id = db.Insert("INSERT INTO [ItemSet] (ITEM_IDENTIFIER, ITEM_NOTE) VALUES (?, ?)",
-                                     {Database::Text(item.identifier),
-                                      item.note.empty() ? Database::Value() : Database::Text(item.note)});
+        const int64_t id =
+            db.Insert("INSERT INTO [ItemSet] (ITEM_IDENTIFIER, ITEM_NOTE) VALUES (?, ?)",
+                      {Database::Text(item.identifier),
+                       item.note.empty() ? Database::Value() : Database::Text(item.note)});
         if (id < 0)
             return false;
         items[item.identifier] = id;
@@ -182,7 +204,8 @@ bool FillDataset(Database& db, const DatasetDescription& description, std::strin
                 error = item.identifier + " names no parameter " + name;
                 return false;
             }
-            if (!WriteItemValue(db, *found->second.second, found->second.first, id, text, choices, error))
+            if (!WriteItemValue(db, *found->second.second, found->second.first, id, text, choices,
+                                error))
                 return false;
         }
         if (!item.description.empty() &&
@@ -197,7 +220,8 @@ bool FillDataset(Database& db, const DatasetDescription& description, std::strin
                 return false;
             }
             if (db.Insert("INSERT INTO [Hyperlink] (ITEM_ID, ITEM_LINK_ID) VALUES (?, ?)",
-                          {Database::Int(items[item.identifier]), Database::Int(items[target])}) < 0)
+                          {Database::Int(items[item.identifier]), Database::Int(items[target])}) <
+                0)
                 return false;
         }
     }
@@ -206,12 +230,14 @@ bool FillDataset(Database& db, const DatasetDescription& description, std::strin
 
 }  // namespace
 
-bool BuildDataset(const std::string& path, const DatasetDescription& description, std::string& error)
+bool BuildDataset(const std::string& path, const DatasetDescription& description,
+                  std::string& error)
 {
     if (!CreateDataset(path, error))
         return false;
     Database db(path);
-    if (!db.Ok() || !db.Exec("BEGIN") || !FillDataset(db, description, error) || !db.Exec("COMMIT")) {
+    if (!db.Ok() || !db.Exec("BEGIN") || !FillDataset(db, description, error) ||
+        !db.Exec("COMMIT")) {
         if (error.empty())
             error = db.Error();
         return false;
@@ -224,7 +250,9 @@ void AddDamagedTable(const std::string& path)
     double rootPage = 0.0, pageSize = 0.0;
     {
         Database db(path);
-        ASSERT_TRUE(db.Ok() && db.Exec("CREATE TABLE Scratch(NOTE TEXT); INSERT INTO Scratch VALUES ('kept');"))
+        ASSERT_TRUE(
+            db.Ok() &&
+            db.Exec("CREATE TABLE Scratch(NOTE TEXT); INSERT INTO Scratch VALUES ('kept');"))
             << db.Error();
         rootPage = db.Number("SELECT rootpage FROM sqlite_schema WHERE name='Scratch'");
         pageSize = db.Number("PRAGMA page_size");
@@ -274,19 +302,22 @@ int64_t TestDataset::Count(const std::string& table, const std::string& where) c
 
 int TestDataset::ParameterId(const std::string& name) const
 {
-    const auto rows = Rows("SELECT PROPERTY_ID FROM [Property] WHERE PROPERTY_NAME=" + QuoteSqlText(name));
+    const auto rows =
+        Rows("SELECT PROPERTY_ID FROM [Property] WHERE PROPERTY_NAME=" + QuoteSqlText(name));
     return rows.empty() ? -1 : std::stoi(rows[0][0]);
 }
 
 int TestDataset::ItemId(const std::string& identifier) const
 {
-    const auto rows = Rows("SELECT ITEM_ID FROM [ItemSet] WHERE ITEM_IDENTIFIER=" + QuoteSqlText(identifier));
+    const auto rows =
+        Rows("SELECT ITEM_ID FROM [ItemSet] WHERE ITEM_IDENTIFIER=" + QuoteSqlText(identifier));
     return rows.empty() ? -1 : std::stoi(rows[0][0]);
 }
 
 int TestDataset::ValueId(const std::string& parameter, const std::string& text) const
 {
-    const auto rows = Rows("SELECT VALUE_ID FROM [Values] WHERE PROPERTY_ID=" + std::to_string(ParameterId(parameter)) +
-                           " AND VALUE_ANUM=" + QuoteSqlText(text));
+    const auto rows =
+        Rows("SELECT VALUE_ID FROM [Values] WHERE PROPERTY_ID=" +
+             std::to_string(ParameterId(parameter)) + " AND VALUE_ANUM=" + QuoteSqlText(text));
     return rows.empty() ? -1 : std::stoi(rows[0][0]);
 }

@@ -22,7 +22,7 @@ struct FixtureParameter {
     ParamType type = TYPE_ALPHANUMERIC;
     int precision = 0;
     std::vector<std::string> values = {};  // the choice list of an alphanumeric parameter
-    bool alphabetic = false;          // ALPHABETIC_ORDER
+    bool alphabetic = false;               // ALPHABETIC_ORDER
 };
 
 struct FixtureItem {
@@ -32,16 +32,18 @@ struct FixtureItem {
     std::vector<std::pair<std::string, std::string>> values = {};
     std::string note = {};
     std::vector<std::string> links = {};  // identifiers of the items this one links to
-    std::string description = {};    // empty: no Descriptions row
+    std::string description = {};         // empty: no Descriptions row
 };
 
 struct DatasetDescription {
-    std::vector<FixtureParameter> parameters = {};  // PROPERTY_ID 1, 2, ... and SORT_ORDER 0, 1, ...
-    std::vector<FixtureItem> items = {};            // ITEM_ID 1, 2, ...
+    std::vector<FixtureParameter> parameters =
+        {};                               // PROPERTY_ID 1, 2, ... and SORT_ORDER 0, 1, ...
+    std::vector<FixtureItem> items = {};  // ITEM_ID 1, 2, ...
 };
 
 // Creates the dataset at `path` (which must not exist). False with `error` on failure.
-bool BuildDataset(const std::string& path, const DatasetDescription& description, std::string& error);
+bool BuildDataset(const std::string& path, const DatasetDescription& description,
+                  std::string& error);
 
 // Adds to the dataset at `path` a table the program never reads ("Scratch", as another program
 // might add) and damages that table's b-tree: its root page no longer says what kind of page it

@@ -40,7 +40,7 @@ std::string Contents(const fs::path& file)
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

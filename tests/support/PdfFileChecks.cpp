@@ -106,7 +106,8 @@ XrefReading ReadXref(const std::string& file)
         const size_t lineStart = pos;
         const std::string line = Line(file, pos);
         if (pos - lineStart != 20)
-            reading.faults.push_back("line of object " + std::to_string(number) + " is not 20 bytes");
+            reading.faults.push_back("line of object " + std::to_string(number) +
+                                     " is not 20 bytes");
         const long long offset = std::stoll(line.substr(0, 10));
         reading.offsets.push_back(offset);
         if (number == 0) {
@@ -115,15 +116,18 @@ XrefReading ReadXref(const std::string& file)
             continue;
         }
         const std::string head = std::to_string(number) + " 0 obj\r\n";
-        if (line.substr(10) != " 00000 n" || file.compare(static_cast<size_t>(offset), head.size(), head) != 0)
-            reading.faults.push_back("entry " + std::to_string(number) + " does not point at its object");
+        if (line.substr(10) != " 00000 n" ||
+            file.compare(static_cast<size_t>(offset), head.size(), head) != 0)
+            reading.faults.push_back("entry " + std::to_string(number) +
+                                     " does not point at its object");
     }
     if (file.compare(pos, 9, "trailer\r\n") != 0)
         reading.faults.push_back("the table is not followed by the trailer");
 
     // Every object of the file is listed.
     int objects = 0;
-    for (size_t at = file.find(" 0 obj\r\n"); at != std::string::npos && at < static_cast<size_t>(tableOffset);
+    for (size_t at = file.find(" 0 obj\r\n");
+         at != std::string::npos && at < static_cast<size_t>(tableOffset);
          at = file.find(" 0 obj\r\n", at + 1))
         ++objects;
     if (objects != count - 1)

@@ -61,8 +61,8 @@ TEST(EditorScreenshots, ValueComboOverTheGrid)
     SampleGrid grid;
     auto* combo = new CDovaneValueComboBox("Class");
     grid.list.PlaceEditorOverCell(combo, grid.model.index(1, 1));
-    combo->StartEdit({"Carbonates", "Halides", "Native elements", "Oxides", "Silicates",
-                      "Sulfates", "Sulfides and sulfosalts", "(Blank)"},
+    combo->StartEdit({"Carbonates", "Halides", "Native elements", "Oxides", "Silicates", "Sulfates",
+                      "Sulfides and sulfosalts", "(Blank)"},
                      "Silicates");
     QTest::keyClicks(combo, "sulf");
     Save(grid.list, "editor-value-combo");
@@ -94,13 +94,14 @@ TEST(EditorScreenshots, DescriptionInARichTextBox)
 {
     QTextEdit box;
     box.resize(420, 170);
-    SetDocumentRtf(*box.document(),
-                   "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
-                   "{\\colortbl;\\red160\\green0\\blue0;\\red255\\green255\\blue160;}\\f0\\fs20 "
-                   "\\qc{\\b\\fs28 Pyrite}\\par\\pard {\\b Pyrite} from Navaj\\'fan, La Rioja: three "
-                   "sharp cubes, the faces {\\ul striated}.\\par {\\pntext\\'95\\tab}Streak: "
-                   "{\\cf1 greenish black}\\line Name: {\\i fool's gold}, {\\strike gold} "
-                   "{\\highlight2 \\u1087?\\u1080?\\u1088?\\u1080?\\u1090?}\\par}");
+    SetDocumentRtf(
+        *box.document(),
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+        "{\\colortbl;\\red160\\green0\\blue0;\\red255\\green255\\blue160;}\\f0\\fs20 "
+        "\\qc{\\b\\fs28 Pyrite}\\par\\pard {\\b Pyrite} from Navaj\\'fan, La Rioja: three "
+        "sharp cubes, the faces {\\ul striated}.\\par {\\pntext\\'95\\tab}Streak: "
+        "{\\cf1 greenish black}\\line Name: {\\i fool's gold}, {\\strike gold} "
+        "{\\highlight2 \\u1087?\\u1080?\\u1088?\\u1080?\\u1090?}\\par}");
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     Save(box, "editor-description");

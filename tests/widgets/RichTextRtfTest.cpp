@@ -28,10 +28,10 @@ void TypeDescription(QTextDocument& document)
     centred.setAlignment(Qt::AlignHCenter);
     cursor.setBlockFormat(centred);
     cursor.insertText("Quartz", Format([](QTextCharFormat& f) {
-        f.setFontWeight(QFont::Bold);
-        f.setFontPointSize(14);
-        f.setForeground(QColor(0x80, 0, 0));
-    }));
+                          f.setFontWeight(QFont::Bold);
+                          f.setFontPointSize(14);
+                          f.setForeground(QColor(0x80, 0, 0));
+                      }));
     cursor.insertText(" rock crystal", QTextCharFormat());
     QTextBlockFormat justified;
     justified.setAlignment(Qt::AlignJustify);
@@ -40,10 +40,10 @@ void TypeDescription(QTextDocument& document)
     cursor.insertText(QString(QChar::LineSeparator) + "scratches glass",
                       Format([](QTextCharFormat& f) { f.setFontUnderline(true); }));
     cursor.insertText(" Кварц €", Format([](QTextCharFormat& f) {
-        f.setFontStrikeOut(true);
-        f.setFontFamilies({"Liberation Serif"});
-        f.setBackground(QColor(0xFF, 0xFF, 0));
-    }));
+                          f.setFontStrikeOut(true);
+                          f.setFontFamilies({"Liberation Serif"});
+                          f.setBackground(QColor(0xFF, 0xFF, 0));
+                      }));
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ TEST(RichTextRtf, WhatTheEditorHoldsIsWrittenAndReadBackUnchanged)
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
     EXPECT_EQ(title.fontPointSize(), 14);
     EXPECT_EQ(title.foreground().color(), QColor(0x80, 0, 0));
-    EXPECT_EQ(first.next().text(), QString("Hardness\t7") + QChar(QChar::LineSeparator) +
-                                       "scratches glass Кварц €")
+    EXPECT_EQ(first.next().text(),
+              QString("Hardness\t7") + QChar(QChar::LineSeparator) + "scratches glass Кварц €")
         << "the soft line break stays inside the paragraph";
 }
 

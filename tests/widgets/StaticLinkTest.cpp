@@ -15,7 +15,8 @@ TEST(StaticLink, MailAddressesGetMailtoInFrontOfThem)
     } cases[] = {
         {"support@brennick.example", "mailto:support@brennick.example", "a plain mail address"},
         {"mailto:support@brennick.example", "mailto:support@brennick.example", "already marked"},
-        {"https://www.brennick.example/tavrin", "https://www.brennick.example/tavrin", "no at sign"},
+        {"https://www.brennick.example/tavrin", "https://www.brennick.example/tavrin",
+         "no at sign"},
         {"@brennick.example", "@brennick.example", "an at sign first is no address"},
         {"x@y", "mailto:x@y", "the at sign right after the first character counts"},
     };

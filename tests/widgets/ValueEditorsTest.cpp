@@ -10,8 +10,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QKeyEvent>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,8 +55,7 @@ struct ComboOutcome {
         : chosen(combo, &CDovaneValueComboBox::ChoiceMade),
           typed(combo, &CDovaneValueComboBox::NewValueTyped),
           cancelled(combo, &CDovaneValueComboBox::EditCancelled)
-    {
-    }
+    {}
     int Signals() const { return int(chosen.count() + typed.count() + cancelled.count()); }
 };
 
@@ -88,9 +87,15 @@ TEST(DovaneValueComboBox, TypingCompletesWithTheFirstChoiceExceptAfterErasing)
         {"letter case does not matter", {}, "GAL", "GALena", "ena"},
         {"no choice starts so: nothing added", {}, "x", "x", ""},
         {"Backspace removes the completion and completes nothing",
-         {Qt::Key_Backspace}, "gal", "gal", ""},
+         {Qt::Key_Backspace},
+         "gal",
+         "gal",
+         ""},
         {"Delete likewise", {Qt::Key_Delete}, "go", "go", ""},
-        {"typing after Backspace completes again", {Qt::Key_Backspace, Qt::Key_L}, "ga", "galena",
+        {"typing after Backspace completes again",
+         {Qt::Key_Backspace, Qt::Key_L},
+         "ga",
+         "galena",
          "ena"},
     };
     for (const auto& c : cases) {
@@ -106,7 +111,7 @@ TEST(DovaneValueComboBox, TypingCompletesWithTheFirstChoiceExceptAfterErasing)
 
 TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
 {
-    {   // Enter on a completed choice: that choice, by its index
+    {  // Enter on a completed choice: that choice, by its index
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Gold");
@@ -118,7 +123,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.chosen[0][1].toString(), "Galena");
         EXPECT_EQ(outcome.Signals(), 1);
     }
-    {   // a typed text no choice holds: a new value, for the host to add
+    {  // a typed text no choice holds: a new value, for the host to add
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Gold");
@@ -128,7 +133,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.typed[0][0].toString(), "Cinnabar");
         EXPECT_EQ(outcome.Signals(), 1);
     }
-    {   // a typed text equal to a choice but for letter case is that choice
+    {  // a typed text equal to a choice but for letter case is that choice
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "");
@@ -138,7 +143,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.chosen[0][0].toInt(), 3);
         EXPECT_EQ(outcome.Signals(), 1);
     }
-    {   // Escape: nothing changes
+    {  // Escape: nothing changes
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Gold");
@@ -148,7 +153,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.cancelled.count(), 1);
         EXPECT_EQ(outcome.Signals(), 1);
     }
-    {   // the focus lost with a new text: the new value
+    {  // the focus lost with a new text: the new value
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Gold");
@@ -157,7 +162,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         ASSERT_EQ(outcome.typed.count(), 1);
         EXPECT_EQ(outcome.typed[0][0].toString(), "Pyrite");
     }
-    {   // a choice from the opened list, by the keyboard
+    {  // a choice from the opened list, by the keyboard
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Quartz");
@@ -170,7 +175,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.chosen[0][1].toString(), "Quarry stone");
         EXPECT_EQ(outcome.Signals(), 1);
     }
-    {   // typing into the opened list completes the text and the list follows
+    {  // typing into the opened list completes the text and the list follows
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Quartz");
@@ -184,7 +189,7 @@ TEST(DovaneValueComboBox, EachWayOfEndingGivesExactlyOneSignal)
         EXPECT_EQ(outcome.chosen[0][1].toString(), "Galena");
         EXPECT_EQ(outcome.Signals(), 1);
     }
-    {   // a new text typed into the opened list is the new value, not the highlighted entry
+    {  // a new text typed into the opened list is the new value, not the highlighted entry
         EditorWindow<CDovaneValueComboBox> w;
         ComboOutcome outcome(w.editor);
         w.editor->StartEdit(kChoices, "Quartz");
@@ -217,7 +222,8 @@ TEST(DovaneValueComboBox, AStartingTextIsSelectedWholeAndLongTextsAreCutTo49Char
 
     // A cut never splits a character made of two UTF-16 units.
     const QString emoji = QString(48, 'a') + QString::fromUcs4(U"\U0001F600\U0001F600");
-    EXPECT_EQ(CDovaneValueComboBox::CutToLimit(emoji), QString(48, 'a') + QString::fromUcs4(U"\U0001F600"));
+    EXPECT_EQ(CDovaneValueComboBox::CutToLimit(emoji),
+              QString(48, 'a') + QString::fromUcs4(U"\U0001F600"));
 }
 
 TEST(DovaneValueComboBox, TheListIsAsWideAsTheWidestChoiceAndTheFieldIsNamed)

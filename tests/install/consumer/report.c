@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     HMOXDOC stored = MoxOpenDoc(NULL, "Read back", 0);
     const int read = stored && MoxReadDoc(stored, argv[1]);
     if (!read) {
-        fprintf(stderr, "report: cannot read %s back (error %d)\n", argv[1], MoxGetLastError(stored));
+        fprintf(stderr, "report: cannot read %s back (error %d)\n", argv[1],
+                MoxGetLastError(stored));
         return 1;
     }
     printf("moxprint %d: %d page(s)\n", MoxGetVersion(stored), MoxGetPageCount(stored));
