@@ -111,3 +111,9 @@ bool ScriptedMessages::WasShown(const std::string& text) const
     return std::any_of(shown_.begin(), shown_.end(),
                        [&](const ShownMessage& message) { return message.text == text; });
 }
+
+void ShowMessages(const std::vector<ShownMessage>& messages, QWidget* owner)
+{
+    for (const ShownMessage& message : messages)
+        MessageBox(message.text, message.caption, message.style, owner);
+}

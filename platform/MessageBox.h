@@ -4,6 +4,8 @@
 // the answer.
 #pragma once
 
+#include "platform/MessageText.h"
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -11,41 +13,13 @@
 
 class QWidget;
 
-// Buttons (low nibble) and icons, combined with |.
-enum MessageBoxStyle : unsigned {
-    MB_OK = 0x00,
-    MB_OKCANCEL = 0x01,
-    MB_ABORTRETRYIGNORE = 0x02,
-    MB_YESNOCANCEL = 0x03,
-    MB_YESNO = 0x04,
-    MB_RETRYCANCEL = 0x05,
-    MB_ICONERROR = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONWARNING = 0x30,
-    MB_ICONINFORMATION = 0x40,
-};
-
-// The button the user chose.
-enum MessageBoxAnswer : int {
-    IDOK = 1,
-    IDCANCEL = 2,
-    IDABORT = 3,
-    IDRETRY = 4,
-    IDIGNORE = 5,
-    IDYES = 6,
-    IDNO = 7,
-};
-
-struct ShownMessage {
-    std::string text;     // UTF-8
-    std::string caption;  // UTF-8; empty shows the application name
-    unsigned style = MB_OK;
-};
-
 // Shows a modal message box and returns the chosen button. `owner` may be null (a box without
 // owner).
 int MessageBox(const std::string& text, const std::string& caption = {}, unsigned style = MB_OK,
                QWidget* owner = nullptr);
+
+// Shows each message in order, as MessageBox would (the messages a logic layer handed back).
+void ShowMessages(const std::vector<ShownMessage>& messages, QWidget* owner = nullptr);
 
 // The answer a box gives when nobody chooses: the first button of its set.
 int DefaultAnswer(unsigned style);
