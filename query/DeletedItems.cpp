@@ -19,46 +19,46 @@ constexpr const char* kCreateEmptyDeletedItems =
 
 }  // namespace
 
-bool CDeletedItems::Run(const std::string& sql) { return RunWriteStatement(database_, sql); }
+Outcome CDeletedItems::Run(const std::string& sql) { return RunWriteStatement(database_, sql); }
 
-bool CDeletedItems::EnsureDeletedItemsTable()
+Outcome CDeletedItems::EnsureDeletedItemsTable()
 {
     std::string tables;
     if (!database_.Connection().GetTableList(tables))
-        return false;
+        return Outcome::FailedSilently();
     if (tables.find("[Deleted_Items]") != std::string::npos)
-        return true;
+        return {};
     if (database_.Connection().IsReadOnly()) {
         CDbStatement create(database_.Connection(), kCreateEmptyDeletedItems, false);
-        return create.IsValid() && create.Run();
+        return create.IsValid() && create.Run() ? Outcome() : Outcome::FailedSilently();
     }
     return Run(kCreateDeletedItems);
 }
 
-bool CDeletedItems::RecordDeletion(int32_t itemId, int32_t queryId)
+Outcome CDeletedItems::RecordDeletion(int32_t itemId, int32_t queryId)
 {
     return WriteInOneTransaction(database_, [&] {
         CStoreRecordset rows(database_);
-        if (!rows.OpenForUpdate(
-                SqlFormat("SELECT * FROM [Deleted_Items] WHERE DELETED_ITEM_ID=%d AND QUERY_ID=%d;",
-                          itemId, queryId)))
-            return false;
-        if (rows.HasRow())
-            return true;
-        return rows->AddNew() && rows.Set("DELETED_ITEM_ID", CFieldValue::Long(itemId)) &&
-               rows.Set("QUERY_ID", CFieldValue::Long(queryId)) &&
-               rows.Set("IS_TEMPORARY", CFieldValue::Bool(true)) && rows.Write();
+        Outcome recorded = rows.OpenForUpdate(
+            SqlFormat("SELECT * FROM [Deleted_Items] WHERE DELETED_ITEM_ID=%d AND QUERY_ID=%d;",
+                      itemId, queryId));
+        if (!recorded || rows.HasRow() || !(recorded = rows.AddNew()))
+            return recorded;
+        rows.Set("DELETED_ITEM_ID", CFieldValue::Long(itemId));
+        rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+        rows.Set("IS_TEMPORARY", CFieldValue::Bool(true));
+        return rows.Write();
     });
 }
 
-bool CDeletedItems::SaveDeletions(int32_t queryId)
+Outcome CDeletedItems::SaveDeletions(int32_t queryId)
 {
     return SaveByStatement(database_, SqlFormat("UPDATE Deleted_Items SET IS_TEMPORARY=False "
                                                 "WHERE QUERY_ID=%d AND IS_TEMPORARY=TRUE;",
                                                 queryId));
 }
 
-bool CDeletedItems::DiscardDeletions(int32_t queryId)
+Outcome CDeletedItems::DiscardDeletions(int32_t queryId)
 {
     return SaveByStatement(
         database_,
@@ -66,16 +66,19 @@ bool CDeletedItems::DiscardDeletions(int32_t queryId)
                   queryId));
 }
 
-bool CDeletedItems::CopyDeletions(int32_t newQueryId, int32_t oldQueryId)
+Outcome CDeletedItems::CopyDeletions(int32_t newQueryId, int32_t oldQueryId)
 {
     // Copy the saved rows first, so the moved temporary rows are not copied as well.
     return WriteInOneTransaction(database_, [&] {
-        return Run(SqlFormat("INSERT INTO Deleted_Items (DELETED_ITEM_ID, QUERY_ID, IS_TEMPORARY) "
-                             "SELECT DELETED_ITEM_ID, %d, False FROM Deleted_Items WHERE "
-                             "QUERY_ID=%d AND IS_TEMPORARY=False;",
-                             newQueryId, oldQueryId)) &&
-               Run(SqlFormat("UPDATE Deleted_Items SET QUERY_ID=%d, IS_TEMPORARY=False WHERE "
-                             "QUERY_ID=%d AND IS_TEMPORARY=TRUE;",
-                             newQueryId, oldQueryId));
+        Outcome copied =
+            Run(SqlFormat("INSERT INTO Deleted_Items (DELETED_ITEM_ID, QUERY_ID, IS_TEMPORARY) "
+                          "SELECT DELETED_ITEM_ID, %d, False FROM Deleted_Items WHERE "
+                          "QUERY_ID=%d AND IS_TEMPORARY=False;",
+                          newQueryId, oldQueryId));
+        return !copied
+                   ? copied
+                   : Run(SqlFormat("UPDATE Deleted_Items SET QUERY_ID=%d, IS_TEMPORARY=False WHERE "
+                                   "QUERY_ID=%d AND IS_TEMPORARY=TRUE;",
+                                   newQueryId, oldQueryId));
     });
 }

@@ -75,10 +75,12 @@ bool CDovaneView::RunQuery(int32_t queryId, bool showLinks, const IColumnMeasure
 {
     if (!BuildResultTable())
         return false;
-    CDeletedItems(database_).EnsureDeletedItemsTable();
+    told_.Then(CDeletedItems(database_).EnsureDeletedItemsTable());
     if (FillResultList(queryId, showLinks, measure) == 0 || !lastError_.empty())
         return false;
-    permutations_.CheckConsistency(queryId, ParameterColumnCount());
+    Outcome refused;
+    permutations_.CheckConsistency(queryId, ParameterColumnCount(), refused);
+    told_.Then(refused);
     return true;
 }
 
@@ -472,24 +474,24 @@ bool CDovaneView::LoadColumnWidths(int32_t queryId)
 }
 
 // The query's widths are written anew: its old rows go, then a row for every entry.
-bool CDovaneView::SaveColumnWidths(int32_t queryId)
+Outcome CDovaneView::SaveColumnWidths(int32_t queryId)
 {
     if (queryId < 0)
-        return false;
+        return Outcome::FailedSilently();
     return WriteInOneTransaction(database_, [&] {
-        if (!RunWriteStatement(
-                database_,
-                SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId)))
-            return false;
+        Outcome written = RunWriteStatement(
+            database_, SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId));
         CStoreRecordset rows(database_);
-        for (const tagSIZES& entry : widths_) {
-            if (!rows.OpenRow("Sizes", "SIZE_ID", 0) || !rows->AddNew() ||
-                !rows.Set("QUERY_ID", CFieldValue::Long(queryId)) ||
-                !rows.Set("COL_NUM", CFieldValue::Short(int16_t(entry.COL_NUM))) ||
-                !rows.Set("COL_SIZE", CFieldValue::Short(int16_t(entry.COL_SIZE))) || !rows.Write())
-                return false;
+        for (auto entry = widths_.begin(); written && entry != widths_.end(); ++entry) {
+            written = rows.AddRow("Sizes", "SIZE_ID");
+            if (!written)
+                break;
+            rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+            rows.Set("COL_NUM", CFieldValue::Short(int16_t(entry->COL_NUM)));
+            rows.Set("COL_SIZE", CFieldValue::Short(int16_t(entry->COL_SIZE)));
+            written = rows.Write();
         }
-        return true;
+        return written;
     });
 }
 
@@ -553,7 +555,7 @@ void CDovaneView::ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths)
         for (int c = 0; c < last; ++c)
             widths_.push_back({c, c, columns_[size_t(c)].width, queryId_});
         if (!database_.Connection().IsReadOnly())
-            SaveColumnWidths(queryId_);
+            told_.Then(SaveColumnWidths(queryId_));
     }
     if (!showLinks_ && ColumnCount() > 1)
         columns_[1].width = 0;
@@ -640,7 +642,7 @@ int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
         const int32_t itemId = rows_[size_t(row)].itemId;
         if (itemId != kFooterItemData) {
             removedItems.push_back(itemId);
-            deletions.RecordDeletion(itemId, queryId_);
+            told_.Then(deletions.RecordDeletion(itemId, queryId_));
         }
     }
     if (removed == 0)

@@ -13,12 +13,14 @@
 #include "query/QuerySql.h"
 #include "query/ResultTable.h"
 #include "query/ValueChanges.h"
+#include "store/Outcome.h"
 #include "store/SharedTypes.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CDovaneDatabase;
@@ -124,6 +126,10 @@ public:
     const std::string& Statement() const { return statement_; }
     const std::string& WhereText() const { return whereText_; }
     const std::string& LastError() const { return lastError_; }
+    // What the engine's own writes since the last call have to tell the user (a width save of a
+    // fill, a deletion recorded, the permutations check of a run that the dataset refused);
+    // the screen shows it. Emptied by the call.
+    Outcome TakeMessages() { return std::exchange(told_, Outcome()); }
 
     // ---- Columns and rows -----------------------------------------------------------------
     int ColumnCount() const { return int(columns_.size()); }
@@ -160,7 +166,7 @@ public:
     // "SELECT * FROM Sizes WHERE QUERY_ID=%d ORDER BY COL_NUM;" into the width array.
     bool LoadColumnWidths(int32_t queryId);
     // Replaces the query's Sizes rows with the width array (a negative query: nothing).
-    bool SaveColumnWidths(int32_t queryId);
+    Outcome SaveColumnWidths(int32_t queryId);
     const std::vector<tagSIZES>& Widths() const { return widths_; }
     // A column divider was dragged: the entry of that column takes the width.
     void SetColumnWidth(int column, int width);
@@ -277,6 +283,7 @@ private:
     std::string statement_;
     std::string whereText_;
     std::string lastError_;
+    Outcome told_;  // see TakeMessages
     bool showLinks_ = true;
     bool headerEnabled_ = false;
 

@@ -144,26 +144,26 @@ bool CPermutations::LoadPermutations(int32_t queryId)
     return true;
 }
 
-bool CPermutations::SavePermutations(int32_t queryId)
+Outcome CPermutations::SavePermutations(int32_t queryId)
 {
     const bool anyChange = std::any_of(saved_.begin(), saved_.end(), [](const tagCOMBO& combo) {
         return combo.state == RecordNew || combo.state == RecordChanged ||
                combo.state == RecordDeleted;
     });
     if (!anyChange)
-        return true;
+        return {};
     // A new permutation takes the query; a changed one keeps the query it was saved under.
-    KeyedRows<tagCOMBO> table{
-        "Combo", "COMBO_ID", &tagCOMBO::COMBO_ID,
-        [queryId](CStoreRecordset& rows, const tagCOMBO& combo) {
-            return (combo.state != RecordNew || rows.Set("QUERY_ID", CFieldValue::Long(queryId))) &&
-                   rows.Set("COMBO", CFieldValue::Text(combo.COMBO)) &&
-                   rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME));
-        }};
+    KeyedRows<tagCOMBO> table{"Combo", "COMBO_ID", &tagCOMBO::COMBO_ID,
+                              [queryId](CStoreRecordset& rows, const tagCOMBO& combo) {
+                                  if (combo.state == RecordNew)
+                                      rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+                                  rows.Set("COMBO", CFieldValue::Text(combo.COMBO));
+                                  rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME));
+                              }};
     table.after = [queryId](tagCOMBO& combo) {
         if (combo.state == RecordNew)
             combo.QUERY_ID = queryId;
-        return true;
+        return Outcome();
     };
     return SaveRecordsByState(database_, table, saved_);
 }
@@ -228,13 +228,15 @@ bool CPermutations::HasName(const std::string& name) const
     });
 }
 
-bool CPermutations::CheckConsistency(int32_t queryId, int n)
+bool CPermutations::CheckConsistency(int32_t queryId, int n, Outcome& refused)
 {
     if (!LoadPermutations(queryId) || saved_.empty() ||
         PermutationEntryCount(saved_.front().COMBO) == n)
         return false;
-    if (database_.RefuseWriteIfReadOnly())
+    if (Outcome writable = database_.RefuseWriteIfReadOnly(); !writable) {
+        refused = std::move(writable);
         return false;
+    }
     database_.Connection().Execute(
         SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM Combo WHERE "
                   "(((Combo.QUERY_ID)=%d));",

@@ -7,6 +7,7 @@
 // the saved permutations of the current query and the index of the current one.
 #pragma once
 
+#include "store/Outcome.h"
 #include "store/SharedTypes.h"
 
 #include <cstdint>
@@ -60,9 +61,9 @@ public:
 
     // "SELECT * FROM Combo WHERE Combo.QUERY_ID=%d;"; the current index becomes -1.
     bool LoadPermutations(int32_t queryId);
-    // Writes the New, Changed and Deleted entries in one transaction. A read-only dataset shows
-    // "Data update is not supported. May be not enough rights." and writes nothing.
-    bool SavePermutations(int32_t queryId);
+    // Writes the New, Changed and Deleted entries in one transaction. On a read-only dataset it
+    // fails with "Data update is not supported. May be not enough rights." and writes nothing.
+    Outcome SavePermutations(int32_t queryId);
     void AddPermutation(const PermutationOrder& order, int32_t queryId, const std::string& name);
     bool DeletePermutation(int index);
     // Parses saved permutation `index` into `order` when it has n entries; it becomes current.
@@ -79,8 +80,8 @@ public:
 
     // The check after every run: when the first saved permutation's entry count differs from
     // n, every saved permutation of the query is deleted and the list cleared. True when it
-    // deleted them.
-    bool CheckConsistency(int32_t queryId, int n);
+    // deleted them; a dataset that cannot be written keeps them and `refused` tells the user.
+    bool CheckConsistency(int32_t queryId, int n, Outcome& refused);
 
 private:
     int Step(int direction);

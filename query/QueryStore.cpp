@@ -167,14 +167,13 @@ bool CDovaneMulty::IsRestricted() const
                        [](const tagMULTY& m) { return !IsRemoved(m.state); });
 }
 
-bool CDovaneMulty::Save(int32_t conditionId)
+Outcome CDovaneMulty::Save(int32_t conditionId)
 {
-    const KeyedRows<tagMULTY> table{
-        "Multiply", "MULTY_ID", &tagMULTY::MULTY_ID,
-        [conditionId](CStoreRecordset& rows, const tagMULTY& entry) {
-            return rows.Set("VALUE_ID", CFieldValue::Long(entry.VALUE_ID)) &&
-                   rows.Set("CONDITION_ID", CFieldValue::Long(conditionId));
-        }};
+    const KeyedRows<tagMULTY> table{"Multiply", "MULTY_ID", &tagMULTY::MULTY_ID,
+                                    [conditionId](CStoreRecordset& rows, const tagMULTY& entry) {
+                                        rows.Set("VALUE_ID", CFieldValue::Long(entry.VALUE_ID));
+                                        rows.Set("CONDITION_ID", CFieldValue::Long(conditionId));
+                                    }};
     return SaveRecordsByState(*database_, table, chosen_);
 }
 
@@ -198,33 +197,39 @@ void CDovaneQuery::Clear()
     currentName_.clear();
 }
 
-bool CDovaneQuery::RefuseWrite() const { return database_.RefuseWriteIfReadOnly(); }
-
-bool CDovaneQuery::ExecuteCommand(const std::string& sql)
+Outcome CDovaneQuery::ExecuteCommand(const std::string& sql)
 {
     return RunWriteStatement(database_, sql);
 }
 
-bool CDovaneQuery::LoadQueries()
+Outcome CDovaneQuery::LoadQueries()
 {
     queries_.clear();
     CDbRecordset table(database_.Connection());
     if (!database_.Connection().ExecuteOn(table, "[Queries]", LOCK_READONLY, true))
-        return false;
+        return Outcome::FailedSilently();
     // A dataset made before the list had an order lacks USER_ORDER.
     const bool addOrder = table.FieldCount() < 4;
     table.Close();
-    if (addOrder && !ExecuteCommand("ALTER TABLE [Queries] ADD USER_ORDER Integer;"))
-        return false;
-    // Only numbering a new order column writes: a read-only dataset's queries are read as they are.
-    if (addOrder && RefuseWrite())
-        return false;
+    if (addOrder) {
+        Outcome added = ExecuteCommand("ALTER TABLE [Queries] ADD USER_ORDER Integer;");
+        if (!added)
+            return added;
+        // Only numbering a new order column writes: a read-only dataset's queries are read as
+        // they are.
+        if (Outcome writable = database_.RefuseWriteIfReadOnly(); !writable)
+            return writable;
+    }
 
     CDbTransaction transaction(database_.Connection());
     CStoreRecordset rows(database_);
     constexpr const char* kQueriesSql = "SELECT * FROM [Queries] ORDER BY QUERY_ID;";
-    if (!(addOrder ? rows.OpenForUpdate(kQueriesSql) : rows.Read(kQueriesSql)))
-        return false;
+    if (!addOrder && !rows.Read(kQueriesSql))
+        return Outcome::FailedSilently();
+    if (addOrder) {
+        if (Outcome opened = rows.OpenForUpdate(kQueriesSql); !opened)
+            return opened;
+    }
     int32_t order = 0;
     for (; !rows->IsEOF(); rows->MoveNext(), ++order) {
         tagQUERY query;
@@ -232,9 +237,10 @@ bool CDovaneQuery::LoadQueries()
         query.QUERY_NAME = rows->GetValue("QUERY_NAME").ToText();
         query.IS_TEMPORARY = rows->GetValue("IS_TEMPORARY").ToBool();
         if (addOrder) {
-            if (!rows.Set("USER_ORDER", CFieldValue::Short(int16_t(order))) || !rows.Write()) {
+            rows.Set("USER_ORDER", CFieldValue::Short(int16_t(order)));
+            if (Outcome numbered = rows.Write(); !numbered) {
                 queries_.clear();
-                return false;
+                return numbered;
             }
             query.USER_ORDER = order;
         } else {
@@ -246,9 +252,9 @@ bool CDovaneQuery::LoadQueries()
     rows.Close();
     if (!transaction.Commit()) {
         queries_.clear();
-        return false;
+        return Outcome::FailedSilently();
     }
-    return LoadQueryColours();
+    return LoadQueryColours() ? Outcome() : Outcome::FailedSilently();
 }
 
 bool CDovaneQuery::LoadQueryColours()
@@ -391,13 +397,15 @@ KeyedRows<tagQUERY> CDovaneQuery::QueryRows()
     const auto setFields = [](CStoreRecordset& rows, const tagQUERY& query) {
         const bool isNew = query.state == RecordNew;
         const std::string name = query.QUERY_NAME.empty() && isNew ? "Untitled" : query.QUERY_NAME;
-        return (name.empty() || rows.Set("QUERY_NAME", CFieldValue::Text(name))) &&
-               rows.Set("IS_TEMPORARY", CFieldValue::Bool(query.IS_TEMPORARY)) &&
-               rows.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER)));
+        if (!name.empty())
+            rows.Set("QUERY_NAME", CFieldValue::Text(name));
+        rows.Set("IS_TEMPORARY", CFieldValue::Bool(query.IS_TEMPORARY));
+        rows.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER)));
     };
     const auto saveColours = [this](tagQUERY& query) {
-        return query.colourFlags == 0 || IsRemoved(query.state) ||
-               database_.SaveColor(COLOUR_OBJECT_QUERY, query.QUERY_ID, query.textColour,
+        if (query.colourFlags == 0 || IsRemoved(query.state))
+            return Outcome();
+        return database_.SaveColor(COLOUR_OBJECT_QUERY, query.QUERY_ID, query.textColour,
                                    query.backgroundColour);
     };
     KeyedRows<tagQUERY> table{"Queries", "QUERY_ID", &tagQUERY::QUERY_ID, setFields};
@@ -405,16 +413,15 @@ KeyedRows<tagQUERY> CDovaneQuery::QueryRows()
     return table;
 }
 
-bool CDovaneQuery::SaveQueries()
+Outcome CDovaneQuery::SaveQueries()
 {
     // Compaction renumbers the kept queries; it is part of the save and undone with it.
     const std::vector<tagQUERY> before = queries_;
     CompactQueries(0);
-    if (!SaveRecordsByState(database_, QueryRows(), queries_)) {
+    Outcome saved = SaveRecordsByState(database_, QueryRows(), queries_);
+    if (!saved)
         queries_ = before;
-        return false;
-    }
-    return true;
+    return saved;
 }
 
 void CDovaneQuery::SetCurrentIndex(int index)
@@ -474,16 +481,16 @@ bool CDovaneQuery::CopyCurrentQuery(const std::string& name, std::optional<int32
     return true;
 }
 
-bool CDovaneQuery::ClearTemporaryQueries()
+Outcome CDovaneQuery::ClearTemporaryQueries()
 {
     CompactQueries(1);
-    if (!SaveQueries())
-        return false;
+    if (Outcome saved = SaveQueries(); !saved)
+        return saved;
     return ExecuteCommand("DELETE Queries.QUERY_ID, Queries.QUERY_NAME, Queries.IS_TEMPORARY FROM "
                           "Queries WHERE (((Queries.IS_TEMPORARY)=True));");
 }
 
-int32_t CDovaneQuery::SaveCurrentQuery()
+Outcome CDovaneQuery::SaveCurrentQuery(int32_t& savedId)
 {
     // Every list is restored when any part fails, since the whole save is undone with it.
     const auto queries = queries_;
@@ -497,20 +504,29 @@ int32_t CDovaneQuery::SaveCurrentQuery()
         sortKeys_ = sortKeys;
         viewable_ = viewable;
         footers_ = footers;
-        return -1;
     };
+    savedId = -1;
     int32_t queryId = -1;
-    const bool saved = WriteInOneTransaction(database_, [&] {
-        if (!SaveQueries())
-            return false;
+    Outcome saved = WriteInOneTransaction(database_, [&] {
+        Outcome written = SaveQueries();
         queryId = CurrentQueryId();
-        return queryId > 0 && SaveViewable(queryId) && SaveSortOrder(queryId) &&
-               SaveConditions(queryId) && SaveFooters(queryId);
+        if (written && queryId <= 0)
+            return Outcome::FailedSilently();
+        for (auto save : {&CDovaneQuery::SaveViewable, &CDovaneQuery::SaveSortOrder,
+                          &CDovaneQuery::SaveConditions, &CDovaneQuery::SaveFooters}) {
+            if (!written)
+                break;
+            written = (this->*save)(queryId);
+        }
+        return written;
     });
-    if (!saved)
-        return restore();
+    if (!saved) {
+        restore();
+        return saved;
+    }
     currentName_ = queries_[size_t(currentIndex_)].QUERY_NAME;
-    return queryId;
+    savedId = queryId;
+    return saved;
 }
 
 // ---- Conditions --------------------------------------------------------------------------------
@@ -530,39 +546,38 @@ bool CDovaneQuery::LoadConditions(int32_t queryId)
         parameters, conditions_);
 }
 
-bool CDovaneQuery::DeleteMultiplyRowsOf(int32_t conditionId)
+Outcome CDovaneQuery::DeleteMultiplyRowsOf(int32_t conditionId)
 {
     return ExecuteCommand(
         SqlFormat("DELETE * FROM [Multiply] WHERE CONDITION_ID=%d;", conditionId));
 }
 
-bool CDovaneQuery::SaveConditions(int32_t queryId)
+Outcome CDovaneQuery::SaveConditions(int32_t queryId)
 {
     CParamArray parameters;
     ReadParameters(database_, "SELECT * FROM [Property];", parameters);
     const auto setFields = [&](CStoreRecordset& rows, const tagCONDITION& c) {
         const tagPARAM* parameter = FindParameter(parameters, c.PROPERTY_ID);
         const int32_t type = parameter ? parameter->TYPE_ID : 0;
-        bool ok = rows.Set("PROPERTY_ID", CFieldValue::Long(c.PROPERTY_ID)) &&
-                  rows.Set("OPERATION_ID", CFieldValue::Long(c.OPERATION_ID)) &&
-                  rows.Set("QUERY_ID", CFieldValue::Long(queryId)) &&
-                  rows.Set("ALL_BUT", CFieldValue::Bool(c.ALL_BUT));
-        if (ok && type == TYPE_ALPHANUMERIC) {
-            ok = rows.Set("ARGUMENT_ALPH", c.ARGUMENT_ALPH.empty()
-                                               ? CFieldValue::Null()
-                                               : CFieldValue::Text(c.ARGUMENT_ALPH));
-        } else if (ok && type == TYPE_NUMERIC) {
-            ok = rows.Set("ARGUMENT_NUM",
-                          c.noNumber ? CFieldValue::Null() : CFieldValue::Single(c.ARGUMENT_NUM)) &&
-                 rows.Set("ARGUMENT_NUM_2",
-                          c.noNumber ? CFieldValue::Null() : CFieldValue::Single(c.ARGUMENT_NUM_2));
-        } else if (ok && type == TYPE_DATETIME) {
-            ok = rows.Set("ARGUMENT_DATE",
-                          c.noDate ? CFieldValue::Null() : CFieldValue(c.ARGUMENT_DATE)) &&
-                 rows.Set("ARGUMENT_DATE_2",
-                          c.noDate ? CFieldValue::Null() : CFieldValue(c.ARGUMENT_DATE_2));
+        rows.Set("PROPERTY_ID", CFieldValue::Long(c.PROPERTY_ID));
+        rows.Set("OPERATION_ID", CFieldValue::Long(c.OPERATION_ID));
+        rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+        rows.Set("ALL_BUT", CFieldValue::Bool(c.ALL_BUT));
+        if (type == TYPE_ALPHANUMERIC) {
+            rows.Set("ARGUMENT_ALPH", c.ARGUMENT_ALPH.empty() ? CFieldValue::Null()
+                                                              : CFieldValue::Text(c.ARGUMENT_ALPH));
+        } else if (type == TYPE_NUMERIC) {
+            rows.Set("ARGUMENT_NUM",
+                     c.noNumber ? CFieldValue::Null() : CFieldValue::Single(c.ARGUMENT_NUM));
+            rows.Set("ARGUMENT_NUM_2",
+                     c.noNumber ? CFieldValue::Null() : CFieldValue::Single(c.ARGUMENT_NUM_2));
+        } else if (type == TYPE_DATETIME) {
+            rows.Set("ARGUMENT_DATE",
+                     c.noDate ? CFieldValue::Null() : CFieldValue(c.ARGUMENT_DATE));
+            rows.Set("ARGUMENT_DATE_2",
+                     c.noDate ? CFieldValue::Null() : CFieldValue(c.ARGUMENT_DATE_2));
         }
-        return ok && rows.Set("IS_MULTY", CFieldValue::Bool(c.IS_MULTY));
+        rows.Set("IS_MULTY", CFieldValue::Bool(c.IS_MULTY));
     };
     KeyedRows<tagCONDITION> table{"Conditions", "CONDITION_ID", &tagCONDITION::CONDITION_ID,
                                   setFields};
@@ -573,32 +588,34 @@ bool CDovaneQuery::SaveConditions(int32_t queryId)
     // A condition moved to another parameter loses the values chosen for the old one.
     CStoreRecordset stored(database_);
     table.before = [&](tagCONDITION& condition) {
-        return condition.state != RecordChanged ||
-               !stored.Read(SqlFormat("SELECT PROPERTY_ID FROM [Conditions] WHERE CONDITION_ID=%d",
-                                      condition.CONDITION_ID)) ||
-               stored->IsEOF() || stored->GetValue(0).ToLong() == condition.PROPERTY_ID ||
-               DeleteMultiplyRowsOf(condition.CONDITION_ID);
+        const bool movedToAnother =
+            condition.state == RecordChanged &&
+            stored.Read(SqlFormat("SELECT PROPERTY_ID FROM [Conditions] WHERE CONDITION_ID=%d",
+                                  condition.CONDITION_ID)) &&
+            !stored->IsEOF() && stored->GetValue(0).ToLong() != condition.PROPERTY_ID;
+        return movedToAnother ? DeleteMultiplyRowsOf(condition.CONDITION_ID) : Outcome();
     };
     table.after = [&](tagCONDITION& condition) {
         if (condition.state != RecordNew && condition.state != RecordChanged)
-            return true;
+            return Outcome();
         condition.QUERY_ID = queryId;
         if (!condition.multy)
-            return true;
+            return Outcome();
         // The holder's values go under the condition's identifier. A copy is written, so the
         // record keeps what it had should the enclosing save be undone.
         CDovaneMulty written = *condition.multy;
-        if (!written.Save(condition.CONDITION_ID))
-            return false;
+        Outcome saved = written.Save(condition.CONDITION_ID);
+        if (!saved)
+            return saved;
         if (condition.state == RecordNew) {
             condition.multy.reset();
-            return true;
+            return saved;
         }
         // Values chosen or removed in the editor since the load are read back.
         if (!written.LoadChosen(condition.CONDITION_ID))
-            return false;
+            return SaveFailure(database_);
         condition.multy = std::make_shared<CDovaneMulty>(std::move(written));
-        return true;
+        return saved;
     };
     return SaveRecordsByState(database_, table, conditions_);
 }
@@ -735,20 +752,21 @@ bool CDovaneQuery::LoadFooters(int32_t queryId)
     return !footers_.empty();
 }
 
-bool CDovaneQuery::SaveFooters(int32_t queryId)
+Outcome CDovaneQuery::SaveFooters(int32_t queryId)
 {
     const KeyedRows<tagFOOTER> table{
         "Footer", "FOOTER_ID", &tagFOOTER::FOOTER_ID,
         [queryId](CStoreRecordset& rows, const tagFOOTER& footer) {
-            return rows.Set("PROPERTY_ID", CFieldValue::Long(footer.PROPERTY_ID)) &&
-                   rows.Set("QUERY_ID", CFieldValue::Long(queryId)) &&
-                   rows.Set("FORMULA_ID", CFieldValue::Long(footer.FORMULA_ID));
+            rows.Set("PROPERTY_ID", CFieldValue::Long(footer.PROPERTY_ID));
+            rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+            rows.Set("FORMULA_ID", CFieldValue::Long(footer.FORMULA_ID));
         }};
-    if (!SaveRecordsByState(database_, table, footers_))
-        return false;
+    Outcome saved = SaveRecordsByState(database_, table, footers_);
+    if (!saved)
+        return saved;
     for (tagFOOTER& footer : footers_)
         footer.QUERY_ID = IsRemoved(footer.state) ? footer.QUERY_ID : queryId;
-    return true;
+    return saved;
 }
 
 bool CDovaneQuery::LoadSortOrder(int32_t queryId)
@@ -766,20 +784,21 @@ bool CDovaneQuery::LoadSortOrder(int32_t queryId)
     return true;
 }
 
-bool CDovaneQuery::SaveSortOrder(int32_t queryId)
+Outcome CDovaneQuery::SaveSortOrder(int32_t queryId)
 {
     const KeyedRows<tagSORTORDER> table{
         "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID,
         [queryId](CStoreRecordset& rows, const tagSORTORDER& key) {
-            return rows.Set("PROPERTY_ID", CFieldValue::Long(key.PROPERTY_ID)) &&
-                   rows.Set("SORT_ORDER", CFieldValue::Short(int16_t(key.SORT_ORDER))) &&
-                   rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+            rows.Set("PROPERTY_ID", CFieldValue::Long(key.PROPERTY_ID));
+            rows.Set("SORT_ORDER", CFieldValue::Short(int16_t(key.SORT_ORDER)));
+            rows.Set("QUERY_ID", CFieldValue::Long(queryId));
         }};
-    if (!SaveRecordsByState(database_, table, sortKeys_))
-        return false;
+    Outcome saved = SaveRecordsByState(database_, table, sortKeys_);
+    if (!saved)
+        return saved;
     for (tagSORTORDER& key : sortKeys_)
         key.QUERY_ID = IsRemoved(key.state) ? key.QUERY_ID : queryId;
-    return true;
+    return saved;
 }
 
 bool CDovaneQuery::CompleteSortOrder(int32_t queryId)
@@ -818,19 +837,20 @@ bool CDovaneQuery::LoadViewable(int32_t queryId)
     return true;
 }
 
-bool CDovaneQuery::SaveViewable(int32_t queryId)
+Outcome CDovaneQuery::SaveViewable(int32_t queryId)
 {
     const KeyedRows<tagVIEWABLE> table{
         "Viewable", "VIEWABLE_ID", &tagVIEWABLE::VIEWABLE_ID,
         [queryId](CStoreRecordset& rows, const tagVIEWABLE& viewable) {
-            return rows.Set("PROPERTY_ID", CFieldValue::Long(viewable.PROPERTY_ID)) &&
-                   rows.Set("QUERY_ID", CFieldValue::Long(queryId));
+            rows.Set("PROPERTY_ID", CFieldValue::Long(viewable.PROPERTY_ID));
+            rows.Set("QUERY_ID", CFieldValue::Long(queryId));
         }};
-    if (!SaveRecordsByState(database_, table, viewable_))
-        return false;
+    Outcome saved = SaveRecordsByState(database_, table, viewable_);
+    if (!saved)
+        return saved;
     for (tagVIEWABLE& viewable : viewable_)
         viewable.QUERY_ID = IsRemoved(viewable.state) ? viewable.QUERY_ID : queryId;
-    return true;
+    return saved;
 }
 
 bool CDovaneQuery::DeleteViewable(int index)
@@ -855,7 +875,7 @@ bool CDovaneQuery::HasSavedPermutations(int32_t queryId)
            !rows->IsEOF();
 }
 
-bool CDovaneQuery::DeleteSavedPermutations(int32_t queryId)
+Outcome CDovaneQuery::DeleteSavedPermutations(int32_t queryId)
 {
     return SaveByStatement(database_, SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, "
                                                 "Combo.QUERY_ID FROM Combo WHERE "
@@ -863,7 +883,7 @@ bool CDovaneQuery::DeleteSavedPermutations(int32_t queryId)
                                                 queryId));
 }
 
-bool CDovaneQuery::DeleteColumnWidths(int32_t queryId)
+Outcome CDovaneQuery::DeleteColumnWidths(int32_t queryId)
 {
     return SaveByStatement(
         database_, SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId));

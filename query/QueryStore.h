@@ -68,7 +68,7 @@ public:
     // At least one entry neither Deleted nor Discarded.
     bool IsRestricted() const;
     // Writes New, Changed and Deleted entries under the condition, in one transaction.
-    bool Save(int32_t conditionId);
+    Outcome Save(int32_t conditionId);
 
     std::vector<tagMULTY>& Chosen() { return chosen_; }
     const std::vector<tagMULTY>& Chosen() const { return chosen_; }
@@ -173,8 +173,9 @@ public:
 
     // ---- Queries (index = position in the query list) -------------------------------------
     // Loads the Queries table in QUERY_ID order, then the query colours. A Queries table without
-    // USER_ORDER gains the column, numbered 0, 1, ... in that order.
-    bool LoadQueries();
+    // USER_ORDER gains the column, numbered 0, 1, ... in that order; a failure of that write
+    // carries its message.
+    Outcome LoadQueries();
     // Appends a new temporary query and makes it current, with empty lists of its own
     // (viewable columns, conditions, sort keys, footers); returns its index.
     int AddQuery(const std::string& name);
@@ -192,13 +193,13 @@ public:
     // Moves the dropped queries (mode 0: deleted, mode 1: temporary) to the end of the list and
     // renumbers the others 0, 1, ... in their USER_ORDER order.
     void CompactQueries(int mode);
-    bool SaveQueries();
+    Outcome SaveQueries();
     // Turns the current query's records into a new, saved (not temporary) query named `name`
     // for "Save as": every live record becomes New, every removed one Unchanged, so the next full
     // save inserts the copy and leaves the source's rows alone. `order` replaces USER_ORDER.
     bool CopyCurrentQuery(const std::string& name, std::optional<int32_t> order = std::nullopt);
     // Saves, then deletes every temporary query of the dataset (also those the list lacks).
-    bool ClearTemporaryQueries();
+    Outcome ClearTemporaryQueries();
 
     const std::vector<tagQUERY>& Queries() const { return queries_; }
     int CurrentIndex() const { return currentIndex_; }
@@ -211,12 +212,13 @@ public:
 
     // The calling order of the editor's Save: the queries, then for the current query's
     // identifier (known only now for a new query) its viewable columns, sort keys, conditions
-    // and footers; all in one transaction. The identifier saved under, or -1 on failure.
-    int32_t SaveCurrentQuery();
+    // and footers; all in one transaction. `savedId` gets the identifier saved under (-1 when
+    // the save failed).
+    Outcome SaveCurrentQuery(int32_t& savedId);
 
     // ---- Conditions of the current query ----------------------------------------------------
     bool LoadConditions(int32_t queryId);
-    bool SaveConditions(int32_t queryId);
+    Outcome SaveConditions(int32_t queryId);
     bool GetCondition(int index, tagCONDITION& out) const;
     bool SetCondition(int index, const tagCONDITION& in);
     int AddCondition(const tagCONDITION& in);  // returns the new index
@@ -235,16 +237,16 @@ public:
 
     // ---- Footers, sort keys, viewable columns of the current query ----------------------------
     bool LoadFooters(int32_t queryId);  // true when a row was read
-    bool SaveFooters(int32_t queryId);
+    Outcome SaveFooters(int32_t queryId);
     std::vector<tagFOOTER>& Footers() { return footers_; }
     bool LoadSortOrder(int32_t queryId);
-    bool SaveSortOrder(int32_t queryId);
+    Outcome SaveSortOrder(int32_t queryId);
     // Appends a New sort key for every parameter (in their display order) that has none.
     bool CompleteSortOrder(int32_t queryId);
     bool SetSortKey(int index, const tagSORTORDER& in);
     std::vector<tagSORTORDER>& SortKeys() { return sortKeys_; }
     bool LoadViewable(int32_t queryId);
-    bool SaveViewable(int32_t queryId);
+    Outcome SaveViewable(int32_t queryId);
     bool DeleteViewable(int index);
     std::vector<tagVIEWABLE>& Viewable() { return viewable_; }
 
@@ -256,8 +258,8 @@ public:
 
     // ---- Saved permutations and widths of a query ---------------------------------------------
     bool HasSavedPermutations(int32_t queryId);
-    bool DeleteSavedPermutations(int32_t queryId);
-    bool DeleteColumnWidths(int32_t queryId);
+    Outcome DeleteSavedPermutations(int32_t queryId);
+    Outcome DeleteColumnWidths(int32_t queryId);
 
     // ---- Editor support -----------------------------------------------------------------------
     // A new query: every parameter viewable, in name order.
@@ -271,11 +273,10 @@ public:
 private:
     bool IsQueryIndex(int index) const { return index >= 0 && index < int(queries_.size()); }
     int32_t CurrentQueryId() const;
-    bool RefuseWrite() const;
-    bool ExecuteCommand(const std::string& sql);
+    Outcome ExecuteCommand(const std::string& sql);
     bool LoadQueryColours();
     KeyedRows<tagQUERY> QueryRows();
-    bool DeleteMultiplyRowsOf(int32_t conditionId);
+    Outcome DeleteMultiplyRowsOf(int32_t conditionId);
     bool AddDefaultCondition(const tagPARAM& parameter);
 
     CDovaneDatabase& database_;

@@ -73,7 +73,10 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     database.RunFirstLoads();
 
     CDovaneQuery& queries = database.Queries();
-    queries.LoadQueries();
+    if (const Outcome loaded = queries.LoadQueries(); !loaded && !loaded.Messages().empty()) {
+        error = "cannot read the queries of " + datasetPath + ": " + OneLine(loaded.FirstText());
+        return false;
+    }
     const int32_t queryId = QueryIdNamed(queries, queryName);
     if (queryId < 0) {
         error = "no query named \"" + queryName + "\" in " + datasetPath;

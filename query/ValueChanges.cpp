@@ -1,7 +1,6 @@
 // Cell edits of the result list: recording value changes, cell colours, and writing both.
 #include "query/ValueChanges.h"
 
-#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
@@ -38,13 +37,13 @@ private:
 
 // ---- What the editors hand over -----------------------------------------------------------------
 
-std::string CValueChanges::EnterNumber(int row, int column, const std::string& text)
+std::string CValueChanges::EnterNumber(int row, int column, const std::string& text, Outcome& told)
 {
     std::string shown = text;
     const size_t point = text.find('.');
     const size_t integerPart = point == std::string::npos ? text.size() : point;
     if (integerPart > size_t(kMaxNumberDigits)) {
-        MessageBox(kNumberTooBigText);
+        told.Tell(kNumberTooBigText);
         shown = Utf8Left(text, kMaxNumberDigits);
     }
     view_.SetCellText(row, column, shown);
@@ -71,7 +70,8 @@ void CValueChanges::ChooseValue(int row, int column, int32_t valueId, const std:
     RecordChange({row, column, tagValueChange::Choice, valueId, {}});
 }
 
-std::string CValueChanges::EnterValueText(int row, int column, const std::string& text)
+std::string CValueChanges::EnterValueText(int row, int column, const std::string& text,
+                                          Outcome& told)
 {
     const std::string shown = Utf8Left(text, kMaxValueCharacters);
     if (column <= 0 || column >= view_.ColumnCount())
@@ -83,7 +83,7 @@ std::string CValueChanges::EnterValueText(int row, int column, const std::string
     if (found < 0) {
         // A new value of the parameter is stored at once, whatever becomes of the edit.
         params.AddValue(propertyId, shown);
-        params.SaveValues();
+        told.Then(params.SaveValues());
         params.LoadValues(propertyId);
         found = FindValue(params.Values(), shown);
     }
@@ -163,29 +163,34 @@ void CValueChanges::LoadCellColours(int32_t queryId)
 
 // Each save runs in one transaction (a savepoint inside the caller's): a failure rolls back what
 // it wrote, shows the engine's text and leaves the changes pending, so the user can save again.
-bool CValueChanges::SaveCellColours(int32_t queryId)
+Outcome CValueChanges::SaveCellColours(int32_t queryId)
 {
     return SaveInTransaction([&] { return WriteCellColours(queryId); }, true, false);
 }
 
-bool CValueChanges::SaveValueChanges()
+Outcome CValueChanges::SaveValueChanges()
 {
     return SaveInTransaction([&] { return WriteValueChanges(); }, false, true);
 }
 
-bool CValueChanges::SaveAllChanges(int32_t queryId)
+Outcome CValueChanges::SaveAllChanges(int32_t queryId)
 {
     const bool colours = coloursPending_;
     const bool values = valuesPending_;
     return SaveInTransaction(
-        [&] { return (!colours || WriteCellColours(queryId)) && (!values || WriteValueChanges()); },
+        [&] {
+            Outcome written = colours ? WriteCellColours(queryId) : Outcome();
+            return written && values ? WriteValueChanges() : written;
+        },
         colours, values);
 }
 
-bool CValueChanges::SaveInTransaction(const std::function<bool()>& write, bool colours, bool values)
+Outcome CValueChanges::SaveInTransaction(const std::function<Outcome()>& write, bool colours,
+                                         bool values)
 {
-    if (!WriteInOneTransaction(database_, write))
-        return false;
+    Outcome saved = WriteInOneTransaction(database_, write);
+    if (!saved)
+        return saved;
     if (colours) {
         for (tagItemColors& entry : colours_)
             entry.flags = 0;
@@ -193,26 +198,25 @@ bool CValueChanges::SaveInTransaction(const std::function<bool()>& write, bool c
     }
     if (values)
         ClearValueChanges();
-    return true;
+    return saved;
 }
 
-bool CValueChanges::WriteCellColours(int32_t queryId)
+Outcome CValueChanges::WriteCellColours(int32_t queryId)
 {
     for (const tagItemColors& entry : colours_) {
         if (entry.flags == 0)
             continue;
-        if (!database_.SaveColor(COLOUR_OBJECT_CELL, entry.ITEM_ID, entry.text, entry.background,
-                                 entry.column, queryId)) {
-            ShowSaveFailure(database_);
-            return false;
-        }
+        if (Outcome written = database_.SaveColor(COLOUR_OBJECT_CELL, entry.ITEM_ID, entry.text,
+                                                  entry.background, entry.column, queryId);
+            !written)
+            return written;
     }
-    return true;
+    return {};
 }
 
 // Item by item, in the order the rows were first changed: the item's values are loaded, each
 // change of its row is set on the parameter the column names, and the values are written.
-bool CValueChanges::WriteValueChanges()
+Outcome CValueChanges::WriteValueChanges()
 {
     std::vector<int32_t> rows;
     for (const tagValueChange& change : changes_) {
@@ -247,10 +251,10 @@ bool CValueChanges::WriteValueChanges()
             default: break;
             }
         }
-        if (!items.SaveItemValues(itemId))
-            return false;
+        if (Outcome saved = items.SaveItemValues(itemId); !saved)
+            return saved;
     }
-    return true;
+    return {};
 }
 
 void CValueChanges::RowsRemoved(const std::vector<bool>& removed)

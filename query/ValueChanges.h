@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/AutomationDate.h"
+#include "store/Outcome.h"
 #include "store/SharedTypes.h"
 
 #include <cstdint>
@@ -46,10 +47,10 @@ public:
     {}
 
     // ---- What the editors hand over ---------------------------------------------------------
-    // A number typed into a numeric cell: more than 10 characters before the period shows
-    // "Number is too big and will be adjusted!" and keeps the first 10 characters. Returns the
-    // text the cell shows.
-    std::string EnterNumber(int row, int column, const std::string& text);
+    // A number typed into a numeric cell: more than 10 characters before the period keeps the
+    // first 10 characters, and `told` gets "Number is too big and will be adjusted!" for the
+    // screen to show. Returns the text the cell shows.
+    std::string EnterNumber(int row, int column, const std::string& text, Outcome& told);
     // What the value combo box of a text column offers: the values of the column's parameter
     // in the values store's order, then "(Blank)" with VALUE_ID -1.
     struct Choice {
@@ -61,8 +62,8 @@ public:
     void ChooseValue(int row, int column, int32_t valueId, const std::string& text);
     // A text typed into the combo box: cut to 49 characters; when it is not yet a value of the
     // column's parameter it is added to the parameter's values and saved at once. Returns the
-    // text the cell shows.
-    std::string EnterValueText(int row, int column, const std::string& text);
+    // text the cell shows; `told` gets what the save of the new value has to tell.
+    std::string EnterValueText(int row, int column, const std::string& text, Outcome& told);
     // A date chosen in the calendar: the cell shows it in the short date format.
     void ChooseDate(int row, int column, const AutomationDate& date);
 
@@ -84,16 +85,17 @@ public:
     bool AnyPending() const { return valuesPending_ || coloursPending_; }
 
     // ---- Saving and discarding -------------------------------------------------------------------
-    // Each save is one transaction: written whole, or (on a failure, which shows the engine's
-    // text, or on a dataset that cannot be written) not at all with the changes left pending.
+    // Each save is one transaction: written whole, or (on a failure, whose Outcome carries the
+    // engine's text, or on a dataset that cannot be written) not at all with the changes left
+    // pending.
     // Writes every changed cell colour for the query and clears the flags.
-    bool SaveCellColours(int32_t queryId);
+    Outcome SaveCellColours(int32_t queryId);
     // Writes the pending value changes, item by item, through the items store; the result table
     // is then stale and the caller runs the query again. A change whose column names no
     // parameter is skipped.
-    bool SaveValueChanges();
+    Outcome SaveValueChanges();
     // The result list's Save: the pending colours, then the pending values, in one transaction.
-    bool SaveAllChanges(int32_t queryId);
+    Outcome SaveAllChanges(int32_t queryId);
     // Drops the cell colours and the pending value changes; edited cells show their old texts.
     void DiscardChanges();
     // A fill of the list drops the pending value changes.
@@ -103,9 +105,9 @@ public:
     void RowsRemoved(const std::vector<bool>& removed);
 
 private:
-    bool SaveInTransaction(const std::function<bool()>& write, bool colours, bool values);
-    bool WriteCellColours(int32_t queryId);
-    bool WriteValueChanges();
+    Outcome SaveInTransaction(const std::function<Outcome()>& write, bool colours, bool values);
+    Outcome WriteCellColours(int32_t queryId);
+    Outcome WriteValueChanges();
 
     CDovaneDatabase& database_;
     CDovaneView& view_;

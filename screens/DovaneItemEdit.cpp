@@ -324,6 +324,24 @@ bool CDovaneItemEdit::CanLeave(bool prompt)
     return true;
 }
 
+// The entries, then the current item's description, values and links; each failure is shown
+// and stops the rest.
+bool CDovaneItemEdit::SaveCurrentItem()
+{
+    Outcome saved = store_.SaveItems();
+    if (saved && !IsRemoved(store_.Current().state)) {
+        const int32_t id = store_.Current().ITEM_ID;
+        store_.SetDescription(store_.GetDescription());
+        saved = store_.SaveDescription();
+        if (saved)
+            saved = store_.SaveItemValues(id);
+        if (saved)
+            saved = store_.SaveLinks(id);
+    }
+    ShowMessages(saved.Messages(), this);
+    return saved.Succeeded();
+}
+
 bool CDovaneItemEdit::Save()
 {
     CloseValueEditor();
@@ -335,14 +353,8 @@ bool CDovaneItemEdit::Save()
         return false;
     }
     StoreDescription();
-    if (!store_.SaveItems())
+    if (!SaveCurrentItem())
         return false;
-    if (!IsRemoved(store_.Current().state)) {
-        const int32_t id = store_.Current().ITEM_ID;
-        store_.SetDescription(store_.GetDescription());
-        if (!store_.SaveDescription() || !store_.SaveItemValues(id) || !store_.SaveLinks(id))
-            return false;
-    }
     // The saved item stays on screen: it becomes the remembered entry before the reload.
     const int32_t savedId = store_.Current().ITEM_ID;
     store_.LoadItems();
@@ -722,7 +734,7 @@ void CDovaneItemEdit::OnDeleteItem()
     if (openedFromQuery_)
         ForgetExaminedItem(deletedId);
     if (!unsaved && !examineInQuery_) {
-        store_.SaveItems();
+        ShowMessages(store_.SaveItems().Messages(), this);
         SetModified(false);
     } else {
         SetModified(true);
@@ -822,8 +834,10 @@ void CDovaneItemEdit::AddTypedValue(int row, int32_t propertyId, const QString& 
     const std::string name = CDovaneValueComboBox::CutToLimit(text).toStdString();
     params.LoadValues(propertyId);
     params.AddValue(propertyId, name);
-    if (!params.SaveValues())
+    if (const Outcome saved = params.SaveValues(); !saved) {
+        ShowMessages(saved.Messages(), this);
         return;
+    }
     ParamInfo& info = params_[propertyId];
     LoadChoices(info, propertyId);
     const int choice = int(info.choiceTexts.indexOf(QString::fromStdString(name)));

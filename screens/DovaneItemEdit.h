@@ -122,6 +122,7 @@ protected:
     bool openedFromQuery_ = false;
 
 private:
+    bool SaveCurrentItem();
     // What the value grid needs of a parameter, read once per Reload.
     struct ParamInfo {
         QString name;

@@ -515,7 +515,9 @@ void CDovaneParamEdit::OnPickColour(bool text)
 bool CDovaneParamEdit::SaveToDataset()
 {
     StoreAllRows();
-    return Store().SaveParams();
+    const Outcome saved = Store().SaveParams();
+    ShowMessages(saved.Messages(), this);
+    return saved.Succeeded();
 }
 
 void CDovaneParamEdit::Save()

@@ -287,7 +287,7 @@ void CDovaneQueryEdit::UpdateSortButtons()
 
 void CDovaneQueryEdit::Reload()
 {
-    store_.LoadQueries();
+    ShowMessages(store_.LoadQueries().Messages(), this);
     FillQueryCombo();
     if (queries_->count() == 0) {
         store_.SetCurrentIndex(-1);
@@ -384,7 +384,7 @@ void CDovaneQueryEdit::OnNewQuery()
     if (!CanLeave(true))
         return;
     SetModified(true);
-    store_.LoadQueries();
+    ShowMessages(store_.LoadQueries().Messages(), this);
     const int index = store_.AddQuery(kNewQueryName);
     FillQueryCombo();
     EnableQueryControls(true);
@@ -415,14 +415,16 @@ void CDovaneQueryEdit::OnDeleteQuery()
     // Only the query list is written: the condition lists in memory are the deleted query's,
     // and must not be saved under the query that takes its place.
     SetModified(true);
-    if (store_.SaveQueries())
+    const Outcome saved = store_.SaveQueries();
+    ShowMessages(saved.Messages(), this);
+    if (saved)
         SetModified(false);
     Reload();
 }
 
 void CDovaneQueryEdit::DropUnsavedChanges()
 {
-    store_.LoadQueries();
+    ShowMessages(store_.LoadQueries().Messages(), this);
     SetModified(false);
     Reload();
 }
@@ -433,10 +435,12 @@ void CDovaneQueryEdit::Save()
 {
     CloseFormulaEditor();
     rememberedRow_ = std::max(0, grid_->currentIndex().row());
-    const bool saved =
-        store_.CurrentIndex() >= 0 ? store_.SaveCurrentQuery() >= 0 : store_.SaveQueries();
+    int32_t savedId = -1;
+    const Outcome saved =
+        store_.CurrentIndex() >= 0 ? store_.SaveCurrentQuery(savedId) : store_.SaveQueries();
+    ShowMessages(saved.Messages(), this);
     if (!saved)
-        return;  // the store told why; the changes stay in memory and `modified` stays set
+        return;  // the user was told why; the changes stay in memory and `modified` stays set
     SetModified(false);
     Reload();
 }
@@ -462,11 +466,13 @@ void CDovaneQueryEdit::OnSaveQueryAs()
     if (!store_.CopyCurrentQuery(name.toStdString(), int32_t(store_.CountQueries(0))))
         return;
     SetModified(true);
-    const int32_t savedId = store_.SaveCurrentQuery();
-    if (savedId < 0)
+    int32_t savedId = -1;
+    const Outcome saved = store_.SaveCurrentQuery(savedId);
+    ShowMessages(saved.Messages(), this);
+    if (!saved)
         return;
     SetModified(false);
-    store_.LoadQueries();
+    ShowMessages(store_.LoadQueries().Messages(), this);
     store_.SetCurrentIndex(store_.IndexOfQuery(savedId));
     Reload();
 }
@@ -512,7 +518,7 @@ void CDovaneQueryEdit::OnChooseViewable()
     Save();
     if (CurrentQueryId() > 0) {
         store_.LoadFooters(CurrentQueryId());
-        store_.DeleteColumnWidths(CurrentQueryId());
+        ShowMessages(store_.DeleteColumnWidths(CurrentQueryId()).Messages(), this);
     }
     FillScreen();
 }
@@ -526,7 +532,7 @@ bool CDovaneQueryEdit::AskDiscardPermutations()
         return true;
     if (MessageBox(kDiscardPermutations, {}, MB_OKCANCEL | MB_ICONWARNING, this) != IDOK)
         return false;
-    store_.DeleteSavedPermutations(queryId);
+    ShowMessages(store_.DeleteSavedPermutations(queryId).Messages(), this);
     return true;
 }
 
@@ -537,7 +543,7 @@ void CDovaneQueryEdit::OnSortUp()
         return;
     // The result view measures its columns again in the new order.
     if (CurrentQueryId() > 0)
-        store_.DeleteColumnWidths(CurrentQueryId());
+        ShowMessages(store_.DeleteColumnWidths(CurrentQueryId()).Messages(), this);
     sortModel_->insertRow(row - 1, sortModel_->takeRow(row));
     sort_->setCurrentIndex(sortModel_->index(row - 1, 0));
     WriteSortOrder();

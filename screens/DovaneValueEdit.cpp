@@ -259,13 +259,18 @@ void CDovaneValueEdit::Save()
 {
     if (!IsModified())
         return;
-    if (paramsChanged_ && store_.SaveParams())
-        paramsChanged_ = false;
+    if (paramsChanged_) {
+        const Outcome saved = store_.SaveParams();
+        ShowMessages(saved.Messages(), this);
+        paramsChanged_ = !saved;
+    }
     if (!ValueNamesUnique())
         return;
     if (!text_->text().isEmpty() || values_->count() == 0) {
         const int row = values_->currentRow();
-        if (!store_.SaveValues())
+        const Outcome saved = store_.SaveValues();
+        ShowMessages(saved.Messages(), this);
+        if (!saved)
             return;
         LoadValues();
         SelectValue(std::max(row, 0));

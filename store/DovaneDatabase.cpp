@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
+#include "store/StoreRecordset.h"
 #include "store/TextRules.h"
 
 #include <sqlite3.h>
@@ -252,12 +253,9 @@ bool CDovaneDatabase::ExecuteOwn(const std::string& sql, RecordsetLock lock)
 
 // ---- Write test ----------------------------------------------------------------------------------
 
-bool CDovaneDatabase::RefuseWriteIfReadOnly() const
+Outcome CDovaneDatabase::RefuseWriteIfReadOnly() const
 {
-    if (!writeRefused_)
-        return false;
-    MessageBox(kUpdateNotSupportedText);
-    return true;
+    return writeRefused_ ? Outcome::Failed(kUpdateNotSupportedText) : Outcome();
 }
 
 void CDovaneDatabase::UpgradeColoursAndTestWrite()
@@ -335,11 +333,13 @@ bool CDovaneDatabase::LoadColors(int type, int queryId, IColourTarget& target)
     return true;
 }
 
-bool CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF background, int id2,
-                                int id3)
+Outcome CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF background, int id2,
+                                   int id3)
 {
-    if (!IsOpen() || RefuseWriteIfReadOnly())
-        return false;
+    if (!IsOpen())
+        return Outcome::FailedSilently();
+    if (Outcome writable = RefuseWriteIfReadOnly(); !writable)
+        return writable;
     std::string sql =
         Format("SELECT * FROM [Colors] WHERE OBJECT_TYPE=%lld AND OBJECT_ID=%lld", type, id);
     if (id2 != 0)
@@ -347,12 +347,10 @@ bool CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF backgr
     if (id3 != 0)
         sql += Format(" AND OBJECT_ID3=%lld", id3);
     if (!ExecuteOwn(sql + ";", LOCK_OPTIMISTIC))
-        return false;
+        return SaveFailure(*this);
     CDbRecordset& row = ownRecordset_;
-    if (!row.SupportsUpdate()) {
-        MessageBox(kUpdateNotSupportedText);
-        return false;
-    }
+    if (!row.SupportsUpdate())
+        return Outcome::Failed(kUpdateNotSupportedText);
     const auto fg = static_cast<int32_t>(text);
     const auto bg = static_cast<int32_t>(background);
     bool written = false;
@@ -364,9 +362,11 @@ bool CDovaneDatabase::SaveColor(int type, int id, COLORREF text, COLORREF backgr
                   (id2 == 0 || row.SetValue("OBJECT_ID2", id2)) &&
                   (id3 == 0 || row.SetValue("OBJECT_ID3", id3)) && row.Update();
     }
-    if (!written)
-        row.CancelUpdate();
-    return written;
+    if (written)
+        return {};
+    Outcome failed = SaveFailure(*this);
+    row.CancelUpdate();
+    return failed;
 }
 
 bool CDovaneDatabase::DeleteColors(int type, int id)

@@ -14,6 +14,7 @@
 #include "store/DbConnection.h"
 #include "store/DbRecordset.h"
 #include "store/ItemStore.h"
+#include "store/Outcome.h"
 #include "store/ParamStore.h"
 #include "store/SharedTypes.h"
 
@@ -155,9 +156,9 @@ public:
     // True when the open dataset has shown it cannot be written; every save then writes
     // nothing.
     bool writeRefused() const { return writeRefused_; }
-    // For a save about to write: when the dataset is write-refused, shows "Data update is not
-    // supported. May be not enough rights." and returns true (the save must stop).
-    bool RefuseWriteIfReadOnly() const;
+    // For a save about to write: fails with "Data update is not supported. May be not enough
+    // rights." when the dataset is write-refused (the save must stop).
+    Outcome RefuseWriteIfReadOnly() const;
     // Creates the Colors table when the dataset lacks it and writes the marker row (object type
     // 1, identifier 0), whose OBJECT_ID2 alternates between 0 and 1 at every open. Any failure
     // sets writeRefused; a damaged dataset is write-refused without a try.
@@ -173,9 +174,11 @@ public:
     // Hands every Colors row of `type` (for cells: of query `queryId`) to `target`.
     bool LoadColors(int type, int queryId, IColourTarget& target);
     // Writes the colours of one object: updates its row, or adds one. `id2` and `id3` are part
-    // of the key only when nonzero. A dataset that cannot be written shows "Data update is not
-    // supported. May be not enough rights." and gives false.
-    bool SaveColor(int type, int id, COLORREF text, COLORREF background, int id2 = 0, int id3 = 0);
+    // of the key only when nonzero. On a dataset that cannot be written it fails with "Data
+    // update is not supported. May be not enough rights.", on a failed write with the engine's
+    // text.
+    Outcome SaveColor(int type, int id, COLORREF text, COLORREF background, int id2 = 0,
+                      int id3 = 0);
     // Deletes every colour row of one object.
     bool DeleteColors(int type, int id);
 

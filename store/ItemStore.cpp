@@ -2,7 +2,6 @@
 // their saves.
 #include "store/ItemStore.h"
 
-#include "platform/MessageBox.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/StoreSave.h"
@@ -445,10 +444,10 @@ void CItemStore::ReloadAfterSave()
 
 // ---- Saving items --------------------------------------------------------------------------------
 
-bool CItemStore::SaveItems()
+Outcome CItemStore::SaveItems()
 {
     std::vector<EntryUpdate> updates;
-    const bool saved = WriteInOneTransaction(database_, [&] {
+    Outcome saved = WriteInOneTransaction(database_, [&] {
         std::vector<int32_t> freedValues;
         for (int index = 0; index < int(items_.size()); ++index) {
             const tagITEMID& entry = items_[index];
@@ -457,18 +456,14 @@ bool CItemStore::SaveItems()
             if (!written && !(entry.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)))
                 continue;
             EntryUpdate update{index, entry.ITEM_ID, entry.state, entry.colourFlags};
-            if (!SaveEntry(index, update, freedValues))
-                return false;
+            if (Outcome entrySaved = SaveEntry(index, update, freedValues); !entrySaved)
+                return entrySaved;
             updates.push_back(update);
         }
-        if (!RemoveUnusedValues(freedValues)) {
-            ShowSaveFailure(database_);
-            return false;
-        }
-        return true;
+        return RemoveUnusedValues(freedValues) ? Outcome() : SaveFailure(database_);
     });
     if (!saved)
-        return false;
+        return saved;
 
     for (const EntryUpdate& update : updates) {
         tagITEMID& entry = items_[update.index];
@@ -481,68 +476,68 @@ bool CItemStore::SaveItems()
             snapshot_ = current_;
         }
     }
-    return true;
+    return saved;
 }
 
 // Writes one entry. Only the current item's note is known; any other entry (which the screens
 // never leave changed) keeps the note it has in the dataset.
-bool CItemStore::SaveEntry(int index, EntryUpdate& update, std::vector<int32_t>& freedValues)
+Outcome CItemStore::SaveEntry(int index, EntryUpdate& update, std::vector<int32_t>& freedValues)
 {
     const tagITEMID& entry = items_[index];
     const bool isCurrent = index == current_.index;
     const std::string& identifier = isCurrent ? current_.ITEM_IDENTIFIER : entry.ITEM_IDENTIFIER;
     const auto writeTexts = [&] {
-        if (!rows_.Set("ITEM_IDENTIFIER", CFieldValue::Text(identifier)))
-            return false;
-        if (!isCurrent)
-            return true;
-        return rows_.Set("ITEM_NOTE", current_.ITEM_NOTE.empty()
-                                          ? CFieldValue::Null()
-                                          : CFieldValue::Text(current_.ITEM_NOTE));
+        rows_.Set("ITEM_IDENTIFIER", CFieldValue::Text(identifier));
+        if (isCurrent)
+            rows_.Set("ITEM_NOTE", current_.ITEM_NOTE.empty()
+                                       ? CFieldValue::Null()
+                                       : CFieldValue::Text(current_.ITEM_NOTE));
+        return rows_.Write();
     };
     switch (entry.state) {
-    case RecordNew:
-        if (!rows_.OpenRow("ItemSet", "ITEM_ID", 0) || !rows_->AddNew() || !writeTexts() ||
-            !rows_.Write())
-            return false;
+    case RecordNew: {
+        Outcome added = rows_.AddRow("ItemSet", "ITEM_ID");
+        if (!added || !(added = writeTexts()))
+            return added;
         update.itemId = rows_.Id("ITEM_ID");
         update.state = RecordLoaded;
         break;
-    case RecordChanged:
-        if (!rows_.OpenRow("ItemSet", "ITEM_ID", entry.ITEM_ID))
-            return false;
-        if (rows_.HasRow() && (!writeTexts() || !rows_.Write()))
-            return false;
+    }
+    case RecordChanged: {
+        Outcome written = rows_.OpenRow("ItemSet", "ITEM_ID", entry.ITEM_ID);
+        if (written && rows_.HasRow())
+            written = writeTexts();
+        if (!written)
+            return written;
         update.state = RecordLoaded;
         break;
-    case RecordDeleted:
+    }
+    case RecordDeleted: {
         // The item's values, links and description go with its row (the dataset's relations);
         // its numeric and date values are its own and are removed after it.
-        if (!CollectNumericValues(entry.ITEM_ID, freedValues) ||
-            !rows_.OpenRow("ItemSet", "ITEM_ID", entry.ITEM_ID))
-            return false;
-        if (rows_.HasRow() && !rows_->Delete()) {
-            ShowSaveFailure(database_);
-            return false;
-        }
-        if (!database_.DeleteColors(COLOUR_OBJECT_ITEM, entry.ITEM_ID)) {
-            ShowSaveFailure(database_);
-            return false;
-        }
+        if (!CollectNumericValues(entry.ITEM_ID, freedValues))
+            return SaveFailure(database_);
+        Outcome deleted = rows_.OpenRow("ItemSet", "ITEM_ID", entry.ITEM_ID);
+        if (deleted && rows_.HasRow())
+            deleted = rows_.Delete();
+        if (!deleted)
+            return deleted;
+        if (!database_.DeleteColors(COLOUR_OBJECT_ITEM, entry.ITEM_ID))
+            return SaveFailure(database_);
         update.state = RecordDiscarded;
         break;
+    }
     default: break;
     }
     if ((entry.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)) &&
         !IsRemoved(update.state) && update.itemId > 0) {
-        if (!database_.SaveColor(COLOUR_OBJECT_ITEM, update.itemId, entry.textColour,
-                                 entry.backgroundColour)) {
-            ShowSaveFailure(database_);
-            return false;
-        }
+        if (Outcome coloured = database_.SaveColor(COLOUR_OBJECT_ITEM, update.itemId,
+                                                   entry.textColour, entry.backgroundColour);
+            !coloured)
+            return coloured;
         update.colourFlags = COLOUR_STORED;
     }
-    return true;
+    return {};
 }
 
 bool CItemStore::CollectNumericValues(int32_t itemId, std::vector<int32_t>& valueIds)
@@ -653,24 +648,26 @@ void CItemStore::LoadItemValues(int32_t itemId)
     }
 }
 
-bool CItemStore::SaveItemValues(int32_t itemId)
+Outcome CItemStore::SaveItemValues(int32_t itemId)
 {
     return SaveInOneTransaction(database_, values_, [this, itemId](CValueArray& saved) {
         if (itemId <= 0)
-            return false;
+            return Outcome::FailedSilently();  // values belong to a written item
         // First the numbers and dates go to Values, then every record's ItemValues row.
         std::vector<bool> skip(saved.size(), false);
         for (size_t i = 0; i < saved.size(); ++i) {
             bool skipRecord = false;
-            if (!SaveValueRow(saved[i], skipRecord))
-                return false;
+            if (Outcome written = SaveValueRow(saved[i], skipRecord); !written)
+                return written;
             skip[i] = skipRecord;
         }
         for (size_t i = 0; i < saved.size(); ++i) {
-            if (!skip[i] && !SaveItemValueRow(itemId, saved[i]))
-                return false;
+            if (skip[i])
+                continue;
+            if (Outcome written = SaveItemValueRow(itemId, saved[i]); !written)
+                return written;
         }
-        return true;
+        return Outcome();
     });
 }
 
@@ -684,87 +681,91 @@ bool IsCopiedWithoutRow(const tagVALUE& record)
 
 }  // namespace
 
-bool CItemStore::SaveValueRow(tagVALUE& record, bool& skip)
+Outcome CItemStore::SaveValueRow(tagVALUE& record, bool& skip)
 {
     const bool numeric = record.TYPE_ID == TYPE_NUMERIC;
     if (!numeric && record.TYPE_ID != TYPE_DATETIME)
-        return true;  // an alphanumeric record keeps the identifier of the chosen value
+        return {};  // an alphanumeric record keeps the identifier of the chosen value
     const auto writeValue = [&] {
-        if (!rows_.Set("PROPERTY_ID", CFieldValue::Long(record.PROPERTY_ID)))
-            return false;
+        rows_.Set("PROPERTY_ID", CFieldValue::Long(record.PROPERTY_ID));
         if (numeric)
-            return rows_.Set("VALUE_NUMBER", record.noNumber
-                                                 ? CFieldValue::Null()
-                                                 : CFieldValue::Single(record.VALUE_NUMBER));
-        return rows_.Set("VALUE_DATE", record.noDate
-                                           ? CFieldValue::Null()
-                                           : CFieldValue::Date(record.VALUE_DATE.Value()));
+            rows_.Set("VALUE_NUMBER", record.noNumber ? CFieldValue::Null()
+                                                      : CFieldValue::Single(record.VALUE_NUMBER));
+        else
+            rows_.Set("VALUE_DATE", record.noDate ? CFieldValue::Null()
+                                                  : CFieldValue::Date(record.VALUE_DATE.Value()));
+        return rows_.Write();
     };
     if (record.state == RecordNew) {
         if (IsCopiedWithoutRow(record))
-            return true;
-        if (!rows_.OpenRow("Values", "VALUE_ID", 0) || !rows_->AddNew() || !writeValue() ||
-            !rows_.Write())
-            return false;
-        record.VALUE_ID = rows_.Id("VALUE_ID");
-    } else if (record.state == RecordChanged) {
-        if (!rows_.OpenRow("Values", "VALUE_ID", record.VALUE_ID))
-            return false;
+            return {};
+        Outcome written = rows_.AddRow("Values", "VALUE_ID");
+        if (written)
+            written = writeValue();
+        if (written)
+            record.VALUE_ID = rows_.Id("VALUE_ID");
+        return written;
+    }
+    if (record.state == RecordChanged) {
+        Outcome opened = rows_.OpenRow("Values", "VALUE_ID", record.VALUE_ID);
+        if (!opened)
+            return opened;
         if (!rows_.HasRow()) {
             skip = true;  // its row is gone: nothing may point to it
-            return true;
+            return {};
         }
-        if (!writeValue() || !rows_.Write())
-            return false;
+        return writeValue();
     }
-    return true;
+    return {};
 }
 
-bool CItemStore::SaveItemValueRow(int32_t itemId, tagVALUE& record)
+Outcome CItemStore::SaveItemValueRow(int32_t itemId, tagVALUE& record)
 {
+    const auto setRow = [&] {
+        rows_.Set("ITEM_ID", CFieldValue::Long(itemId));
+        rows_.Set("VALUE_ID", CFieldValue::Long(record.VALUE_ID));
+        return rows_.Write();
+    };
     const auto addRow = [&] {
-        if (!rows_.OpenRow("ItemValues", "ITEMVALUE_ID", 0) || !rows_->AddNew() ||
-            !rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-            !rows_.Set("VALUE_ID", CFieldValue::Long(record.VALUE_ID)) || !rows_.Write())
-            return false;
+        Outcome added = rows_.AddRow("ItemValues", "ITEMVALUE_ID");
+        if (!added || !(added = setRow()))
+            return added;
         record.ITEMVALUE_ID = rows_.Id("ITEMVALUE_ID");
         record.state = RecordLoaded;
-        return true;
+        return added;
     };
     // Only a value that exists can be given to the item (0: the parameter has no values yet).
     const bool hasValue = record.VALUE_ID > 0;
     switch (record.state) {
-    case RecordChanged:
+    case RecordChanged: {
         if (!hasValue)
-            return true;
+            return {};
         if (record.ITEMVALUE_ID == 0)
             return addRow();
-        if (!rows_.OpenRow("ItemValues", "ITEMVALUE_ID", record.ITEMVALUE_ID))
-            return false;
-        if (rows_.HasRow() &&
-            (!rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-             !rows_.Set("VALUE_ID", CFieldValue::Long(record.VALUE_ID)) || !rows_.Write()))
-            return false;
-        record.state = RecordLoaded;
-        return true;
+        Outcome written = rows_.OpenRow("ItemValues", "ITEMVALUE_ID", record.ITEMVALUE_ID);
+        if (written && rows_.HasRow())
+            written = setRow();
+        if (written)
+            record.state = RecordLoaded;
+        return written;
+    }
     case RecordDeleted:
         if (record.ITEMVALUE_ID > 0) {
-            if (!rows_.OpenRow("ItemValues", "ITEMVALUE_ID", record.ITEMVALUE_ID))
-                return false;
-            if (rows_.HasRow() && !rows_->Delete()) {
-                ShowSaveFailure(database_);
-                return false;
-            }
+            Outcome deleted = rows_.OpenRow("ItemValues", "ITEMVALUE_ID", record.ITEMVALUE_ID);
+            if (deleted && rows_.HasRow())
+                deleted = rows_.Delete();
+            if (!deleted)
+                return deleted;
         }
         // The item has no value of this parameter now.
         record.ITEMVALUE_ID = 0;
         record.state = RecordUnchanged;
-        return true;
+        return {};
     case RecordNew:
         if (!hasValue || IsCopiedWithoutRow(record))
-            return true;
+            return {};
         return addRow();
-    default: return true;
+    default: return {};
     }
 }
 
@@ -794,54 +795,61 @@ bool CItemStore::HasLinks(int32_t itemId)
            lookup_.HasRow();
 }
 
-bool CItemStore::SaveLinks(int32_t itemId)
+Outcome CItemStore::SaveLinks(int32_t itemId)
 {
     return SaveInOneTransaction(database_, links_, [this, itemId](CLinkArray& saved) {
-        if (itemId <= 0 ||
-            !rows_.OpenForUpdate(
-                SqlFormat("SELECT * FROM [Hyperlink] WHERE ITEM_ID=%d ORDER BY LINK_ID;", itemId)))
-            return false;
-        for (tagLINK& link : saved) {
-            switch (link.state) {
-            case RecordNew: {
-                // A link to an item that is deleted (or never was written) cannot be kept.
-                const int target = FindItemIndex(link.ITEM_LINK_ID);
-                if ((target >= 0 && IsRemoved(items_[target].state)) ||
-                    link.ITEM_LINK_ID == itemId || !ItemExists(link.ITEM_LINK_ID)) {
-                    link.state = RecordDiscarded;
-                    break;
-                }
-                if (!rows_->AddNew() || !rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-                    !rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID)) ||
-                    !rows_.Write())
-                    return false;
-                link.LINK_ID = rows_.Id("LINK_ID");
-                link.state = RecordLoaded;
-                break;
-            }
-            case RecordChanged:
-                rows_->MoveFirst();
-                if (rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow() &&
-                    (!rows_.Set("ITEM_ID", CFieldValue::Long(itemId)) ||
-                     !rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID)) ||
-                     !rows_.Write()))
-                    return false;
-                link.state = RecordLoaded;
-                break;
-            case RecordDeleted:
-                rows_->MoveFirst();
-                if (rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow() &&
-                    !rows_->Delete()) {
-                    ShowSaveFailure(database_);
-                    return false;
-                }
-                link.state = RecordDiscarded;
-                break;
-            default: break;
-            }
-        }
-        return true;
+        if (itemId <= 0)
+            return Outcome::FailedSilently();  // links belong to a written item
+        Outcome written = rows_.OpenForUpdate(
+            SqlFormat("SELECT * FROM [Hyperlink] WHERE ITEM_ID=%d ORDER BY LINK_ID;", itemId));
+        for (auto link = saved.begin(); written && link != saved.end(); ++link)
+            written = SaveLink(itemId, *link);
+        return written;
     });
+}
+
+// Writes one link into the item's Hyperlink rows (held in rows_).
+Outcome CItemStore::SaveLink(int32_t itemId, tagLINK& link)
+{
+    const auto setRow = [&] {
+        rows_.Set("ITEM_ID", CFieldValue::Long(itemId));
+        rows_.Set("ITEM_LINK_ID", CFieldValue::Long(link.ITEM_LINK_ID));
+        return rows_.Write();
+    };
+    const auto findRow = [&] {
+        rows_->MoveFirst();
+        return rows_->Find(SqlFormat("LINK_ID=%d", link.LINK_ID)) && rows_.HasRow();
+    };
+    switch (link.state) {
+    case RecordNew: {
+        // A link to an item that is deleted (or never was written) cannot be kept.
+        const int target = FindItemIndex(link.ITEM_LINK_ID);
+        if ((target >= 0 && IsRemoved(items_[target].state)) || link.ITEM_LINK_ID == itemId ||
+            !ItemExists(link.ITEM_LINK_ID)) {
+            link.state = RecordDiscarded;
+            return {};
+        }
+        Outcome added = rows_.AddNew();
+        if (!added || !(added = setRow()))
+            return added;
+        link.LINK_ID = rows_.Id("LINK_ID");
+        link.state = RecordLoaded;
+        return added;
+    }
+    case RecordChanged: {
+        Outcome written = findRow() ? setRow() : Outcome();
+        if (written)
+            link.state = RecordLoaded;
+        return written;
+    }
+    case RecordDeleted: {
+        Outcome deleted = findRow() ? rows_.Delete() : Outcome();
+        if (deleted)
+            link.state = RecordDiscarded;
+        return deleted;
+    }
+    default: return {};
+    }
 }
 
 // ---- Description ---------------------------------------------------------------------------------
@@ -863,47 +871,47 @@ bool CItemStore::LoadDescription()
     return true;
 }
 
-bool CItemStore::SaveDescription()
+Outcome CItemStore::SaveDescription()
 {
     if (current_.ITEM_ID <= 0)
-        return false;  // a description belongs to a written item
+        return Outcome::FailedSilently();  // a description belongs to a written item
     int32_t id = descriptionId_;
     RecordState state = descriptionState_;
-    const bool saved = WriteInOneTransaction(database_, [&] {
+    Outcome saved = WriteInOneTransaction(database_, [&] {
+        Outcome written;
         switch (descriptionState_) {
         case RecordNew:
-            if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", 0) || !rows_->AddNew() ||
-                !rows_.Set("ITEM_ID", CFieldValue::Long(current_.ITEM_ID)) ||
-                !rows_.Set("DESCRIPTION", CFieldValue::Text(description_)) || !rows_.Write())
-                return false;
+            written = rows_.AddRow("Descriptions", "DESCRIPTION_ID");
+            if (!written)
+                return written;
+            rows_.Set("ITEM_ID", CFieldValue::Long(current_.ITEM_ID));
+            rows_.Set("DESCRIPTION", CFieldValue::Text(description_));
+            written = rows_.Write();
             id = rows_.Id("DESCRIPTION_ID");
             state = RecordLoaded;
             break;
         case RecordChanged:
-            if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_))
-                return false;
-            if (rows_.HasRow() &&
-                (!rows_.Set("DESCRIPTION", CFieldValue::Text(description_)) || !rows_.Write()))
-                return false;
+            written = rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_);
+            if (written && rows_.HasRow()) {
+                rows_.Set("DESCRIPTION", CFieldValue::Text(description_));
+                written = rows_.Write();
+            }
             state = RecordLoaded;
             break;
         case RecordDeleted:
-            if (!rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_))
-                return false;
-            if (rows_.HasRow() && !rows_->Delete()) {
-                ShowSaveFailure(database_);
-                return false;
-            }
+            written = rows_.OpenRow("Descriptions", "DESCRIPTION_ID", descriptionId_);
+            if (written && rows_.HasRow())
+                written = rows_.Delete();
             id = 0;
             state = RecordNew;
             break;
         default: break;
         }
-        return true;
+        return written;
     });
-    if (!saved)
-        return false;
-    descriptionId_ = id;
-    descriptionState_ = state;
-    return true;
+    if (saved) {
+        descriptionId_ = id;
+        descriptionState_ = state;
+    }
+    return saved;
 }

@@ -7,10 +7,10 @@
 // The list is read whole into memory, in ITEM_ID order with new entries appended, so finding
 // an entry by identifier is a binary search. Saves touch only the rows of the entries that
 // changed: each looks its rows up by key instead of reading whole tables, so that saving one
-// item among 100,000 costs a handful of indexed statements. Every save is one transaction; on a
-// write-refused dataset it shows "Data update is not supported. May be not enough rights.",
-// and a refused or failed save (the engine's error is shown) writes nothing and leaves the
-// in-memory records as they were.
+// item among 100,000 costs a handful of indexed statements. Every save is one transaction and
+// returns its Outcome: on a write-refused dataset it fails with "Data update is not supported.
+// May be not enough rights.", on a failed write with the engine's error, and then it has written
+// nothing and left the in-memory records as they were. The screen shows the message.
 #pragma once
 
 #include "store/AutomationDate.h"
@@ -115,7 +115,7 @@ public:
     std::string GetItemIdentifier(int32_t itemId);  // read from the dataset; empty when none
     // Writes the New, Changed and Deleted entries (the current item's texts), their colours,
     // and removes the numeric and date values that the deleted items carried.
-    bool SaveItems();
+    Outcome SaveItems();
     // Reloads the list and shows the remembered entry (clamped to the last one).
     void ReloadAfterSave();
 
@@ -133,7 +133,7 @@ public:
                       std::optional<AutomationDate> date = std::nullopt);
     // The numbers and dates go to Values (a changed one into its own row), then the item's
     // ItemValues rows. A copied value whose source had no row gets none, unless it was set.
-    bool SaveItemValues(int32_t itemId);
+    Outcome SaveItemValues(int32_t itemId);
 
     // ---- Links of the current item ----------------------------------------------------------
     const CLinkArray& Links() const { return links_; }
@@ -149,7 +149,7 @@ public:
     bool HasLinks(int32_t itemId);
     // Writes the new, changed and deleted links of the item. A new link to an item that is
     // deleted, or has no row, is dropped.
-    bool SaveLinks(int32_t itemId);
+    Outcome SaveLinks(int32_t itemId);
 
     // ---- Description of the current item (rich text, stored and returned unchanged) -------
     // The current item's description; false when it has none (the description is then empty
@@ -162,7 +162,7 @@ public:
     int32_t DescriptionId() const { return descriptionId_; }
     RecordState DescriptionState() const { return descriptionState_; }
     // Writes the current item's description (a new row for a New one).
-    bool SaveDescription();
+    Outcome SaveDescription();
 
 private:
     // What a save changes in an entry once the save is in the dataset.
@@ -176,11 +176,12 @@ private:
     bool IsIndex(int index) const { return index >= 0 && index < int(items_.size()); }
     void ForgetCurrent();
     void ClearDescription();
-    bool SaveEntry(int index, EntryUpdate& update, std::vector<int32_t>& freedValues);
+    Outcome SaveEntry(int index, EntryUpdate& update, std::vector<int32_t>& freedValues);
     bool CollectNumericValues(int32_t itemId, std::vector<int32_t>& valueIds);
     bool RemoveUnusedValues(const std::vector<int32_t>& valueIds);
-    bool SaveValueRow(tagVALUE& record, bool& skip);
-    bool SaveItemValueRow(int32_t itemId, tagVALUE& record);
+    Outcome SaveValueRow(tagVALUE& record, bool& skip);
+    Outcome SaveItemValueRow(int32_t itemId, tagVALUE& record);
+    Outcome SaveLink(int32_t itemId, tagLINK& link);
     bool ItemExists(int32_t itemId);
     std::string FormatItemValue(const tagVALUE& record) const;
 

@@ -316,106 +316,106 @@ std::string CParamStore::GetNumberFormat(const std::string& name)
 
 // ---- Saving parameters ---------------------------------------------------------------------------
 
-bool CParamStore::CheckParamNames() const
+Outcome CParamStore::CheckParamNames() const
 {
     for (const tagPARAM& record : params_) {
         if (IsRemoved(record.state))
             continue;
         const std::string problem = ParamNameProblem(record.PROPERTY_NAME);
-        if (!problem.empty()) {
-            MessageBox(problem, {}, MB_OK | MB_ICONWARNING);
-            return false;
-        }
+        if (!problem.empty())
+            return Outcome::Failed(problem, {}, MB_OK | MB_ICONWARNING);
     }
-    return true;
+    return {};
 }
 
-bool CParamStore::SaveParams()
+Outcome CParamStore::SaveParams()
 {
     return SaveInOneTransaction(database_, params_, [this](CParamArray& saved) {
-        if (!CheckParamNames())
-            return false;
-        if (!rows_.OpenForUpdate("SELECT * FROM [Property] ORDER BY PROPERTY_ID;")) {
-            ShowSaveFailure(database_);
-            return false;
-        }
-        return std::all_of(saved.begin(), saved.end(),
-                           [this](tagPARAM& record) { return SaveParam(record); });
+        Outcome written = CheckParamNames();
+        if (written)
+            written = rows_.OpenForUpdate("SELECT * FROM [Property] ORDER BY PROPERTY_ID;");
+        for (auto record = saved.begin(); written && record != saved.end(); ++record)
+            written = SaveParam(*record);
+        return written;
     });
 }
 
-bool CParamStore::WriteParamFields(const tagPARAM& record)
+void CParamStore::SetParamFields(const tagPARAM& record)
 {
-    return rows_.Set("PROPERTY_NAME", CFieldValue::Text(record.PROPERTY_NAME)) &&
-           rows_.Set("TYPE_ID", CFieldValue::Long(record.TYPE_ID)) &&
-           rows_.Set("PRESCISION", CFieldValue::Byte(uint8_t(record.PRESCISION))) &&
-           rows_.Set("SORT_ORDER", CFieldValue::Short(int16_t(record.SORT_ORDER))) &&
-           rows_.Set("ALPHABETIC_ORDER", CFieldValue::Bool(record.ALPHABETIC_ORDER));
+    rows_.Set("PROPERTY_NAME", CFieldValue::Text(record.PROPERTY_NAME));
+    rows_.Set("TYPE_ID", CFieldValue::Long(record.TYPE_ID));
+    rows_.Set("PRESCISION", CFieldValue::Byte(uint8_t(record.PRESCISION)));
+    rows_.Set("SORT_ORDER", CFieldValue::Short(int16_t(record.SORT_ORDER)));
+    rows_.Set("ALPHABETIC_ORDER", CFieldValue::Bool(record.ALPHABETIC_ORDER));
 }
 
-bool CParamStore::SaveParam(tagPARAM& record)
+Outcome CParamStore::SaveParam(tagPARAM& record)
 {
     CDbRecordset& rows = *rows_;
+    const auto findRow = [&] {
+        rows.MoveFirst();
+        return rows.Find(SqlFormat("PROPERTY_ID=%d", record.PROPERTY_ID)) && rows_.HasRow();
+    };
+    Outcome written;
     switch (record.state) {
     case RecordNew:
-        if (!rows.AddNew() || !WriteParamFields(record) || !rows_.Write())
-            return false;
+        written = rows_.AddNew();
+        if (!written)
+            return written;
+        SetParamFields(record);
+        written = rows_.Write();
+        if (!written)
+            return written;
         record.PROPERTY_ID = rows_.Id("PROPERTY_ID");
         break;
     case RecordChanged: {
-        rows.MoveFirst();
-        if (!rows.Find(SqlFormat("PROPERTY_ID=%d", record.PROPERTY_ID)) || !rows_.HasRow())
+        if (!findRow())
             break;
         const int32_t storedType = rows.GetValue("TYPE_ID").ToLong();
-        if (!WriteParamFields(record) || !rows_.Write())
-            return false;
-        if (storedType != record.TYPE_ID && !ApplyTypeChange(record.PROPERTY_ID, record.TYPE_ID))
-            return false;
+        SetParamFields(record);
+        written = rows_.Write();
+        if (written && storedType != record.TYPE_ID)
+            written = ApplyTypeChange(record.PROPERTY_ID, record.TYPE_ID);
+        if (!written)
+            return written;
         break;
     }
     case RecordDeleted:
-        rows.MoveFirst();
-        if (!rows.Find(SqlFormat("PROPERTY_ID=%d", record.PROPERTY_ID)) || !rows_.HasRow())
+        if (!findRow())
             break;
-        if (!ApplyDeletion(record.PROPERTY_ID))
-            return false;
-        if (!rows.Delete()) {
-            ShowSaveFailure(database_);
-            return false;
-        }
-        if (!database_.DeleteColors(COLOUR_OBJECT_PARAMETER, record.PROPERTY_ID)) {
-            ShowSaveFailure(database_);
-            return false;
-        }
+        written = ApplyDeletion(record.PROPERTY_ID);
+        if (written)
+            written = rows_.Delete();
+        if (written && !database_.DeleteColors(COLOUR_OBJECT_PARAMETER, record.PROPERTY_ID))
+            written = SaveFailure(database_);
+        if (!written)
+            return written;
         break;
     default: break;
     }
     if ((record.colourFlags & (COLOUR_TEXT_SET | COLOUR_BACKGROUND_SET)) &&
         !IsRemoved(record.state)) {
-        if (!database_.SaveColor(COLOUR_OBJECT_PARAMETER, record.PROPERTY_ID, record.textColour,
-                                 record.backgroundColour)) {
-            ShowSaveFailure(database_);
-            return false;
-        }
+        written = database_.SaveColor(COLOUR_OBJECT_PARAMETER, record.PROPERTY_ID,
+                                      record.textColour, record.backgroundColour);
+        if (!written)
+            return written;
         record.colourFlags = COLOUR_STORED;
     }
     // A deleted parameter has no row any more: it stays out of every list as discarded.
     record.state = IsRemoved(record.state) ? RecordDiscarded : RecordUnchanged;
-    return true;
+    return written;
 }
 
 // A parameter's values mean nothing under another type: they go (and the item values and chosen
 // condition values that name them go with them through the dataset's relations); the
 // conditions on it lose their operation and arguments; a numeric parameter's footers get
 // formula 2.
-bool CParamStore::ApplyTypeChange(int32_t propertyId, int32_t type)
+Outcome CParamStore::ApplyTypeChange(int32_t propertyId, int32_t type)
 {
-    if (!database_.Connection().ExecuteOn(
-            *cascade_, SqlFormat("DELETE * FROM [Values] WHERE PROPERTY_ID=%d;", propertyId),
-            LOCK_OPTIMISTIC)) {
-        ShowSaveFailure(database_);
-        return false;
-    }
+    Outcome written = RunWriteStatement(
+        database_, SqlFormat("DELETE * FROM [Values] WHERE PROPERTY_ID=%d;", propertyId));
+    if (!written)
+        return written;
 
     const bool typeHasOperations =
         cascade_.Read(SqlFormat("SELECT * FROM [Operations] WHERE (Operations.FOR_ARGUMENT=True) "
@@ -423,113 +423,103 @@ bool CParamStore::ApplyTypeChange(int32_t propertyId, int32_t type)
                                 type)) &&
         cascade_.HasRow();
     if (typeHasOperations) {
-        if (!cascade_.OpenForUpdate(
-                SqlFormat("SELECT * FROM [Conditions] WHERE PROPERTY_ID=%d;", propertyId)))
-            return false;
-        for (; !cascade_->IsEOF(); cascade_->MoveNext()) {
-            const bool cleared = cascade_.Set("OPERATION_ID", CFieldValue::Null()) &&
-                                 cascade_.Set("ARGUMENT_ALPH", CFieldValue::Text("")) &&
-                                 cascade_.Set("ARGUMENT_NUM", CFieldValue::Null()) &&
-                                 cascade_.Set("ARGUMENT_NUM_2", CFieldValue::Null()) &&
-                                 cascade_.Set("ARGUMENT_DATE", CFieldValue::Null()) &&
-                                 cascade_.Set("ARGUMENT_DATE_2", CFieldValue::Null()) &&
-                                 cascade_.Set("ALL_BUT", CFieldValue::Bool(false)) &&
-                                 cascade_.Set("IS_MULTY", CFieldValue::Bool(false));
-            if (!cleared || !cascade_.Write())
-                return false;
+        written = cascade_.OpenForUpdate(
+            SqlFormat("SELECT * FROM [Conditions] WHERE PROPERTY_ID=%d;", propertyId));
+        for (; written && !cascade_->IsEOF(); cascade_->MoveNext()) {
+            cascade_.Set("OPERATION_ID", CFieldValue::Null());
+            cascade_.Set("ARGUMENT_ALPH", CFieldValue::Text(""));
+            cascade_.Set("ARGUMENT_NUM", CFieldValue::Null());
+            cascade_.Set("ARGUMENT_NUM_2", CFieldValue::Null());
+            cascade_.Set("ARGUMENT_DATE", CFieldValue::Null());
+            cascade_.Set("ARGUMENT_DATE_2", CFieldValue::Null());
+            cascade_.Set("ALL_BUT", CFieldValue::Bool(false));
+            cascade_.Set("IS_MULTY", CFieldValue::Bool(false));
+            written = cascade_.Write();
         }
+        if (!written)
+            return written;
     }
 
     if (type == TYPE_NUMERIC) {
-        if (!cascade_.OpenForUpdate(
-                SqlFormat("SELECT * FROM [Footer] WHERE PROPERTY_ID=%d;", propertyId)))
-            return false;
-        for (; !cascade_->IsEOF(); cascade_->MoveNext()) {
-            if (!cascade_.Set("FORMULA_ID", CFieldValue::Long(2)) || !cascade_.Write())
-                return false;
+        written = cascade_.OpenForUpdate(
+            SqlFormat("SELECT * FROM [Footer] WHERE PROPERTY_ID=%d;", propertyId));
+        for (; written && !cascade_->IsEOF(); cascade_->MoveNext()) {
+            cascade_.Set("FORMULA_ID", CFieldValue::Long(2));
+            written = cascade_.Write();
         }
     }
-    return true;
+    return written;
 }
 
 // The first query (in QUERY_ID order) that sorts by the parameter loses that sort key: the keys
 // after it move up, its column width is shared out among the columns after it, and its saved
 // permutations, made for the old columns, are deleted. The rows that merely name the parameter
 // go with it through the dataset's relations.
-bool CParamStore::ApplyDeletion(int32_t propertyId)
+Outcome CParamStore::ApplyDeletion(int32_t propertyId)
 {
-    if (!cascade_.OpenForUpdate("SELECT * FROM [SortOrder] ORDER BY QUERY_ID;"))
-        return false;
-    if (!cascade_->Find(SqlFormat("PROPERTY_ID=%d", propertyId)) || !cascade_.HasRow())
-        return true;
+    Outcome written = cascade_.OpenForUpdate("SELECT * FROM [SortOrder] ORDER BY QUERY_ID;");
+    if (!written || !cascade_->Find(SqlFormat("PROPERTY_ID=%d", propertyId)) || !cascade_.HasRow())
+        return written;
     const int32_t queryId = cascade_->GetValue("QUERY_ID").ToLong();
 
     // In rank order, so that the remaining keys keep their order.
-    if (!cascade_.OpenForUpdate(
-            SqlFormat("SELECT * FROM [SortOrder] WHERE QUERY_ID=%d ORDER BY SORT_ORDER;", queryId)))
-        return false;
+    written = cascade_.OpenForUpdate(
+        SqlFormat("SELECT * FROM [SortOrder] WHERE QUERY_ID=%d ORDER BY SORT_ORDER;", queryId));
     int16_t rank = 0;
-    for (; !cascade_->IsEOF(); cascade_->MoveNext()) {
+    for (; written && !cascade_->IsEOF(); cascade_->MoveNext()) {
         if (cascade_->GetValue("PROPERTY_ID").ToLong() == propertyId) {
-            if (!AdjustColumnWidths(queryId, cascade_->GetValue("SORT_ORDER").ToLong()))
-                return false;
+            written = AdjustColumnWidths(queryId, cascade_->GetValue("SORT_ORDER").ToLong());
             continue;
         }
-        if (!cascade_.Set("SORT_ORDER", CFieldValue::Short(rank)) || !cascade_.Write())
-            return false;
+        cascade_.Set("SORT_ORDER", CFieldValue::Short(rank));
+        written = cascade_.Write();
         ++rank;
     }
+    if (!written)
+        return written;
 
     if (cascade_.Read(SqlFormat("SELECT * FROM [Combo] WHERE Combo.QUERY_ID=%d", queryId)) &&
-        cascade_.HasRow() &&
-        !database_.Connection().ExecuteOn(
-            *cascade_,
-            SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM Combo WHERE "
-                      "(((Combo.QUERY_ID)=%d));",
-                      queryId),
-            LOCK_OPTIMISTIC)) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    return true;
+        cascade_.HasRow())
+        written = RunWriteStatement(
+            database_, SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM "
+                                 "Combo WHERE (((Combo.QUERY_ID)=%d));",
+                                 queryId));
+    return written;
 }
 
 // The result list's columns 0 and 1 are the row number and the links; the parameter of sort
 // rank r is column r + 2. Its width row goes, and its width is shared among the columns after
 // the first two, which are renumbered from 2 in order.
-bool CParamStore::AdjustColumnWidths(int32_t queryId, int32_t sortRank)
+Outcome CParamStore::AdjustColumnWidths(int32_t queryId, int32_t sortRank)
 {
-    if (!widths_.OpenForUpdate(SqlFormat(
-            "SELECT * FROM [Sizes] WHERE (QUERY_ID=%d) AND (COL_NUM=%d);", queryId, sortRank + 2)))
-        return false;
+    Outcome written = widths_.OpenForUpdate(SqlFormat(
+        "SELECT * FROM [Sizes] WHERE (QUERY_ID=%d) AND (COL_NUM=%d);", queryId, sortRank + 2));
+    if (!written)
+        return written;
     int32_t width = 0;
     if (widths_.HasRow()) {
         width = widths_->GetValue("COL_SIZE").ToLong();
-        if (!widths_->Delete()) {
-            ShowSaveFailure(database_);
-            return false;
-        }
+        if (written = widths_.Delete(); !written)
+            return written;
     }
-    if (!widths_.OpenForUpdate(
-            SqlFormat("SELECT * FROM [Sizes] WHERE (QUERY_ID=%d) ORDER BY COL_NUM;", queryId)))
-        return false;
+    written = widths_.OpenForUpdate(
+        SqlFormat("SELECT * FROM [Sizes] WHERE (QUERY_ID=%d) ORDER BY COL_NUM;", queryId));
+    if (!written)
+        return written;
     const long count = widths_->RecordCount();
     if (count <= 2)
-        return true;
+        return written;
     const int32_t share = width / int32_t(count - 2);
     widths_->MoveFirst();
     widths_->Move(2);
-    for (int16_t column = 2; !widths_->IsEOF(); widths_->MoveNext(), ++column) {
-        if (!widths_.Set("COL_NUM", CFieldValue::Short(column)))
-            return false;
-        if (share != 0 &&
-            !widths_.Set("COL_SIZE", CFieldValue::Short(
-                                         int16_t(widths_->GetValue("COL_SIZE").ToLong() + share))))
-            return false;
-        if (!widths_.Write())
-            return false;
+    for (int16_t column = 2; written && !widths_->IsEOF(); widths_->MoveNext(), ++column) {
+        widths_.Set("COL_NUM", CFieldValue::Short(column));
+        if (share != 0)
+            widths_.Set("COL_SIZE", CFieldValue::Short(
+                                        int16_t(widths_->GetValue("COL_SIZE").ToLong() + share)));
+        written = widths_.Write();
     }
-    return true;
+    return written;
 }
 
 // ---- Values --------------------------------------------------------------------------------------
@@ -568,15 +558,15 @@ bool CParamStore::LoadChoices(int32_t propertyId) { return LoadValueList(propert
 // Each value is found by its key: the Values table also holds one row per numeric or date item
 // value, far too many to read for a rename. A deleted value has no row any more: it stays out of
 // every list as discarded.
-bool CParamStore::SaveValues()
+Outcome CParamStore::SaveValues()
 {
-    KeyedRows<tagVALUE> table{
-        "Values", "VALUE_ID", &tagVALUE::VALUE_ID,
-        [](CStoreRecordset& rows, const tagVALUE& record) {
-            return rows.Set("VALUE_ANUM", CFieldValue::Text(record.VALUE_ANUM)) &&
-                   (record.state != RecordNew ||
-                    rows.Set("PROPERTY_ID", CFieldValue::Long(record.PROPERTY_ID)));
-        }};
+    KeyedRows<tagVALUE> table{"Values", "VALUE_ID", &tagVALUE::VALUE_ID,
+                              [](CStoreRecordset& rows, const tagVALUE& record) {
+                                  rows.Set("VALUE_ANUM", CFieldValue::Text(record.VALUE_ANUM));
+                                  if (record.state == RecordNew)
+                                      rows.Set("PROPERTY_ID",
+                                               CFieldValue::Long(record.PROPERTY_ID));
+                              }};
     table.deletedState = RecordDiscarded;
     return SaveRecordsByState(database_, table, values_);
 }

@@ -97,7 +97,7 @@ public:
     // cascades and the parameter colours, in one transaction. Refused, with a message, when a
     // live parameter's name is one ParamNameProblem rejects. Afterwards saved records are
     // Unchanged and deleted ones Discarded (their rows are gone; they stay out of every list).
-    bool SaveParams();
+    Outcome SaveParams();
 
     // Appends a New parameter after the last one that is not removed.
     void AddParam(const std::string& name, int32_t type, int precision);
@@ -136,7 +136,7 @@ public:
     bool LoadValues(int32_t propertyId);
     bool LoadChoices(int32_t propertyId);
     // Writes the New (identifier read back), Changed and Deleted values in one transaction.
-    bool SaveValues();
+    Outcome SaveValues();
 
     void AddValue(int32_t propertyId, const std::string& text);
     // Outside the list adds a value with a non-empty text.
@@ -154,12 +154,12 @@ public:
 private:
     bool LoadValueList(int32_t propertyId, CValueArray& list);
     bool IsIndex(int index) const { return index >= 0 && index < int(params_.size()); }
-    bool CheckParamNames() const;
-    bool SaveParam(tagPARAM& record);
-    bool WriteParamFields(const tagPARAM& record);
-    bool ApplyTypeChange(int32_t propertyId, int32_t type);
-    bool ApplyDeletion(int32_t propertyId);
-    bool AdjustColumnWidths(int32_t queryId, int32_t sortRank);
+    Outcome CheckParamNames() const;
+    Outcome SaveParam(tagPARAM& record);
+    void SetParamFields(const tagPARAM& record);
+    Outcome ApplyTypeChange(int32_t propertyId, int32_t type);
+    Outcome ApplyDeletion(int32_t propertyId);
+    Outcome AdjustColumnWidths(int32_t queryId, int32_t sortRank);
 
     CDovaneDatabase& database_;
     // The store's own recordsets: the rows being saved, and two for the cascades.

@@ -1,7 +1,6 @@
 // A store's own recordset and the small helpers of the store saves.
 #include "store/StoreRecordset.h"
 
-#include "platform/MessageBox.h"
 #include "store/DovaneDatabase.h"
 #include "store/StoreSave.h"
 
@@ -23,10 +22,11 @@ std::string SqlFormat(const char* format, ...)
     return text;
 }
 
-void ShowSaveFailure(CDovaneDatabase& database)
+Outcome SaveFailure(CDovaneDatabase& database)
 {
     const std::string& error = database.Connection().lastError();
-    MessageBox(error.empty() ? std::string("Errors occurred.") : error, {}, MB_OK | MB_ICONERROR);
+    return Outcome::Failed(error.empty() ? std::string("Errors occurred.") : error, {},
+                           MB_OK | MB_ICONERROR);
 }
 
 CStoreRecordset::CStoreRecordset(CDovaneDatabase& database)
@@ -38,47 +38,57 @@ bool CStoreRecordset::Read(const std::string& sql)
     return database_.Connection().ExecuteOn(rows_, sql, LOCK_READONLY);
 }
 
-bool CStoreRecordset::OpenForUpdate(const std::string& sql)
+Outcome CStoreRecordset::OpenForUpdate(const std::string& sql)
 {
-    if (!database_.Connection().ExecuteOn(rows_, sql, LOCK_OPTIMISTIC)) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    if (!rows_.SupportsUpdate()) {
-        MessageBox(kUpdateNotSupportedText);
-        return false;
-    }
-    return true;
+    unsetField_ = {};
+    if (!database_.Connection().ExecuteOn(rows_, sql, LOCK_OPTIMISTIC))
+        return SaveFailure(database_);
+    if (!rows_.SupportsUpdate())
+        return Outcome::Failed(kUpdateNotSupportedText);
+    return {};
 }
 
-bool CStoreRecordset::OpenRow(const char* table, const char* key, int32_t id)
+Outcome CStoreRecordset::OpenRow(const char* table, const char* key, int32_t id)
 {
     return OpenForUpdate(SqlFormat("SELECT * FROM [%s] WHERE %s=%d;", table, key, id));
 }
 
-bool CStoreRecordset::Set(const char* field, const CFieldValue& value)
+Outcome CStoreRecordset::AddRow(const char* table, const char* key)
 {
-    if (rows_.SetValue(field, value))
-        return true;
-    ShowSaveFailure(database_);
-    return false;
+    Outcome opened = OpenRow(table, key, 0);
+    return opened ? AddNew() : opened;
 }
 
-bool CStoreRecordset::Write()
+Outcome CStoreRecordset::AddNew()
 {
-    if (rows_.Update())
-        return true;
-    ShowSaveFailure(database_);
-    return false;
+    unsetField_ = {};
+    return rows_.AddNew() ? Outcome() : SaveFailure(database_);
 }
 
-bool RunWriteStatement(CDovaneDatabase& database, const std::string& sql)
+void CStoreRecordset::Set(const char* field, const CFieldValue& value)
+{
+    if (!rows_.SetValue(field, value) && unsetField_)
+        unsetField_ = SaveFailure(database_);
+}
+
+Outcome CStoreRecordset::Write()
+{
+    if (!unsetField_) {
+        Outcome failed = std::move(unsetField_);
+        unsetField_ = {};
+        return failed;
+    }
+    return rows_.Update() ? Outcome() : SaveFailure(database_);
+}
+
+Outcome CStoreRecordset::Delete() { return rows_.Delete() ? Outcome() : SaveFailure(database_); }
+
+Outcome RunWriteStatement(CDovaneDatabase& database, const std::string& sql)
 {
     CDbRecordset rows(database.Connection());
     if (database.Connection().ExecuteOn(rows, sql, LOCK_OPTIMISTIC))
-        return true;
-    ShowSaveFailure(database);
-    return false;
+        return {};
+    return SaveFailure(database);
 }
 
 bool FindKeyedRow(CStoreRecordset& rows, const char* key, int32_t id)

@@ -568,7 +568,8 @@ void CCycleBar::AddPermutation()
     const int32_t queryId = host_.CurrentQueryId();
     ReloadSaved();
     Saved().AddPermutation(ShownOrder(), queryId, dialog.Name().toStdString());
-    const bool saved = Saved().SavePermutations(queryId);
+    const Outcome saved = Saved().SavePermutations(queryId);
+    ShowMessages(saved.Messages(), this);
     ReloadSaved();
     if (saved && savedBox_->count() > 0) {
         savedBox_->setCurrentIndex(savedBox_->count() - 1);
@@ -591,7 +592,7 @@ void CCycleBar::DeletePermutation()
         return;
     const int32_t queryId = host_.CurrentQueryId();
     saved.DeletePermutation(current);
-    saved.SavePermutations(queryId);
+    ShowMessages(saved.SavePermutations(queryId).Messages(), this);
     ReloadSaved();
     if (source_ == CycleSource::All) {
         EnableButton(ID_CYCLE_ADD, true);

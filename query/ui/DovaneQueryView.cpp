@@ -105,7 +105,7 @@ void CDovaneQueryView::RunCurrentQuery()
     }
     const WaitCursor wait;
     if (Store().Queries().empty())
-        Store().LoadQueries();
+        ShowMessages(Store().LoadQueries().Messages(), this);
     queryId_ = Store().QueryIdAt(Store().CurrentIndex());
     engine_.BuildResultTable();
     builtAtChange_ = ChangesSoFar(database_);
@@ -126,8 +126,9 @@ void CDovaneQueryView::FillIndex()
 void CDovaneQueryView::FillList()
 {
     const uint64_t before = ChangesSoFar(database_);
-    CDeletedItems(database_).EnsureDeletedItemsTable();
+    ShowMessages(CDeletedItems(database_).EnsureDeletedItemsTable().Messages(), this);
     engine_.FillResultList(queryId_, content_->LinksShown(), content_);
+    ShowMessages(engine_.TakeMessages().Messages(), this);
     engine_.Changes().LoadCellColours(queryId_);
     tagQUERY query;
     if (Store().FindQuery(queryId_, query)) {
@@ -205,7 +206,7 @@ void CDovaneQueryView::SaveWidths()
 {
     const uint64_t before = ChangesSoFar(database_);
     if (queryId_ >= 0 && !engine_.IsEmpty() && !database_.Connection().IsReadOnly())
-        engine_.SaveColumnWidths(queryId_);
+        ShowMessages(engine_.SaveColumnWidths(queryId_).Messages(), this);
     builtAtChange_ += ChangesSoFar(database_) - before;
 }
 
@@ -231,7 +232,7 @@ void CDovaneQueryView::WriteQueryOrder()
     transaction.Commit();
     builtAtChange_ += ChangesSoFar(database_) - before;
     const int32_t current = Store().QueryIdAt(Store().CurrentIndex());
-    Store().LoadQueries();
+    ShowMessages(Store().LoadQueries().Messages(), this);
     Store().SetCurrentIndex(Store().IndexOfQuery(current));
 }
 
@@ -399,8 +400,8 @@ void CDovaneQueryView::DeleteCurrentQuery()
     SaveWidths();
     const int32_t doomed = queries_[size_t(index_->QueryAt(row))].QUERY_ID;
     Store().DeleteQuery(Store().IndexOfQuery(doomed));
-    Store().SaveQueries();
-    Store().LoadQueries();
+    ShowMessages(Store().SaveQueries().Messages(), this);
+    ShowMessages(Store().LoadQueries().Messages(), this);
     RunCurrentQuery();
 }
 
@@ -408,8 +409,8 @@ void CDovaneQueryView::ClearTemporaryQueries()
 {
     SaveWidths();
     const int32_t kept = queryId_;
-    Store().ClearTemporaryQueries();
-    Store().LoadQueries();
+    ShowMessages(Store().ClearTemporaryQueries().Messages(), this);
+    ShowMessages(Store().LoadQueries().Messages(), this);
     if (Store().CountQueries(0) == 0) {
         ResetView();
         if (Host())
@@ -435,6 +436,7 @@ void CDovaneQueryView::DeleteCheckedItems()
     content_->CommitEditor();
     const uint64_t before = ChangesSoFar(database_);
     engine_.DeleteCheckedItems(IsCurrentQueryTemporary());
+    ShowMessages(engine_.TakeMessages().Messages(), this);
     // Deleted_Items changes no row of fulltable.
     builtAtChange_ += ChangesSoFar(database_) - before;
 }
@@ -449,9 +451,11 @@ bool CDovaneQueryView::ConfirmLeaveQuery()
     const int answer = dialog.exec();
     CDeletedItems deletions(database_);
     switch (answer) {
-    case CSaveQueryChangesDlg::Save: deletions.SaveDeletions(source); break;
+    case CSaveQueryChangesDlg::Save:
+        ShowMessages(deletions.SaveDeletions(source).Messages(), this);
+        break;
     case CSaveQueryChangesDlg::Discard:
-        deletions.DiscardDeletions(source);
+        ShowMessages(deletions.DiscardDeletions(source).Messages(), this);
         engine_.RestoreItemLists();
         break;
     case CSaveQueryChangesDlg::SaveAs:
@@ -482,14 +486,15 @@ bool CDovaneQueryView::SaveQueryAsCopy()
     store.LoadFooters(source);
     if (!store.CopyCurrentQuery(dialog.Name().toStdString()))
         return false;
-    const int32_t copy = store.SaveCurrentQuery();
-    store.LoadQueries();
+    int32_t copy = -1;
+    ShowMessages(store.SaveCurrentQuery(copy).Messages(), this);
+    ShowMessages(store.LoadQueries().Messages(), this);
     if (copy < 0) {
         store.SetCurrentIndex(store.IndexOfQuery(source));
         return false;
     }
     store.SetCurrentIndex(store.IndexOfQuery(copy));
-    CDeletedItems(database_).CopyDeletions(copy, source);
+    ShowMessages(CDeletedItems(database_).CopyDeletions(copy, source).Messages(), this);
     engine_.ClearPendingDeletions();
     SaveWidths();
     RunCurrentQuery();
@@ -525,11 +530,12 @@ bool CDovaneQueryView::SaveCellEdits()
     const WaitCursor wait;
     const uint64_t before = ChangesSoFar(database_);
     const bool values = engine_.Changes().ValueChangesPending();
-    const bool saved = engine_.Changes().SaveAllChanges(queryId_);
+    const Outcome saved = engine_.Changes().SaveAllChanges(queryId_);
+    ShowMessages(saved.Messages(), this);
     if (saved && !values)
         builtAtChange_ += ChangesSoFar(database_) - before;  // cell colours are not in fulltable
     CellEditsChanged();
-    return saved;
+    return saved.Succeeded();
 }
 
 // The save button: the edits are written and the query runs again on the saved values, with
@@ -663,7 +669,9 @@ CDovaneQueryView::CurrentPermutation CDovaneQueryView::ShownPermutation()
 // read, and a cycle bar starts over from what the list shows.
 void CDovaneQueryView::AfterFill()
 {
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount());
+    Outcome refused;
+    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount(), refused);
+    ShowMessages(refused.Messages(), this);
     ReadColumnOrder();
     if (cycleBar_)
         cycleBar_->Restart();

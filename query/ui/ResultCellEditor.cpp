@@ -2,6 +2,7 @@
 // ending hands to the pending changes.
 #include "query/ui/ResultCellEditor.h"
 
+#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "widgets/DovaneCalendarDlg.h"
 #include "widgets/DovaneValueComboBox.h"
@@ -74,7 +75,9 @@ void CResultCellEditor::OpenChoice(int row, int column, const QRect& cell)
     connect(combo, &CDovaneValueComboBox::NewValueTyped, this,
             [this, row, column](const QString& text) {
                 Close();
-                view_.Changes().EnterValueText(row, column, text.toStdString());
+                Outcome told;
+                view_.Changes().EnterValueText(row, column, text.toStdString(), told);
+                ShowMessages(told.Messages(), &list_);
                 emit cellEdited(row, column);
             });
     connect(combo, &CDovaneValueComboBox::EditCancelled, this, &CResultCellEditor::Close);
@@ -96,7 +99,9 @@ void CResultCellEditor::OpenNumber(int row, int column, const QRect& cell)
                 Close();
                 if (text == before)
                     return;
-                view_.Changes().EnterNumber(row, column, text.toStdString());
+                Outcome told;
+                view_.Changes().EnterNumber(row, column, text.toStdString(), told);
+                ShowMessages(told.Messages(), &list_);
                 emit cellEdited(row, column);
             });
     connect(box, &CDovaneValueEditBox::EditCancelled, this, &CResultCellEditor::Close);

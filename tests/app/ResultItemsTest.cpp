@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(Start());
         ASSERT_TRUE(app_->OpenDocumentFile(QString::fromStdString(dataset_)));
         CDovaneQuery& queries = TheDatabase().Queries();
-        queries.LoadQueries();
+        EXPECT_TRUE(queries.LoadQueries());
         queries.SetCurrentIndex(queries.IndexOfQuery(1));  // "Whole collection"
         Frame().resize(1100, 700);
         Frame().show();

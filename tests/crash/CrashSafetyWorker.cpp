@@ -40,7 +40,7 @@ bool SaveParameters(CDovaneDatabase& database, long n)
     for (int part = 1; part <= 3; ++part)
         database.Params().AddParam(Numbered("P", n, part),
                                    part == 2 ? TYPE_NUMERIC : TYPE_ALPHANUMERIC, 1);
-    return database.Params().SaveParams();
+    return database.Params().SaveParams().Succeeded();
 }
 
 bool SaveValues(CDovaneDatabase& database, long n)
@@ -49,7 +49,7 @@ bool SaveValues(CDovaneDatabase& database, long n)
     database.Params().LoadValues(propertyId);
     for (int part = 1; part <= 4; ++part)
         database.Params().AddValue(propertyId, Numbered("V", n, part));
-    return database.Params().SaveValues();
+    return database.Params().SaveValues().Succeeded();
 }
 
 bool SaveItems(CDovaneDatabase& database, long n)
@@ -73,15 +73,15 @@ bool SaveItems(CDovaneDatabase& database, long n)
     items.LoadItems();
     items.CreateItem(false);
     items.SetItemText(Numbered("I", n), "note of " + Numbered("I", n));
-    return items.SaveItems();
+    return items.SaveItems().Succeeded();
 }
 
 bool SaveQuery(CDovaneQuery& queries, long n)
 {
-    queries.LoadQueries();
-    queries.AddQuery(Numbered("Q", n));
-    return queries.MakeAllViewable() && queries.CreateDefaultConditions() &&
-           queries.SyncWithViewable() && queries.SaveCurrentQuery() > 0;
+    int32_t savedId = -1;
+    return queries.LoadQueries() && queries.AddQuery(Numbered("Q", n)) >= 0 &&
+           queries.MakeAllViewable() && queries.CreateDefaultConditions() &&
+           queries.SyncWithViewable() && queries.SaveCurrentQuery(savedId) && savedId > 0;
 }
 
 bool Open(CDovaneDatabase& database, const std::string& path)

@@ -63,7 +63,7 @@ protected:
     {
         screen_.reset();
         Reopen();
-        TheDatabase().Queries().LoadQueries();
+        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
         TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
         screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
         screen_->resize(1000, 360);
@@ -406,8 +406,9 @@ TEST_F(CycleBarTest, ACellEditedWhileTheCycleRunsIsAskedAboutBeforeTheNextStep)
     Messages().Answer(IDYES);
     const int32_t crate = Dataset().ItemId("Crate");
     const int row = Screen().Engine().FindRowOfItem(crate);
-    Screen().Engine().Changes().EnterNumber(row, 2, "7");  // Width
-    Bar().SpeedSlider()->setValue(10);                     // the next step comes after 200 ms
+    Outcome told;
+    Screen().Engine().Changes().EnterNumber(row, 2, "7", told);  // Width
+    Bar().SpeedSlider()->setValue(10);                           // the next step comes after 200 ms
     ASSERT_TRUE(QTest::qWaitFor([&] { return Counter() == "2 / 6"; }, 10000));
     Click(ID_CYCLE_STOP);
     EXPECT_EQ(Messages().Texts(), Texts{"Data changed\nSave changes?"});
@@ -469,7 +470,7 @@ TEST(CycleBarSample, TheResultScreenWithTheCycleBar)
     TheDatabase().SetCurrentDatasetPath(dataset);
     ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
     TheDatabase().RunFirstLoads();
-    TheDatabase().Queries().LoadQueries();
+    EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
     TheDatabase().Queries().SetCurrentIndex(0);
     {
         CDovaneQueryView screen(TheDatabase());

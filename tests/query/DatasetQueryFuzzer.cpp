@@ -26,7 +26,7 @@ void RunStoredQueries(CDovaneDatabase& database)
 {
     CDovaneQuery& queries = database.Queries();
     queries.Clear();
-    queries.LoadQueries();
+    static_cast<void>(queries.LoadQueries());  // a list that cannot be read leaves none to run
     int runs = 0;
     for (const tagQUERY& query : queries.Queries()) {
         if (IsRemoved(query.state))

@@ -88,7 +88,8 @@ TEST_F(DeletedItemsTest, SaveAsExcludesEveryDeletedItemAndTheSourceKeepsItsSaved
     ASSERT_TRUE(deleted_.RecordDeletion(Item("Gypsum"), 1));
 
     ASSERT_TRUE(store.CopyCurrentQuery("Soft copy"));
-    const int32_t copy = store.SaveCurrentQuery();
+    int32_t copy = -1;
+    ASSERT_TRUE(store.SaveCurrentQuery(copy));
     ASSERT_GT(copy, 2);
     ASSERT_TRUE(deleted_.CopyDeletions(copy, 1));
     EXPECT_EQ(RowsOf(copy), (Rows{Row("Talc", false), Row("Gypsum", false)}));
@@ -133,12 +134,15 @@ TEST_F(DeletedItemsTest, AReadOnlyDatasetWritesNothing)
     ASSERT_EQ(::chmod(dataset_.Path().c_str(), 0444), 0);
     Open();
     ASSERT_TRUE(database_.writeRefused());
-    EXPECT_FALSE(deleted_.RecordDeletion(Item("Talc"), 1));
-    EXPECT_FALSE(deleted_.SaveDeletions(1));
-    EXPECT_FALSE(deleted_.DiscardDeletions(1));
-    EXPECT_FALSE(deleted_.CopyDeletions(2, 1));
+    for (const Outcome& refused :
+         {deleted_.RecordDeletion(Item("Talc"), 1), deleted_.SaveDeletions(1),
+          deleted_.DiscardDeletions(1), deleted_.CopyDeletions(2, 1)}) {
+        EXPECT_FALSE(refused);
+        ASSERT_EQ(refused.Messages().size(), 1u);
+        EXPECT_EQ(refused.Messages()[0].text, kUpdateNotSupportedText);
+    }
     EXPECT_TRUE(deleted_.EnsureDeletedItemsTable()) << "the table exists: nothing to write";
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>(4, kUpdateNotSupportedText));
+    EXPECT_TRUE(messages_.Shown().empty()) << "the refusals are returned, not shown";
     database_.CloseDataset();
     ::chmod(dataset_.Path().c_str(), 0644);
     EXPECT_EQ(RowsOf(1), (Rows{Row("Quartz", true)}));

@@ -277,7 +277,8 @@ TEST_F(DovaneViewTest, AListViewHearsOfEveryChange)
     View().SetObserver(&observer);
     Run(queryId_);
     View().MarkAll(true);
-    View().Changes().EnterNumber(1, 2, "8");
+    Outcome told;
+    View().Changes().EnterNumber(1, 2, "8", told);
     View().Changes().SetCellColour(1, 3, 9, true);
     View().DeleteCheckedItems(true);
     View().SetObserver(nullptr);

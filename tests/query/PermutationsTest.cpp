@@ -114,9 +114,11 @@ TEST_F(SavedPermutationsTest, ARunDeletesSavedPermutationsOfAnotherColumnCount)
 {
     Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" +
                    std::to_string(queryId_) + ", 'Old', '3,2')");
-    EXPECT_FALSE(Saved().CheckConsistency(queryId_, 2));
+    Outcome refused;
+    EXPECT_FALSE(Saved().CheckConsistency(queryId_, 2, refused));
     EXPECT_EQ(Dataset().Count("Combo"), 1);
-    EXPECT_TRUE(Saved().CheckConsistency(queryId_, 3));
+    EXPECT_TRUE(Saved().CheckConsistency(queryId_, 3, refused));
+    EXPECT_TRUE(refused.Messages().empty());
     EXPECT_EQ(Dataset().Count("Combo"), 0);
     EXPECT_TRUE(Saved().Saved().empty());
 }

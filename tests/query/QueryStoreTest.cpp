@@ -48,11 +48,20 @@ protected:
             names.push_back(query.QUERY_NAME);
         return names;
     }
+    // The editor's full save: the identifier saved under, or -1; saved_ keeps what it told.
+    int32_t SaveCurrent()
+    {
+        int32_t id = -1;
+        saved_ = store_.SaveCurrentQuery(id);
+        EXPECT_EQ(saved_.Succeeded(), id > 0);
+        return id;
+    }
 
     TestDataset dataset_;
     CDovaneDatabase database_;
     CDovaneQuery store_{database_};
     ScriptedMessages messages_;
+    Outcome saved_;
 };
 
 TEST_F(QueryStoreTest, AQueriesTableWithoutTheOrderGainsItNumberedByIdentifier)
@@ -272,7 +281,7 @@ TEST_F(QueryStoreTest, ANewQueryGetsEveryParameterViewableAndOneConditionEach)
         EXPECT_EQ(footer.FORMULA_ID, 2);
 
     // The full save gives the new query its identifier and writes its lists under it.
-    const int32_t id = store_.SaveCurrentQuery();
+    const int32_t id = SaveCurrent();
     ASSERT_GT(id, 0);
     for (const char* table : {"Viewable", "SortOrder", "Conditions"})
         EXPECT_EQ(dataset_.Count(table, "QUERY_ID=" + std::to_string(id)), 4) << table;
@@ -289,7 +298,7 @@ TEST_F(QueryStoreTest, ASecondNewQuerySavedInTheSameSessionLeavesTheFirstOneItsL
         ASSERT_TRUE(store_.MakeAllViewable());
         ASSERT_TRUE(store_.CreateDefaultConditions());
         ASSERT_TRUE(store_.SyncWithViewable());
-        ids.push_back(store_.SaveCurrentQuery());
+        ids.push_back(SaveCurrent());
         ASSERT_GT(ids.back(), 0);
     }
     for (int32_t id : ids) {
@@ -308,7 +317,7 @@ TEST_F(QueryStoreTest, RemovingAViewableColumnRemovesItsConditionSortKeyAndFoote
     ASSERT_TRUE(store_.MakeAllViewable());
     ASSERT_TRUE(store_.CreateDefaultConditions());
     ASSERT_TRUE(store_.SyncWithViewable());
-    const int32_t id = store_.SaveCurrentQuery();
+    const int32_t id = SaveCurrent();
     ASSERT_GT(id, 0);
 
     ASSERT_TRUE(store_.LoadViewable(id));
@@ -322,7 +331,7 @@ TEST_F(QueryStoreTest, RemovingAViewableColumnRemovesItsConditionSortKeyAndFoote
         }
     }
     ASSERT_TRUE(store_.SyncWithViewable());
-    ASSERT_GT(store_.SaveCurrentQuery(), 0);
+    ASSERT_GT(SaveCurrent(), 0);
     const std::string weight = "PROPERTY_ID=" + std::to_string(Param("Weight"));
     for (const char* table : {"Viewable", "SortOrder", "Conditions", "Footer"})
         EXPECT_EQ(dataset_.Count(table, weight), 0) << table;
@@ -340,7 +349,7 @@ TEST_F(QueryStoreTest, SaveAsCopiesTheQueryAndLeavesTheSourceAlone)
     ASSERT_TRUE(store_.MakeAllViewable());
     ASSERT_TRUE(store_.CreateDefaultConditions());
     ASSERT_TRUE(store_.SyncWithViewable());
-    const int32_t source = store_.SaveCurrentQuery();
+    const int32_t source = SaveCurrent();
     ASSERT_GT(source, 0);
     // The source's colour condition chooses two values.
     dataset_.Exec("UPDATE Conditions SET IS_MULTY=1 WHERE PROPERTY_ID=" +
@@ -358,7 +367,7 @@ TEST_F(QueryStoreTest, SaveAsCopiesTheQueryAndLeavesTheSourceAlone)
     ASSERT_TRUE(store_.DeleteViewable(0));  // removed in memory: not part of the copy
 
     ASSERT_TRUE(store_.CopyCurrentQuery("copy", 7));
-    const int32_t copy = store_.SaveCurrentQuery();
+    const int32_t copy = SaveCurrent();
     ASSERT_GT(copy, source);
     EXPECT_EQ(
         dataset_.Rows("SELECT QUERY_NAME, IS_TEMPORARY, USER_ORDER FROM Queries ORDER BY QUERY_ID"),
@@ -418,8 +427,10 @@ TEST_F(QueryStoreTest, AFailedFullSaveWritesNothingAndKeepsTheRecords)
     orphan.OPERATION_ID = 2;
     orphan.state = RecordNew;
     store_.AddCondition(orphan);
-    EXPECT_EQ(store_.SaveCurrentQuery(), -1);
-    EXPECT_EQ(messages_.Shown().size(), 1u) << "the engine's error is shown";
+    EXPECT_EQ(SaveCurrent(), -1);
+    ASSERT_EQ(saved_.Messages().size(), 1u) << "the engine's error is returned";
+    EXPECT_EQ(saved_.Messages()[0].style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(messages_.Shown().empty()) << "the store shows nothing itself";
     for (const char* table : {"Queries", "Viewable", "Conditions"})
         EXPECT_EQ(dataset_.Count(table), 0) << table;
     ASSERT_EQ(store_.Queries().size(), 1u);
@@ -430,7 +441,7 @@ TEST_F(QueryStoreTest, AFailedFullSaveWritesNothingAndKeepsTheRecords)
     tagCONDITION fixed = orphan;
     fixed.PROPERTY_ID = Param("Weight");
     ASSERT_TRUE(store_.SetCondition(0, fixed));
-    const int32_t id = store_.SaveCurrentQuery();
+    const int32_t id = SaveCurrent();
     ASSERT_GT(id, 0) << "the records kept their states, so the next save writes them";
     EXPECT_EQ(dataset_.Count("Viewable", "QUERY_ID=" + std::to_string(id)), 4);
     EXPECT_EQ(dataset_.Count("Conditions", "QUERY_ID=" + std::to_string(id)), 1);
@@ -447,12 +458,16 @@ TEST_F(QueryStoreTest, AReadOnlyDatasetLoadsItsQueriesButRefusesSaves)
     ASSERT_EQ(store_.Queries().size(), 1u);
     EXPECT_EQ(store_.Queries()[0].QUERY_NAME, "q");
     store_.AddQuery("new");
-    EXPECT_FALSE(store_.SaveQueries());
-    EXPECT_EQ(store_.SaveCurrentQuery(), -1);
-    EXPECT_FALSE(store_.DeleteSavedPermutations(1));
-    EXPECT_FALSE(messages_.Texts().empty());
-    for (const std::string& text : messages_.Texts())
-        EXPECT_EQ(text, kUpdateNotSupportedText);
+    std::vector<Outcome> refusals{store_.SaveQueries()};
+    EXPECT_EQ(SaveCurrent(), -1);
+    refusals.push_back(saved_);
+    refusals.push_back(store_.DeleteSavedPermutations(1));
+    for (const Outcome& refused : refusals) {
+        EXPECT_FALSE(refused);
+        ASSERT_EQ(refused.Messages().size(), 1u);
+        EXPECT_EQ(refused.Messages()[0].text, kUpdateNotSupportedText);
+    }
+    EXPECT_TRUE(messages_.Shown().empty());
     database_.CloseDataset();
     ::chmod(dataset_.Path().c_str(), 0644);
     EXPECT_EQ(dataset_.Count("Queries"), 1);

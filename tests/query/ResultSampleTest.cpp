@@ -91,7 +91,7 @@ TEST(ResultSample, EachStoredQueryShowsWhatTheCsvExportWrites)
     TheDatabase().SetCurrentDatasetPath(dataset);
     ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
     TheDatabase().RunFirstLoads();
-    TheDatabase().Queries().LoadQueries();
+    EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
     TheDatabase().Queries().SetCurrentIndex(0);
     CDovaneQueryView screen(TheDatabase());
     screen.resize(1200, 500);
@@ -134,7 +134,7 @@ TEST(ResultSample, AReadOnlyDatasetIsQueriedAndLeftByteForByte)
     ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
     ASSERT_TRUE(TheDatabase().Connection().IsReadOnly());
     TheDatabase().RunFirstLoads();
-    TheDatabase().Queries().LoadQueries();
+    EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
     TheDatabase().Queries().SetCurrentIndex(0);
     {
         CDovaneQueryView screen(TheDatabase());

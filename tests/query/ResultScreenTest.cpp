@@ -87,7 +87,7 @@ protected:
     void ShowScreen(int queryId)
     {
         Reopen();
-        TheDatabase().Queries().LoadQueries();
+        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
         TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
         screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
         screen_->SetHost(&host_);

@@ -49,7 +49,9 @@ TEST_F(ValueChangesTest, ANumberIsWrittenIntoTheSameValueRow)
 {
     const Rows before = ItemValue("Apple", "Weight");
     ASSERT_EQ(before.size(), 1u);
-    EXPECT_EQ(Changes().EnterNumber(apple_, kWeight, "4.5"), "4.5");
+    Outcome told;
+    EXPECT_EQ(Changes().EnterNumber(apple_, kWeight, "4.5", told), "4.5");
+    EXPECT_TRUE(told.Messages().empty());
     EXPECT_EQ(View().CellText(apple_, kWeight), "4.5");
     EXPECT_TRUE(Changes().ValueChangesPending());
     ASSERT_TRUE(Changes().SaveValueChanges());
@@ -59,10 +61,14 @@ TEST_F(ValueChangesTest, ANumberIsWrittenIntoTheSameValueRow)
 
 TEST_F(ValueChangesTest, ANumberTooLongIsCutWithAMessage)
 {
-    EXPECT_EQ(Changes().EnterNumber(apple_, kWeight, "12345678901.5"), "1234567890");
-    EXPECT_TRUE(Messages().WasShown(kNumberTooBigText));
+    Outcome told;
+    EXPECT_EQ(Changes().EnterNumber(apple_, kWeight, "12345678901.5", told), "1234567890");
+    ASSERT_EQ(told.Messages().size(), 1u);
+    EXPECT_EQ(told.Messages()[0].text, kNumberTooBigText);
+    EXPECT_TRUE(Messages().Shown().empty()) << "the screen shows it, not the engine";
     // A second edit of the same cell replaces the first.
-    Changes().EnterNumber(apple_, kWeight, "7");
+    Outcome unused;
+    Changes().EnterNumber(apple_, kWeight, "7", unused);
     EXPECT_EQ(Changes().Changes().size(), 1u);
     EXPECT_EQ(View().CellText(apple_, kWeight), "7");
 }
@@ -84,13 +90,15 @@ TEST_F(ValueChangesTest, BlankRemovesTheItemsValueAndKeepsTheChoice)
 TEST_F(ValueChangesTest, ATypedTextBecomesAValueAtOnceEvenWhenTheEditIsDiscarded)
 {
     const std::string longText(60, 'g');
-    EXPECT_EQ(Changes().EnterValueText(plum_, kColour, longText), std::string(49, 'g'));
+    Outcome told;
+    EXPECT_EQ(Changes().EnterValueText(plum_, kColour, longText, told), std::string(49, 'g'));
+    EXPECT_TRUE(told) << "the new value was saved";
     Changes().DiscardChanges();
     EXPECT_FALSE(Changes().AnyPending());
     EXPECT_GT(Dataset().ValueId("Colour", std::string(49, 'g')), 0);
     EXPECT_EQ(ItemValue("Plum", "Colour")[0][1], "Blue");
 
-    Changes().EnterValueText(plum_, kColour, "Green");
+    Changes().EnterValueText(plum_, kColour, "Green", told);
     ASSERT_TRUE(Changes().SaveValueChanges());
     EXPECT_EQ(ItemValue("Plum", "Colour")[0][1], "Green");
     // The next run shows what was saved.

@@ -67,7 +67,7 @@ protected:
                         {"Pear", {{"Weight", "0.5"}}}}});
         queryId_ = AddQuery("Fruit", {"Colour", "Weight"});
         Reopen();
-        TheDatabase().Queries().LoadQueries();
+        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
         TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId_));
         screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
         screen_->SetHost(&host_);

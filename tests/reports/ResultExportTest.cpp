@@ -106,7 +106,7 @@ protected:
     void ShowScreen()
     {
         Reopen();
-        TheDatabase().Queries().LoadQueries();
+        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
         TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId_));
         screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
         screen_->resize(900, 400);

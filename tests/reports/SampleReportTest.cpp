@@ -23,7 +23,7 @@ protected:
         TheDatabase().SetCurrentDatasetPath(dataset_);
         ASSERT_TRUE(TheDatabase().OpenDataset(dataset_));
         TheDatabase().RunFirstLoads();
-        TheDatabase().Queries().LoadQueries();
+        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
     }
     void TearDown() override { TheDatabase().CloseDataset(); }
 

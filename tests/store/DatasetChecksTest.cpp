@@ -75,8 +75,9 @@ TEST_F(DatasetChecksTest, ADamagedDatasetOpensReadOnlyAndNothingIsWrittenToIt)
     EXPECT_TRUE(Has(notice, "nothing will be written to it")) << notice;
     EXPECT_EQ(database_.Params().Params().size(), 2u) << "the parameters are read as before";
 
-    EXPECT_FALSE(database_.SaveColor(COLOUR_OBJECT_ITEM, 1, 0x0000FF, 0xFFFFFF));
-    EXPECT_TRUE(messages.WasShown(kUpdateNotSupportedText));
+    const Outcome refused = database_.SaveColor(COLOUR_OBJECT_ITEM, 1, 0x0000FF, 0xFFFFFF);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.FirstText(), kUpdateNotSupportedText);
     database_.CloseDataset();
     EXPECT_EQ(ReadWholeFile(dataset.Path()), before)
         << "not even the write test's marker was written";

@@ -166,16 +166,21 @@ TEST_F(DovaneDatabaseTest, AReadOnlyDatasetRefusesWritesAndStaysAsItWas)
         EXPECT_TRUE(database_.IsOpen());
         EXPECT_TRUE(database_.writeRefused());
         EXPECT_TRUE(messages.Shown().empty()) << "the write test itself shows nothing";
-        EXPECT_TRUE(database_.RefuseWriteIfReadOnly());
-        EXPECT_FALSE(database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6)));
-        EXPECT_EQ(messages.Texts(), (std::vector<std::string>(2, kUpdateNotSupportedText)));
+        for (const Outcome& refused :
+             {database_.RefuseWriteIfReadOnly(),
+              database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6))}) {
+            EXPECT_FALSE(refused);
+            ASSERT_EQ(refused.Messages().size(), 1u);
+            EXPECT_EQ(refused.Messages()[0].text, kUpdateNotSupportedText);
+        }
+        EXPECT_TRUE(messages.Shown().empty()) << "the refusals are returned, not shown";
         database_.CloseDataset();
         EXPECT_EQ(ReadWholeFile(dataset->Path()), before);
         ::chmod(dataset->Path().c_str(), 0644);
     }
     ASSERT_TRUE(OpenAndLoad(writable.Path()));
     EXPECT_FALSE(database_.writeRefused()) << "the flag is cleared at each open";
-    EXPECT_FALSE(database_.RefuseWriteIfReadOnly());
+    EXPECT_TRUE(database_.RefuseWriteIfReadOnly());
     EXPECT_TRUE(database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6)));
 }
 

@@ -508,14 +508,36 @@ TEST_F(ItemStoreTest, AFailedSaveWritesNothingAndKeepsTheStates)
     Show(0);
     ASSERT_TRUE(Items().RemoveLink(0));
     Items().AddLink(Dataset().ItemId("C"));
-    EXPECT_FALSE(Items().SaveLinks(Items().Current().ITEM_ID));
+    const Outcome saved = Items().SaveLinks(Items().Current().ITEM_ID);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(Dataset().Rows("SELECT ITEM_LINK_ID FROM Hyperlink"), (Rows{{Id("B")}}));
     EXPECT_EQ(Items().Links()[0].state, RecordDeleted);
     EXPECT_EQ(Items().Links()[1].state, RecordNew);
     EXPECT_EQ(Items().Links()[1].LINK_ID, 0);
-    ASSERT_EQ(Messages().Shown().size(), 1u);
-    EXPECT_NE(Messages().Shown()[0].text.find("no new links"), std::string::npos)
-        << "the engine's reason is shown";
+    ASSERT_EQ(saved.Messages().size(), 1u);
+    EXPECT_NE(saved.Messages()[0].text.find("no new links"), std::string::npos)
+        << "the engine's reason is returned";
+    EXPECT_TRUE(Messages().Shown().empty()) << "the store shows nothing itself";
+}
+
+TEST_F(ItemStoreTest, AFieldThatCannotBeSetFailsTheSaveWithItsReasonAndWritesNothing)
+{
+    Open({.items = {{.identifier = "A"}}});
+    ASSERT_TRUE(Items().LoadItems());
+    Show(0);
+    // One character more than the identifier column holds: the other fields of the row are set,
+    // but the row is not written.
+    Items().SetItemText(std::string(256, 'x'), "a note");
+    const Outcome saved = Items().SaveItems();
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(saved.Messages().size(), 1u);
+    EXPECT_NE(saved.Messages()[0].text.find("ITEM_IDENTIFIER"), std::string::npos)
+        << saved.Messages()[0].text;
+    EXPECT_EQ(saved.Messages()[0].style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Dataset().Rows("SELECT ITEM_IDENTIFIER, ITEM_NOTE FROM ItemSet"),
+              (Rows{{"A", "NULL"}}));
+    EXPECT_EQ(Items().Current().state, RecordChanged) << "the entry can be corrected and saved";
+    EXPECT_TRUE(Messages().Shown().empty());
 }
 
 // ---- A dataset that cannot be written ------------------------------------------------------------
@@ -544,7 +566,7 @@ TEST_F(ItemStoreTest, AReadOnlyDatasetRefusesEverySaveAndStaysUnchanged)
     Messages().Clear();
     const struct {
         const char* save;
-        bool (*run)(DatasetStoreTest&);
+        Outcome (*run)(DatasetStoreTest&);
     } saves[] = {
         {"SaveParams", [](DatasetStoreTest&) { return TheDatabase().Params().SaveParams(); }},
         {"SaveValues", [](DatasetStoreTest&) { return TheDatabase().Params().SaveValues(); }},
@@ -557,8 +579,11 @@ TEST_F(ItemStoreTest, AReadOnlyDatasetRefusesEverySaveAndStaysUnchanged)
     };
     for (const auto& s : saves) {
         Messages().Clear();
-        EXPECT_FALSE(s.run(*this)) << s.save;
-        EXPECT_EQ(Messages().Texts(), std::vector<std::string>{kUpdateNotSupportedText}) << s.save;
+        const Outcome saved = s.run(*this);
+        EXPECT_FALSE(saved) << s.save;
+        ASSERT_EQ(saved.Messages().size(), 1u) << s.save;
+        EXPECT_EQ(saved.Messages()[0].text, kUpdateNotSupportedText) << s.save;
+        EXPECT_TRUE(Messages().Shown().empty()) << s.save;
     }
     EXPECT_EQ(Params().Params().back().state, RecordNew) << "the records keep their states";
     EXPECT_EQ(Items().Current().state, RecordChanged);

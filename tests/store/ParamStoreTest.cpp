@@ -224,14 +224,17 @@ TEST_F(ParamStoreTest, NamesTheQueryEngineCannotUseAreRefused)
         Messages().Clear();
         Params().LoadParams();
         Params().AddParam(c.name, TYPE_ALPHANUMERIC, 0);
-        EXPECT_EQ(Params().SaveParams(), !c.refused) << c.name;
+        const Outcome saved = Params().SaveParams();
+        EXPECT_EQ(saved.Succeeded(), !c.refused) << c.name;
         EXPECT_EQ(Dataset().Count("Property", "PROPERTY_NAME=" + QuoteSqlText(c.name)),
                   c.refused ? 0 : 1)
             << c.name;
-        EXPECT_EQ(Messages().Shown().size(), c.refused ? 1u : 0u) << c.name;
+        EXPECT_EQ(saved.Messages().size(), c.refused ? 1u : 0u) << c.name;
         if (c.refused) {
-            EXPECT_EQ(Messages().Shown()[0].text, ParamNameProblem(c.name));
+            EXPECT_EQ(saved.Messages()[0].text, ParamNameProblem(c.name));
+            EXPECT_EQ(saved.Messages()[0].style, unsigned(MB_OK | MB_ICONWARNING));
         }
+        EXPECT_TRUE(Messages().Shown().empty()) << "the store shows nothing itself";
     }
 }
 
@@ -256,14 +259,18 @@ TEST_F(ParamStoreTest, AFailedSaveWritesNothingAndKeepsTheStates)
     ASSERT_TRUE(Params().UpdateParam(0, "Hue", TYPE_ALPHANUMERIC, 0, 0));
     ASSERT_TRUE(Params().SetParamType(1, TYPE_ALPHANUMERIC));  // Price loses its values
     Params().AddParam("Weight", TYPE_NUMERIC, 0);
-    EXPECT_FALSE(Params().SaveParams());
+    const Outcome saved = Params().SaveParams();
+    EXPECT_FALSE(saved);
     EXPECT_EQ(Text("SELECT PROPERTY_NAME FROM Property WHERE PROPERTY_ID=1"), "Colour");
     EXPECT_EQ(Text("SELECT TYPE_ID FROM Property WHERE PROPERTY_ID=2"), "2");
     EXPECT_EQ(Dataset().Count("Values", "PROPERTY_ID=2"), 1) << "the cascade is undone as well";
     EXPECT_EQ(Params().Params()[0].state, RecordChanged);
     EXPECT_EQ(Params().Params()[4].state, RecordNew);
     EXPECT_EQ(Params().Params()[4].PROPERTY_ID, 0);
-    EXPECT_EQ(Messages().Shown().size(), 1u);
+    ASSERT_EQ(saved.Messages().size(), 1u);
+    EXPECT_NE(saved.Messages()[0].text.find("no new parameters"), std::string::npos)
+        << "the engine's reason is returned";
+    EXPECT_EQ(saved.Messages()[0].style, unsigned(MB_OK | MB_ICONERROR));
 }
 
 // ---- Look-ups ------------------------------------------------------------------------------------
