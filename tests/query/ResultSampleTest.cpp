@@ -131,7 +131,8 @@ TEST(ResultSample, AReadOnlyDatasetIsQueriedAndLeftByteForByte)
 
     ScriptedMessages messages;
     TheDatabase().SetCurrentDatasetPath(dataset);
-    ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
+    const Outcome opened = TheDatabase().OpenDataset(dataset);
+    ASSERT_TRUE(opened && opened.Messages().empty()) << opened.FirstText();
     ASSERT_TRUE(TheDatabase().Connection().IsReadOnly());
     TheDatabase().RunFirstLoads();
     TheDatabase().Queries().LoadQueries();
