@@ -21,6 +21,16 @@ constexpr int kRecentPlace = -1;
 
 const MenuLine Separator{nullptr, kSeparator};
 
+// The reports to mail, and a PDF file the user picks (made earlier, or by another program); the
+// tool bar's drop-down offers the reports only.
+std::vector<MenuLine> EmailMenu()
+{
+    return {{"&All items", ID_EMAIL_ALL},
+            {"&Checked items", ID_EMAIL_CHECKED},
+            Separator,
+            {"A &PDF file...", ID_EMAIL_PDF}};
+}
+
 std::vector<MenuLine> FileMenu(bool withDuplicate, bool withReports)
 {
     std::vector<MenuLine> lines{
@@ -43,9 +53,7 @@ std::vector<MenuLine> FileMenu(bool withDuplicate, bool withReports)
             {"Save report as P&DF",
              0,
              {{"&All items", ID_SAVE_PDF_ALL}, {"&Checked items", ID_SAVE_PDF_CHECKED}}});
-        lines.push_back({"E-ma&il report",
-                         0,
-                         {{"&All items", ID_EMAIL_ALL}, {"&Checked items", ID_EMAIL_CHECKED}}});
+        lines.push_back({"E-ma&il report", 0, EmailMenu()});
         lines.push_back({"&Print report",
                          0,
                          {{"&All items", ID_PRINT_ALL}, {"&Checked items", ID_PRINT_CHECKED}}});

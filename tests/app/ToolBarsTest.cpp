@@ -109,6 +109,24 @@ TEST_F(FrameHarness, MenusCarryTheTextsAndKeysOfEachScreen)
     EXPECT_EQ(MenuTexts(help), (QStringList{"Tavrin &Help", "-", "&About Tavrin..."}));
 }
 
+TEST_F(FrameHarness, TheResultMenuMailsTheReportsOrAPickedPdf)
+{
+    frame_->LoadScreenMenu(IDR_RESULTS);
+    QMenu* file = frame_->menuBar()->actions()[0]->menu();
+    QMenu* email = nullptr;
+    for (QAction* item : file->actions())
+        if (item->text() == "E-ma&il report")
+            email = item->menu();
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(MenuTexts(email),
+              (QStringList{"&All items", "&Checked items", "-", "A &PDF file..."}));
+    QList<int> commands;
+    for (QAction* item : email->actions())
+        commands << item->data().toInt();
+    EXPECT_EQ(commands, (QList<int>{ID_EMAIL_ALL, ID_EMAIL_CHECKED, 0, ID_EMAIL_PDF}));
+    EXPECT_EQ(email->actions().last()->statusTip(), "Email report as PDF");
+}
+
 TEST_F(FrameHarness, TheFileMenuListsTheRecentDatasets)
 {
     recent_.Add("/data/one.tvd");

@@ -1,11 +1,11 @@
-// Printing through a real CUPS: a private cupsd (its own configuration, spool and socket in a
-// scratch folder; never the machine's spooler) with a cups-pdf queue. The engine prints to the
-// queue and the PDF that cups-pdf makes is read back. When cupsd cannot start, the tests are
+// Printing through a real CUPS: a private cupsd (tests/support/PrivateCups.h) with a cups-pdf
+// queue. The engine prints to the queue and the PDF that cups-pdf makes is read back. When cupsd cannot start, the tests are
 // skipped with the reason.
 //
 // cups-pdf writes into the "PDF" folder of the job owner's home (its configuration is the
 // machine's); the test removes the files it produced there, and the folder if it made it.
 #include "moxprint.h"
+#include "tests/support/PrivateCups.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <pwd.h>
@@ -23,8 +21,7 @@
 
 namespace {
 
-constexpr char kQueue[] = "TavrinPDF";
-constexpr char kCupsPdfPpd[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr const char* kQueue = PrivateCups::kQueue;
 
 QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {
@@ -36,82 +33,6 @@ QString RunTool(const QString& program, const QStringList& arguments, int* exitC
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAll());
 }
-
-class PrivateCups {
-public:
-    // Starts cupsd and adds the queue; an empty result means it runs, else why it does not.
-    QString Start()
-    {
-        const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"});
-        const QString lpadmin = QStandardPaths::findExecutable("lpadmin", {"/usr/sbin"});
-        if (cupsd.isEmpty() || lpadmin.isEmpty())
-            return "cupsd or lpadmin is not installed";
-        if (!QFile::exists(kCupsPdfPpd) || !QFile::exists("/usr/lib/cups/backend/cups-pdf"))
-            return "cups-pdf is not installed";
-        if (!root_.isValid())
-            return "no scratch folder";
-        const QString r = root_.path();
-        for (const char* folder : {"spool", "cache", "state", "tmp"})
-            QDir(r).mkpath(folder);
-        QFile::setPermissions(r + "/tmp", QFileDevice::Permissions(0x7777));
-        socket_ = r + "/cups.sock";
-        Write("cupsd.conf",
-              "Listen " + socket_ +
-                  "\nLogLevel warn\nWebInterface No\n"
-                  "Browsing No\nDefaultAuthType None\n"
-                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                  "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n");
-        Write("cups-files.conf", "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nCacheDir " +
-                                     r + "/cache\nStateDir " + r + "/state\nTempDir " + r +
-                                     "/tmp\nErrorLog " + r + "/error_log\nAccessLog " + r +
-                                     "/access_log\nPageLog " + r + "/page_log\nPrintcap " + r +
-                                     "/printcap\nServerBin /usr/lib/cups\n"
-                                     "DataDir /usr/share/cups\nSandboxing Relaxed\n");
-        daemon_.setProcessChannelMode(QProcess::MergedChannels);
-        daemon_.start(cupsd, {"-f", "-c", r + "/cupsd.conf", "-s", r + "/cups-files.conf"});
-        if (!daemon_.waitForStarted(5000))
-            return "cupsd does not start";
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(socket_) && waited.elapsed() < 10000) {
-            if (daemon_.state() == QProcess::NotRunning)
-                return "cupsd ended: " + QString::fromUtf8(daemon_.readAll());
-            QThread::msleep(50);
-        }
-        if (!QFile::exists(socket_))
-            return "cupsd made no socket";
-        // libcups reads the server once per process, at its first use: this is before it.
-        qputenv("CUPS_SERVER", socket_.toLocal8Bit());
-        int status = 0;
-        const QString added =
-            RunTool(lpadmin, {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd}, &status);
-        if (status != 0)
-            return "lpadmin: " + added;
-        return {};
-    }
-
-    ~PrivateCups()
-    {
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(5000))
-                daemon_.kill();
-        }
-        daemon_.waitForFinished(2000);
-    }
-
-private:
-    void Write(const QString& name, const QString& text)
-    {
-        QFile file(root_.filePath(name));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text.toUtf8());
-    }
-
-    QTemporaryDir root_;
-    QString socket_;
-    QProcess daemon_;
-};
 
 // Where cups-pdf puts the jobs of this user.
 QString CupsPdfFolder()

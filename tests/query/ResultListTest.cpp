@@ -5,6 +5,7 @@
 #include "query/ui/QueryContent.h"
 #include "query/ui/ResultListModel.h"
 #include "tests/query/ResultTestFixture.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -18,35 +19,15 @@
 
 namespace {
 
-// The accessible interface of a view as a screen reader that just started meets it: without an
-// assistive tool running, Qt does not tell its cached interfaces of model resets.
-QAccessibleInterface* FreshAccessible(QWidget* view)
-{
-    if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(view))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
-    return QAccessible::queryAccessibleInterface(view);
-}
-
 using Texts = std::vector<std::string>;
 
-const DatasetDescription kFruit{
-    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
-                   {"Weight", TYPE_NUMERIC, 1},
-                   {"Price", TYPE_NUMERIC, 2}},
-    .items = {{.identifier = "Apple",
-               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
-              {.identifier = "Plum",
-               .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
-              {.identifier = "Pear",
-               .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
-};
 constexpr int kSum = 4;  // the template's sum formula
 
 class ResultListTest : public ResultTest {
 protected:
     void SetUp() override
     {
-        Open(kFruit);
+        Open(kFruitWithPrices);
         queryId_ = AddQuery("Fruit", {"Weight", "Colour", "Price"}, {{"Weight", kSum}});
         WriteUiSetting(kShowLinksSetting, 1);
         MakeList();

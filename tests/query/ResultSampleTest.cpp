@@ -10,6 +10,7 @@
 #include "query/ui/QueryIndex.h"
 #include "store/DovaneDatabase.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,6 @@
 #include <map>
 
 namespace {
-
-// The accessible interface of a view as a screen reader that just started meets it: without an
-// assistive tool running, Qt does not tell its cached interfaces of model resets.
-QAccessibleInterface* FreshAccessible(QWidget* view)
-{
-    if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(view))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
-    return QAccessible::queryAccessibleInterface(view);
-}
 
 std::string SampleCopy(const TempFolder& folder)
 {

@@ -10,6 +10,7 @@
 #include "screens/CommandIds.h"
 #include "screens/DovaneItemEdit.h"
 #include "tests/query/ResultTestFixture.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -60,23 +61,6 @@ public:
     QString title;
 };
 
-// Acts on the next modal dialog of type Dialog once it is open (a test failure when another one
-// opens instead, which is then rejected).
-template <class Dialog>
-void WhenDialogOpens(std::function<void(Dialog&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal)) {
-            act(*dialog);
-            return;
-        }
-        ADD_FAILURE() << "the expected dialog did not open";
-        if (auto* other = qobject_cast<QDialog*>(modal))
-            other->reject();
-    });
-}
-
 class ResultScreenFixture : public ResultTest {
 protected:
     void TearDown() override
@@ -102,7 +86,7 @@ protected:
         TheDatabase().Queries().LoadQueries();
         TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
         screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
-        host_.screen = screen_.get();
+        host_.screen = hostRunsCommands_ ? screen_.get() : nullptr;
         screen_->SetHost(&host_);
         screen_->resize(900, 400);
         screen_->show();
@@ -113,6 +97,9 @@ protected:
     CQueryContent& List() { return *screen_->Content(); }
     CDovaneView& Engine() { return screen_->Engine(); }
     RecordingHost& Host() { return host_; }
+    // Whether the host runs the commands the screen asks it for (as the frame does) or only
+    // records them; from the next ShowScreen on.
+    void HostRunsCommands(bool runs) { hostRunsCommands_ = runs; }
 
     // The list row of an item, by its identifier.
     int RowOf(const std::string& item) { return Engine().FindRowOfItem(Dataset().ItemId(item)); }
@@ -166,5 +153,6 @@ protected:
 
 private:
     RecordingHost host_;
+    bool hostRunsCommands_ = true;
     std::unique_ptr<CDovaneQueryView> screen_;
 };

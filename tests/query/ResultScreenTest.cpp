@@ -8,7 +8,8 @@
 #include "query/ui/QueryIndex.h"
 #include "screens/CommandIds.h"
 #include "store/DbStatement.h"
-#include "tests/query/ResultTestFixture.h"
+#include "tests/query/ResultScreenFixture.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -19,84 +20,16 @@
 
 namespace {
 
-// The accessible interface of a view as a screen reader that just started meets it: without an
-// assistive tool running, Qt does not tell its cached interfaces of model resets.
-QAccessibleInterface* FreshAccessible(QWidget* view)
-{
-    if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(view))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
-    return QAccessible::queryAccessibleInterface(view);
-}
-
 using Texts = std::vector<std::string>;
 
-// The frame as the screen sees it: records the commands it is asked to run.
-class RecordingHost : public IScreenHost {
-public:
-    bool GoToScreen(int screen) override
-    {
-        commands.push_back(screen);
-        return true;
-    }
-    CDovaneScreenView* SwitchScreen(CDovaneScreenView*) override { return nullptr; }
-    void BackToStartScreen() override {}
-    void RunCommand(int command) override { commands.push_back(command); }
-    void LoadScreenMenu(int) override {}
-    void SetScreenTitle(const QString& suffix) override { title = suffix; }
-    void ArrangeToolBars(ScreenToolBar, int) override {}
-    int ColourTarget() const override { return 0; }
-    CColourPopup* ColourPopup() const override { return nullptr; }
-    void ShowHelpTopic(const std::string& topic) override { helpTopics.push_back(topic); }
-    int PromptOnSave() const override { return 1; }
-
-    std::vector<int> commands;
-    std::vector<std::string> helpTopics;
-    QString title;
-};
-
-const DatasetDescription kFruit{
-    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
-                   {"Weight", TYPE_NUMERIC, 1},
-                   {"Price", TYPE_NUMERIC, 2}},
-    .items = {{.identifier = "Apple",
-               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
-              {.identifier = "Plum",
-               .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
-              {.identifier = "Pear",
-               .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
-};
-
-class ResultScreenTest : public ResultTest {
+class ResultScreenTest : public ResultScreenFixture {
 protected:
-    void SetUp() override { Open(kFruit); }
-    void TearDown() override
+    void SetUp() override
     {
-        screen_.reset();
-        ResultTest::TearDown();
+        Open(kFruitWithPrices);
+        HostRunsCommands(false);  // the commands the screen asks for are looked at, not run
     }
-    int AddOrderedQuery(const std::string& name, const std::vector<std::string>& columns,
-                        int userOrder, bool temporary = false)
-    {
-        const int id = AddQuery(name, columns);
-        Dataset().Exec("UPDATE Queries SET USER_ORDER = " + std::to_string(userOrder) +
-                       ", IS_TEMPORARY = " + std::to_string(temporary ? 1 : 0) +
-                       " WHERE QUERY_ID = " + std::to_string(id));
-        return id;
-    }
-    // The screen shown with `queryId` current, as the query editor's run leaves it.
-    void ShowScreen(int queryId)
-    {
-        Reopen();
-        TheDatabase().Queries().LoadQueries();
-        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
-        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
-        screen_->SetHost(&host_);
-        screen_->resize(900, 400);
-        screen_->show();
-        screen_->OnActivateView(true);
-    }
-    CDovaneQueryView& Screen() { return *screen_; }
-    CQueryIndex& Index() { return *screen_->Index(); }
+    CQueryIndex& Index() { return *Screen().Index(); }
     Texts IndexNames()
     {
         QCoreApplication::processEvents();  // the tree lays its rows out when it gets to it
@@ -106,14 +39,6 @@ protected:
             names.push_back(
                 list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name).toStdString());
         return names;
-    }
-    Texts ItemColumn()
-    {
-        Texts items;
-        CDovaneView& view = Screen().Engine();
-        for (int row = 0; row < view.RowCount(); ++row)
-            items.push_back(view.CellText(row, view.ColumnCount() - 1));
-        return items;
     }
     std::vector<int> StoredOrder()
     {
@@ -128,11 +53,6 @@ protected:
         QTest::keyClick(&widget, Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
     }
-    RecordingHost& Host() { return host_; }
-
-private:
-    RecordingHost host_;
-    std::unique_ptr<CDovaneQueryView> screen_;
 };
 
 TEST(QueryIndexPlacement, QueriesTakeTheirRowsAndACollisionTakesTheFirstFreeRow)

@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+// Three fruits with a colour, a weight and a price: the dataset of the result screen's tests.
+inline const DatasetDescription kFruitWithPrices{
+    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
+                   {"Weight", TYPE_NUMERIC, 1},
+                   {"Price", TYPE_NUMERIC, 2}},
+    .items = {{.identifier = "Apple",
+               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
+              {.identifier = "Plum",
+               .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
+              {.identifier = "Pear",
+               .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
+};
+
 class ResultTest : public DatasetStoreTest {
 protected:
     void OnOpened() override { view_ = std::make_unique<CDovaneView>(Database()); }

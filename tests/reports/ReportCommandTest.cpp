@@ -10,9 +10,12 @@
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/PdfFileChecks.h"
+#include "tests/support/PrivateCups.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -176,27 +179,50 @@ TEST_F(ReportCommandTest, ThePreviewOwnsTheDocumentAndShowsTheReport)
     EXPECT_TRUE(Messages().Shown().empty());
 }
 
-TEST_F(ReportCommandTest, PrintAsksWithThePrintDialogAndPrintsWhatItChose)
+// Printing starts from the machine's default printer: a private cupsd whose cups-pdf queue is
+// the default, started before anything of the process asks for printers.
+class ReportPrintTest : public ReportCommandTest {
+protected:
+    void SetUp() override
+    {
+        QString whyNot = cups_.Start();
+        if (whyNot.isEmpty())
+            whyNot = cups_.MakeQueueTheDefault();
+        if (!whyNot.isEmpty())
+            GTEST_SKIP() << "no private CUPS: " << whyNot.toStdString();
+        ReportCommandTest::SetUp();
+    }
+
+    PrivateCups cups_;
+};
+
+TEST_F(ReportPrintTest, PrintAsksWithThePrintDialogAndPrintsWhatItChose)
 {
-    // The engine offers its print dialog only once it found a printer to start from.
-    if (QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "no default printer on this machine";
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), PrivateCups::kQueue);
     const QString pdf = QString::fromStdString(Dataset().Folder().Path("printed.pdf"));
     bool asked = false;
+    QString offered;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         asked = true;
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog->printer()->setOutputFileName(pdf);
+        offered = dialog->printer()->printerName();
+        // As the user does: the printer list's "Print to File (PDF)" entry and a file name.
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* fileName = dialog->findChild<QLineEdit*>("filename");
+        if (printers && fileName) {
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(pdf);
+        }
         dialog->accept();
     });
     answer.start(20);
     EXPECT_TRUE(screen_->OnCommand(ID_PRINT_ALL));
     answer.stop();
     ASSERT_TRUE(asked) << "the print dialog comes first";
+    EXPECT_EQ(offered, PrivateCups::kQueue) << "the dialog starts from the default printer";
     const std::string text = RunTool("pdftotext", {"-layout", pdf, "-"}).output;
     EXPECT_TRUE(Contains(text, "Query Report - Fruit") && Contains(text, "Page 1 of 1")) << text;
     EXPECT_TRUE(Messages().Shown().empty());

@@ -26,18 +26,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const DatasetDescription kFruit{
-    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
-                   {"Weight", TYPE_NUMERIC, 1},
-                   {"Price", TYPE_NUMERIC, 2}},
-    .items = {{.identifier = "Apple",
-               .values = {{"Colour", "Red"}, {"Weight", "1.5"}, {"Price", "3"}}},
-              {.identifier = "Plum",
-               .values = {{"Colour", "Blue"}, {"Weight", "2.3"}, {"Price", "1"}}},
-              {.identifier = "Pear",
-               .values = {{"Colour", "Green"}, {"Weight", "0.5"}, {"Price", "2"}}}},
-};
-
 // A mail command standing in for xdg-email: writes its arguments, one a line, and a copy of each
 // attached file as the mail client would read it, then ends with `exitStatus`.
 class RecordingMailCommand {
@@ -91,7 +79,7 @@ class ResultExportTest : public ResultTest {
 protected:
     void SetUp() override
     {
-        Open(kFruit);
+        Open(kFruitWithPrices);
         queryId_ = AddQuery("Fruit", {"Colour", "Weight", "Price"});
         oldTemp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(temp_.Root()));

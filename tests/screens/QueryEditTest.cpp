@@ -16,6 +16,7 @@
 #include "store/Formats.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DatasetFixture.h"
+#include "tests/support/WidgetTesting.h"
 #include "widgets/DovaneCalendarDlg.h"
 #include "widgets/DovaneValueComboBox.h"
 #include "widgets/DovaneValueEditBox.h"
@@ -36,23 +37,6 @@
 #include <QTimer>
 
 namespace {
-
-// Acts on the dialog of type `Dialog` once it runs modally; any other window that comes up
-// instead is cancelled so that the test cannot hang.
-template <class Dialog>
-void WhenDialogOpens(std::function<void(Dialog&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal)) {
-            act(*dialog);
-            return;
-        }
-        ADD_FAILURE() << "the expected dialog did not open";
-        if (auto* other = qobject_cast<QDialog*>(modal))
-            other->reject();
-    });
-}
 
 void ClickButton(QDialog& dialog, QDialogButtonBox::StandardButton which)
 {
