@@ -65,7 +65,12 @@ bool CDovaneDoc::IsDatasetOpen() const { return TheDatabase().IsOpen(); }
 
 void CDovaneDoc::CloseDataset() { TheDatabase().CloseDataset(); }
 
-bool CDovaneDoc::CompactDataset() { return TheDatabase().CompactDataset(); }
+bool CDovaneDoc::CompactDataset()
+{
+    const Outcome compacted = TheDatabase().CompactDataset();
+    ShowMessages(compacted.Messages());
+    return compacted.Succeeded();
+}
 
 bool CDovaneDoc::OnOpenDocument(const QString& path)
 {
@@ -124,10 +129,12 @@ bool CDovaneDoc::OpenReport(const QString& path)
 bool CDovaneDoc::OpenDataset(const QString& path)
 {
     CDovaneDatabase& database = TheDatabase();
-    database.CompactDataset();
+    CompactDataset();
     database.SetCurrentDatasetPath(path.toStdString());
     CloseReport();
-    if (!database.OpenDataset(path.toStdString())) {
+    const Outcome opened = database.OpenDataset(path.toStdString());
+    ShowMessages(opened.Messages());
+    if (!opened) {
         MessageBox("Unable to open dataset " + path.toStdString());
         return false;
     }

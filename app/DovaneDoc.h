@@ -42,6 +42,8 @@ public:
 
     bool IsDatasetOpen() const;
     void CloseDataset();
+    // Compacts the dataset opened last (see CDovaneDatabase::CompactDataset) and shows what the
+    // compaction tells. True when the file was compacted.
     bool CompactDataset();
 
     // The text after the last "." of `path`, lower case; empty when there is none.

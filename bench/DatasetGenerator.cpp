@@ -210,8 +210,10 @@ bool OpenGeneratedDataset(const std::string& path)
 {
     TheDatabase().CloseDataset();
     TheDatabase().SetCurrentDatasetPath(path);
-    if (!TheDatabase().OpenDataset(path) || !TheDatabase().IsOpen()) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    if (const Outcome opened = TheDatabase().OpenDataset(path);
+        !opened || !TheDatabase().IsOpen()) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(),
+                     opened.FirstText(TheDatabase().Connection().lastError()).c_str());
         return false;
     }
     TheDatabase().RunFirstLoads();

@@ -57,7 +57,6 @@ private:
 
 void NextItem(benchmark::State& state)
 {
-    static ScriptedMessages quiet;
     SteppedScreen screen(int(state.range(0)));
     for (auto _ : state)
         screen.Step();
@@ -71,6 +70,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AnswerUnattended();  // a question of the screen is written out and answered by default
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,6 @@
 // The items store on a dataset of 100,000 items, each with an alphanumeric and a numeric value:
 // loading the list, showing one item, and saving one changed, one new and one deleted item.
 // Saving one item must stay interactive however large the dataset is.
-#include "platform/MessageBox.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
 
@@ -49,7 +48,11 @@ public:
             std::abort();
         }
         sqlite3_close(db);
-        TheDatabase().OpenDataset(path_);
+        if (const Outcome opened = TheDatabase().OpenDataset(path_); !TheDatabase().IsOpen()) {
+            std::fprintf(stderr, "cannot open the dataset: %s\n",
+                         opened.FirstText(TheDatabase().Connection().lastError()).c_str());
+            std::abort();
+        }
         TheDatabase().RunFirstLoads();
         TheDatabase().Items().LoadItems();
     }
@@ -62,7 +65,6 @@ private:
 
 LargeDataset& Dataset()
 {
-    static ScriptedMessages quiet;
     static LargeDataset dataset;
     return dataset;
 }

@@ -8,7 +8,6 @@
 //                                            one INSERT ... SELECT plus the same SELECT, for
 //                                            `time sqlite3 PATH < PATH.pivot.sql`
 #include "bench/DatasetGenerator.h"
-#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "store/DovaneDatabase.h"
 #include "store/JetSql.h"
@@ -129,7 +128,6 @@ int MakeDataset(int items, const std::string& path)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    ScriptedMessages messages;  // nothing of the run waits for an answer
     if (argc == 4 && std::string(argv[1]) == "--make-dataset")
         return MakeDataset(std::atoi(argv[2]), argv[3]);
     benchmark::Initialize(&argc, argv);

@@ -3,7 +3,6 @@
 // is measured once (texts repeated down a column once) and written once; time should grow
 // linearly with the rows.
 #include "bench/DatasetGenerator.h"
-#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "reports/DovaneReport.h"
 #include "store/DovaneDatabase.h"
@@ -83,7 +82,6 @@ BENCHMARK(BM_BuildAndSaveQueryReport)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    ScriptedMessages messages;  // nothing of the run waits for an answer
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -42,7 +42,8 @@ const std::string& LargeDataset()
 void OpenTheItemList(benchmark::State& state)
 {
     CDbConnection connection;
-    connection.Open(CDbConnection::MakeConnectionString(LargeDataset()));
+    if (!connection.Open(CDbConnection::MakeConnectionString(LargeDataset())))
+        return state.SkipWithError(connection.lastError().c_str());
     for (auto _ : state) {
         connection.Execute("SELECT * FROM [ItemSet] ORDER BY ITEM_ID;", 0);
         benchmark::DoNotOptimize(connection.Recordset(0).RecordCount());
@@ -54,7 +55,8 @@ BENCHMARK(OpenTheItemList)->Unit(benchmark::kMillisecond);
 void SaveOneItemAmongMany(benchmark::State& state)
 {
     CDbConnection connection;
-    connection.Open(CDbConnection::MakeConnectionString(LargeDataset()));
+    if (!connection.Open(CDbConnection::MakeConnectionString(LargeDataset())))
+        return state.SkipWithError(connection.lastError().c_str());
     connection.Execute("SELECT * FROM [ItemSet];", 0);
     CDbRecordset& items = connection.Recordset(0);
     std::mt19937 random(7);
@@ -73,7 +75,8 @@ BENCHMARK(SaveOneItemAmongMany)->Unit(benchmark::kMicrosecond);
 void InsertRowsThroughAPreparedStatement(benchmark::State& state)
 {
     CDbConnection connection;
-    connection.Open(CDbConnection::MakeConnectionString(LargeDataset()));
+    if (!connection.Open(CDbConnection::MakeConnectionString(LargeDataset())))
+        return state.SkipWithError(connection.lastError().c_str());
     for (auto _ : state) {
         CDbTransaction save(connection);
         CDbStatement insert(connection,

@@ -9,6 +9,7 @@
 namespace {
 
 ScriptedMessages* g_scripted = nullptr;
+bool g_unattended = false;
 
 QMessageBox::StandardButtons ButtonsOf(unsigned style)
 {
@@ -74,7 +75,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned sty
     const ShownMessage message{text, caption, style};
     if (g_scripted)
         return g_scripted->Respond(message);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (g_unattended || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         if (caption.empty())
             std::fprintf(stderr, "%s\n", text.c_str());
         else
@@ -83,6 +84,8 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned sty
     }
     return ShowDialog(message, owner);
 }
+
+void AnswerUnattended() { g_unattended = true; }
 
 ScriptedMessages::ScriptedMessages() : previous_(g_scripted) { g_scripted = this; }
 

@@ -24,6 +24,11 @@ void ShowMessages(const std::vector<ShownMessage>& messages, QWidget* owner = nu
 // The answer a box gives when nobody chooses: the first button of its set.
 int DefaultAnswer(unsigned style);
 
+// For a run that nobody watches (a benchmark driving a screen): from now on every box is written
+// to standard error and answered with its default button, as in a headless command, even where a
+// widget application could show it.
+void AnswerUnattended();
+
 // Replaces the real dialog for as long as it lives: records every message and answers with the
 // prepared answers in order, then with the default button. One at a time.
 class ScriptedMessages {

@@ -1,6 +1,5 @@
 #include "query/StoredQueryRun.h"
 
-#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
@@ -19,10 +18,10 @@ std::string OneLine(std::string text)
     return text;
 }
 
-// The first message a box would have shown, else the fallback.
-std::string Reason(const ScriptedMessages& messages, const std::string& fallback)
+// The first message the outcome tells, else the fallback.
+std::string Reason(const Outcome& outcome, const std::string& fallback)
 {
-    for (const ShownMessage& message : messages.Shown()) {
+    for (const ShownMessage& message : outcome.Messages()) {
         if (!message.text.empty())
             return OneLine(message.text);
     }
@@ -55,7 +54,6 @@ int32_t QueryIdNamed(const CDovaneQuery& queries, const std::string& name)
 bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
                     const std::string& queryName, const ResultUse& use, std::string& error)
 {
-    ScriptedMessages messages;  // every box of the run becomes at most the one line of error
     const QFileInfo dataset(QString::fromStdString(datasetPath));
     if (!dataset.isFile()) {
         error = "no dataset at " + datasetPath;
@@ -65,9 +63,9 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     DatasetGuard guard(database);
     const std::string path = dataset.absoluteFilePath().toStdString();
     database.SetCurrentDatasetPath(path);
-    if (!database.OpenDataset(path) || !database.IsOpen()) {
-        error = "cannot open " + datasetPath + ": " +
-                Reason(messages, database.Connection().lastError());
+    if (const Outcome opened = database.OpenDataset(path); !opened || !database.IsOpen()) {
+        error =
+            "cannot open " + datasetPath + ": " + Reason(opened, database.Connection().lastError());
         return false;
     }
     database.RunFirstLoads();
@@ -85,7 +83,7 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
 
     CDovaneView view(database);
     if (!view.RunQuery(queryId, true)) {
-        error = "query \"" + queryName + "\" failed: " + Reason(messages, view.LastError());
+        error = "query \"" + queryName + "\" failed: " + OneLine(view.LastError());
         return false;
     }
     if (!use(view, error))

@@ -1,7 +1,6 @@
 // The one-page PDF report of the result list and the file steps of saving it.
 #include "reports/PDFExport.h"
 
-#include "platform/MessageBox.h"
 #include "query/DovaneView.h"
 #include "reports/UserName.h"
 #include "store/TextRules.h"
@@ -218,15 +217,14 @@ PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView*
     return PdfSaveResult::Saved;
 }
 
-PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view,
-                              QWidget* owner, const std::tm& now)
+Outcome SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view,
+                        const std::tm& now)
 {
-    if (!MakeTargetWritable(request.path)) {
-        MessageBox(kReadOnlyTargetText, {}, MB_OK, owner);
-        return PdfSaveResult::ReadOnlyTarget;
+    if (!MakeTargetWritable(request.path))
+        return Outcome::Failed(kReadOnlyTargetText);
+    switch (WritePdfReport(request, view, now)) {
+    case PdfSaveResult::Saved: return {};
+    case PdfSaveResult::SaveFailed: return Outcome::Failed(kPdfSaveFailedText);
+    default: return Outcome::FailedSilently();
     }
-    const PdfSaveResult result = WritePdfReport(request, view, now);
-    if (result == PdfSaveResult::SaveFailed)
-        MessageBox(kPdfSaveFailedText, {}, MB_OK, owner);
-    return result;
 }

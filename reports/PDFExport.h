@@ -3,13 +3,14 @@
 // the check box column, in display order, one row per exported list row, each cell drawn in
 // the colours the list draws it with. CPDFExport builds the document; WritePdfReport builds and
 // saves the report of a result list (the one path of the command, the e-mail and the headless
-// export); SaveReportAsPdf adds the command's read-only check and messages around it.
+// export); SaveReportAsPdf adds the command's read-only check and its messages around it.
 //
 // Page coordinates are PDF points, origin at the bottom left. The page is as high as the whole
 // list needs (also when only the checked rows are exported) and as wide as the table needs.
 #pragma once
 
 #include "pdf/DocPDF.h"
+#include "store/Outcome.h"
 
 #include <cstdint>
 #include <ctime>
@@ -123,12 +124,12 @@ PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView*
                              const std::tm& now);
 
 // The steps of the command after the file was chosen: the read-only check of the target, then
-// WritePdfReport. A read-only target the user owns is made
-// writable first (the user asked to overwrite it); one that stays read-only is refused with
-// "Selected file is Read Only.", a failed save shows "Failed to save PDF file."; a list that
-// cannot be built ends without a file and without a message.
-PdfSaveResult SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view,
-                              QWidget* owner, const std::tm& now);
+// WritePdfReport. A read-only target the user owns is made writable first (the user asked to
+// overwrite it); one that stays read-only fails with "Selected file is Read Only.", a failed
+// save with "Failed to save PDF file."; a list that cannot be built fails without a file and
+// without a message. The caller shows what the outcome tells.
+Outcome SaveReportAsPdf(const PdfReportRequest& request, const CDovaneView* view,
+                        const std::tm& now);
 
 // An existing target without write permission for the current user (by its mode bits, so a
 // file the user marked read-only counts also for the superuser) is given write permission for

@@ -1,6 +1,5 @@
 #include "store/DbConnection.h"
 
-#include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
 #include "store/JetSql.h"
@@ -133,7 +132,7 @@ bool CDbConnection::PathFromConnectionString(const std::string& connectionString
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-bool CDbConnection::Open(const std::string& connectionString)
+Outcome CDbConnection::Open(const std::string& connectionString)
 {
     Close();
     WaitCursor wait;
@@ -144,21 +143,18 @@ bool CDbConnection::Open(const std::string& connectionString)
     if (!PathFromConnectionString(connectionString, path)) {
         lastError_ = BuildErrorText(
             {{"The connection string is not valid: " + connectionString, kEngineSource}}, {});
-        FailOpen();
-        return false;
+        return FailOpen();
     }
     if (!OpenFile(path, false) || !CheckIsDataset(path) || !CheckSoundness(path) ||
-        !CheckSchema(path)) {
-        FailOpen();
-        return false;
-    }
+        !CheckSchema(path))
+        return FailOpen();
     path_ = path;
     state_ = 1;
     dbmsName_ = kEngineSource;
     dbmsVersion_ = sqlite3_libversion();
     providerName_ = "sqlite3";
     execTimeText_ = FormatExecTime(std::chrono::steady_clock::now() - started);
-    return true;
+    return {};
 }
 
 bool CDbConnection::OpenFile(const std::string& path, bool readOnly)
@@ -245,14 +241,15 @@ std::string CDbConnection::DamageNotice() const
            "still be viewed and exported.";
 }
 
-void CDbConnection::FailOpen()
+// Lets go of what a failed open left behind; the failure carries lastError for the caller to show.
+Outcome CDbConnection::FailOpen()
 {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     state_ = 0;
     readOnly_ = false;
     damage_.clear();
-    MessageBox(lastError_, "error1");
+    return Outcome::Failed(lastError_, "error1");
 }
 
 void CDbConnection::Close()

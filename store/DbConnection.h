@@ -16,6 +16,7 @@
 
 #include "store/DbRecordset.h"
 #include "store/FieldValue.h"
+#include "store/Outcome.h"
 
 #include <array>
 #include <chrono>
@@ -62,8 +63,8 @@ public:
 
     // ---- Opening and closing ---------------------------------------------------------------
     // Closes any open dataset, then opens the one the string names. On failure lastError is
-    // set and shown in a message box with the caption "error1"; the result is false.
-    bool Open(const std::string& connectionString);
+    // set and the result fails with it as its message, captioned "error1".
+    Outcome Open(const std::string& connectionString);
     // Closes the recordsets and the handle; errors are kept in lastError, not raised.
     void Close();
     int State() const { return state_; }  // 1 open, 0 closed
@@ -124,7 +125,7 @@ private:
     bool CheckIsDataset(const std::string& path);
     bool CheckSoundness(const std::string& path);
     bool CheckSchema(const std::string& path);
-    void FailOpen();
+    Outcome FailOpen();
     static int CheckCommandTimeout(void* connection);
 
     sqlite3* db_ = nullptr;

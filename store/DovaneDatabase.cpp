@@ -147,24 +147,29 @@ CDovaneDatabase& TheDatabase()
 
 // ---- Opening, closing, compacting ------------------------------------------------------------
 
-bool CDovaneDatabase::OpenDataset(const std::string& path)
+Outcome CDovaneDatabase::OpenDataset(const std::string& path)
 {
     if (IsOpen())
         CloseDataset();
     currentDatasetPath_ = path;
     std::error_code error;
-    if (!fs::exists(path, error)) {
-        MessageBox(kInvalidPathText, path);
-        return false;
-    }
+    if (!fs::exists(path, error))
+        return Outcome::Failed(kInvalidPathText, path);
     if (observer_)
         observer_->ResetScreens();
     EmptyLists();
-    if (!connection_.Open(CDbConnection::MakeConnectionString(path)))
-        MessageBox(kErrorOpeningDatasetText, {}, MB_OK | MB_ICONERROR);
+    Outcome opened;
+    if (const Outcome connected = connection_.Open(CDbConnection::MakeConnectionString(path));
+        !connected) {
+        // The open goes through without a dataset: the user learns why, and the screens show an
+        // empty dataset under the path's title.
+        for (const ShownMessage& message : connected.Messages())
+            opened.Tell(message.text, message.caption, message.style);
+        opened.Tell(kErrorOpeningDatasetText, {}, MB_OK | MB_ICONERROR);
+    }
     if (observer_)
         observer_->SetMainTitle(currentDatasetPath_ + kMainTitleSuffix);
-    return true;
+    return opened;
 }
 
 void CDovaneDatabase::RunFirstLoads()
@@ -199,22 +204,22 @@ void CDovaneDatabase::EmptyLists()
     writeRefused_ = false;
 }
 
-bool CDovaneDatabase::CompactDataset()
+Outcome CDovaneDatabase::CompactDataset()
 {
     if (currentDatasetPath_.empty())
-        return false;
+        return Outcome::FailedSilently();
     CloseDataset();
     const std::string path = currentDatasetPath_;
     if (!IsReadableFile(path))
-        return false;
+        return Outcome::FailedSilently();
     std::error_code error;
     const auto oldSize = static_cast<long long>(fs::file_size(path, error));
     if (error || oldSize < kCompactionThreshold)
-        return false;
+        return Outcome::FailedSilently();
     // A file marked read-only is left as it is, and so is one that is not a sound dataset.
     const size_t dot = ExtensionDot(path);
     if (dot == std::string::npos || !IsWritableFile(path) || !IsSoundDatasetFile(path))
-        return false;
+        return Outcome::FailedSilently();
     WaitCursor wait;
     const std::string base = path.substr(0, dot);
     const std::string temporary = base + ".tmp";
@@ -223,21 +228,21 @@ bool CDovaneDatabase::CompactDataset()
     if (!CompactDatabase(CDbConnection::MakeCompactConnectionString(path),
                          CDbConnection::MakeCompactConnectionString(temporary), failure)) {
         fs::remove(temporary, error);
-        MessageBox(failure, {});
-        return false;
+        return Outcome::Failed(failure);
     }
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0)
         ::chmod(temporary.c_str(), status.st_mode & 07777);
     if (!KeepBackup(path, base + ".bak"))
-        return false;
+        return Outcome::FailedSilently();
     // rename replaces the dataset in one step: a failure leaves the previous content in place.
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        return false;
+        return Outcome::FailedSilently();
     const auto newSize = static_cast<long long>(fs::file_size(path, error));
     if (!error && newSize < oldSize)
-        MessageBox(Format("Database compacted from size %lld to %lld", oldSize, newSize));
-    return true;
+        return Outcome::Notice(
+            Format("Database compacted from size %lld to %lld", oldSize, newSize));
+    return {};
 }
 
 bool CDovaneDatabase::HasTable(const std::string& name)

@@ -129,20 +129,22 @@ public:
 
     // ---- Opening, closing, compacting -------------------------------------------------------
     // Closes the open dataset, then opens `path` (kept as currentDatasetPath). A missing file
-    // shows "Invalid Path" (caption: the path) and gives false. When the connection fails,
-    // "Error opening dataset" is shown and the result is still true: the open completes with
-    // no dataset open (IsOpen() is false).
-    bool OpenDataset(const std::string& path);
-    // What follows a true OpenDataset: the colour table upgrade and write test, then the type
+    // fails with "Invalid Path" (caption: the path) before anything else changes. When the
+    // connection fails, the open still succeeds, with no dataset open (IsOpen() is false): the
+    // screens were reset and the title set, and the outcome tells the connection's error
+    // (caption "error1") followed by "Error opening dataset". The caller shows what it tells.
+    Outcome OpenDataset(const std::string& path);
+    // What follows a successful OpenDataset: the colour table upgrade and write test, then the type
     // names (then the parameters, with their store).
     void RunFirstLoads();
     // Lets go of the open dataset (no-op when none is open).
     void CloseDataset();
     // Compacts the file at currentDatasetPath when it is 1,000,000 bytes or larger and a sound,
     // whole dataset (a damaged or incomplete file is left as it is): closes the dataset, writes a compacted copy to <base>.tmp, keeps the previous content as <base>.bak
-    // and puts the copy in the dataset's place. Shows "Database compacted from size %d to %d"
-    // when the file shrank. False when nothing was compacted.
-    bool CompactDataset();
+    // and puts the copy in the dataset's place. Tells "Database compacted from size %lld to %lld"
+    // when the file shrank. Fails when nothing was compacted: silently when there was nothing to
+    // do, with the engine's error when the copy failed.
+    Outcome CompactDataset();
     bool IsOpen() const { return connection_.IsOpen(); }
     // Whether the dataset has a table of that name (names compare without case, as the engine
     // treats them).

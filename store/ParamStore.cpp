@@ -173,12 +173,6 @@ bool CParamStore::DeleteParam(int index)
         params_.erase(params_.begin() + index);
         return true;
     }
-    const int answer = MessageBox(
-        "Parameter deleting will cause possible loss of all information \nassociated with it. "
-        "It will affect item, query, and permutation data.\nDelete anyway?",
-        {}, MB_YESNO | MB_ICONQUESTION);
-    if (answer != IDYES)
-        return false;
     params_[index].state = RecordDeleted;
     return true;
 }

@@ -110,8 +110,8 @@ public:
     bool SetParamOrder(int index, int32_t sortOrder);
     // Sets colour flag bit 0 (text) or 1 (background); the state stays.
     bool SetParamColour(int index, COLORREF colour, bool isText);
-    // A saved parameter is marked Deleted after the user agreed; a New one leaves the list
-    // without a question. False when nothing was deleted.
+    // A saved parameter is marked Deleted (the screen asked the user first); a New one leaves
+    // the list. False when nothing was deleted.
     bool DeleteParam(int index);
     // False for an empty name or one that another live record has, whatever the case.
     bool IsParamNameUnique(int index) const;

@@ -30,13 +30,14 @@ ResultMailResult HandOver(const std::string& path, QWidget* owner)
 
 }  // namespace
 
-std::optional<PdfSaveResult> SaveResultAsPdf(const CDovaneView& view, PdfReportRequest report,
-                                             QWidget* owner)
+bool SaveResultAsPdf(const CDovaneView& view, PdfReportRequest report, QWidget* owner)
 {
     report.path = GetSaveFileName(owner, kSelectFileCaption, kPdfFilter, {}, "pdf");
     if (report.path.empty())
-        return std::nullopt;
-    return SaveReportAsPdf(report, &view, owner, LocalTimeNow());
+        return false;
+    const Outcome saved = SaveReportAsPdf(report, &view, LocalTimeNow());
+    ShowMessages(saved.Messages(), owner);
+    return saved.Succeeded();
 }
 
 ResultMailResult EmailResultAsPdf(const CDovaneView& view, PdfReportRequest report, QWidget* owner)
@@ -46,7 +47,9 @@ ResultMailResult EmailResultAsPdf(const CDovaneView& view, PdfReportRequest repo
         MessageBox(kPdfSaveFailedText, {}, MB_OK, owner);
         return ResultMailResult::NotSaved;
     }
-    if (SaveReportAsPdf(report, &view, owner, LocalTimeNow()) != PdfSaveResult::Saved)
+    const Outcome saved = SaveReportAsPdf(report, &view, LocalTimeNow());
+    ShowMessages(saved.Messages(), owner);
+    if (!saved)
         return ResultMailResult::NotSaved;
     const ResultMailResult result = HandOver(report.path, owner);
     if (result == ResultMailResult::Sent)

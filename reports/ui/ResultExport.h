@@ -7,8 +7,6 @@
 #include "reports/PDFExport.h"
 #include "reports/ReportMail.h"
 
-#include <optional>
-
 class CDovaneView;
 class QWidget;
 
@@ -18,9 +16,9 @@ inline constexpr const char* kSelectFileCaption = "Select the file";
 inline constexpr const char* kPdfFilter = "PDF files (*.pdf)";
 
 // Asks for the file ("Select the file", asking before an existing file is replaced) and saves the
-// report of `view` there; `report.path` is ignored. Nothing when the user cancelled.
-std::optional<PdfSaveResult> SaveResultAsPdf(const CDovaneView& view, PdfReportRequest report,
-                                             QWidget* owner);
+// report of `view` there, showing what went wrong; `report.path` is ignored. True when the
+// report was saved; false when it was not or the user cancelled.
+bool SaveResultAsPdf(const CDovaneView& view, PdfReportRequest report, QWidget* owner);
 
 enum class ResultMailResult { Sent, NotSaved, LogonFailed, SendFailed, Cancelled };
 

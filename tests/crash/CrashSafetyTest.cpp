@@ -116,7 +116,9 @@ protected:
         ScriptedMessages messages;
         CDovaneDatabase database;
         database.SetCurrentDatasetPath(dataset.Path());
-        ASSERT_TRUE(database.OpenDataset(dataset.Path()) && database.IsOpen());
+        const Outcome opened = database.OpenDataset(dataset.Path());
+        ASSERT_TRUE(opened && database.IsOpen()) << opened.FirstText();
+        EXPECT_TRUE(opened.Messages().empty()) << opened.FirstText();
         database.RunFirstLoads();
         EXPECT_FALSE(database.writeRefused());
         EXPECT_FALSE(database.Params().Params().empty());

@@ -46,3 +46,19 @@ TEST(MessageBox, NestedResponderRestoresTheOuterOne)
     ASSERT_EQ(outer.Shown().size(), 1u);
     EXPECT_EQ(outer.Shown()[0].text, "outer");
 }
+
+TEST(MessageBox, AnUnattendedRunWritesEachBoxAndTakesItsDefaultWithoutADialog)
+{
+    // The widget application of the test runner could show a dialog: unattended, none waits.
+    AnswerUnattended();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBox("Delete anyway?", {}, MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(MessageBox("Failed to save PDF file.", "Export", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Delete anyway?\nExport: Failed to save PDF file.\n");
+    {
+        ScriptedMessages scripted;  // a test's script still answers first
+        scripted.Answer(IDNO);
+        EXPECT_EQ(MessageBox("Delete anyway?", {}, MB_YESNO), IDNO);
+    }
+}

@@ -28,7 +28,7 @@ protected:
 
     void Open()
     {
-        database_.OpenDataset(dataset_.Path());
+        ASSERT_TRUE(database_.OpenDataset(dataset_.Path()) && database_.IsOpen());
         database_.RunFirstLoads();
     }
     int Item(const std::string& name) const { return dataset_.ItemId(name); }

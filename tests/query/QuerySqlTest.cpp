@@ -165,7 +165,7 @@ protected:
     {
         dataset_.Exec("INSERT INTO Queries (QUERY_ID, QUERY_NAME, IS_TEMPORARY, USER_ORDER) "
                       "VALUES (7, 'Cheap colours', 0, 0)");
-        database_.OpenDataset(dataset_.Path());
+        EXPECT_TRUE(database_.OpenDataset(dataset_.Path()) && database_.IsOpen());
         database_.RunFirstLoads();
     }
 

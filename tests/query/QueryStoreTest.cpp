@@ -30,7 +30,7 @@ protected:
 
     void Open()
     {
-        database_.OpenDataset(dataset_.Path());
+        ASSERT_TRUE(database_.OpenDataset(dataset_.Path()) && database_.IsOpen());
         database_.RunFirstLoads();
     }
     void AddQueryRow(int id, const std::string& name, bool temporary, int order)

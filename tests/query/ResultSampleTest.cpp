@@ -123,7 +123,8 @@ TEST(ResultSample, AReadOnlyDatasetIsQueriedAndLeftByteForByte)
 
     ScriptedMessages messages;
     TheDatabase().SetCurrentDatasetPath(dataset);
-    ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
+    const Outcome opened = TheDatabase().OpenDataset(dataset);
+    ASSERT_TRUE(opened && opened.Messages().empty()) << opened.FirstText();
     ASSERT_TRUE(TheDatabase().Connection().IsReadOnly());
     TheDatabase().RunFirstLoads();
     EXPECT_TRUE(TheDatabase().Queries().LoadQueries());

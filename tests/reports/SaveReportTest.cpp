@@ -12,6 +12,15 @@
 
 namespace {
 
+// The texts an outcome tells, in order.
+std::vector<std::string> Texts(const Outcome& outcome)
+{
+    std::vector<std::string> texts;
+    for (const ShownMessage& message : outcome.Messages())
+        texts.push_back(message.text);
+    return texts;
+}
+
 PdfReportRequest Request(const std::string& path, bool allItems)
 {
     return {.path = path,
@@ -34,8 +43,9 @@ TEST_F(ExportTest, EachFormIsTitledForWhatItHolds)
     };
     for (const auto& c : cases) {
         const std::string path = Folder().Path(c.allItems ? "all.pdf" : "checked.pdf");
-        EXPECT_EQ(SaveReportAsPdf(Request(path, c.allItems), &View(), nullptr, Created()),
-                  PdfSaveResult::Saved);
+        const Outcome saved = SaveReportAsPdf(Request(path, c.allItems), &View(), Created());
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(saved.Messages().empty());
         const std::string info = RunTool("pdfinfo", {QString::fromStdString(path)}).output;
         EXPECT_TRUE(Contains(info, c.title)) << info;
         EXPECT_TRUE(
@@ -50,9 +60,10 @@ TEST_F(ExportTest, AReadOnlyTargetIsOverwrittenOnceItCanBeWrittenAgain)
     Run(QueryId());
     const std::string path = Folder().WriteFile("old.pdf", "old report");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
-              PdfSaveResult::Saved);
+    const Outcome saved = SaveReportAsPdf(Request(path, true), &View(), Created());
+    EXPECT_TRUE(saved);
     EXPECT_EQ(ReadWholeFile(path).rfind("%PDF-", 0), 0u);
+    EXPECT_TRUE(saved.Messages().empty());
     EXPECT_TRUE(Messages().Shown().empty());
     const ToolRun check = RunTool("qpdf", {"--check", QString::fromStdString(path)});
     EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -66,9 +77,10 @@ TEST_F(ExportTest, AReadOnlyTargetThatCannotBeMadeWritableIsRefused)
     const std::string path = "/etc/passwd";
     const std::string before = ReadWholeFile(path);
     Run(QueryId());
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
-              PdfSaveResult::ReadOnlyTarget);
-    EXPECT_EQ(Messages().Texts(), std::vector<std::string>{"Selected file is Read Only."});
+    const Outcome saved = SaveReportAsPdf(Request(path, true), &View(), Created());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Texts(saved), std::vector<std::string>{"Selected file is Read Only."});
+    EXPECT_TRUE(Messages().Shown().empty()) << "the export shows nothing itself";
     EXPECT_EQ(ReadWholeFile(path), before);
 }
 
@@ -76,17 +88,19 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
 {
     Run(QueryId());
     const std::string path = Folder().Path("missing/report.pdf");
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
-              PdfSaveResult::SaveFailed);
-    EXPECT_EQ(Messages().Texts(), std::vector<std::string>{"Failed to save PDF file."});
+    const Outcome saved = SaveReportAsPdf(Request(path, true), &View(), Created());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Texts(saved), std::vector<std::string>{"Failed to save PDF file."});
+    EXPECT_TRUE(Messages().Shown().empty()) << "the export shows nothing itself";
     EXPECT_FALSE(FileExists(path));
 }
 
 TEST_F(ExportTest, AListWithoutColumnsEndsTheCommandSilentlyAndWritesNothing)
 {
     const std::string path = Folder().Path("empty.pdf");
-    EXPECT_EQ(SaveReportAsPdf(Request(path, true), &View(), nullptr, Created()),
-              PdfSaveResult::NotBuilt);
+    const Outcome saved = SaveReportAsPdf(Request(path, true), &View(), Created());
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.Messages().empty());
     EXPECT_TRUE(Messages().Shown().empty());
     EXPECT_FALSE(FileExists(path));
 }

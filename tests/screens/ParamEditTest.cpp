@@ -72,6 +72,32 @@ TEST_F(ParamScreen, DeletingTheLastRowSelectsTheOneBeforeAndTheOnlyRowDisablesTh
     EXPECT_EQ(dataset_->Count("Property"), 0);
 }
 
+TEST_F(ParamScreen, DeletingASavedParameterAsksOnceAndNoKeepsIt)
+{
+    Open(kTwo);
+    screen_->List()->setCurrentItem(screen_->List()->topLevelItem(0));
+    const struct {
+        int answer;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {IDNO, {"Colour", "Price"}},
+        {IDYES, {"Price"}},
+    };
+    for (const auto& c : cases) {
+        messages_.Clear();
+        messages_.Answer(c.answer);
+        Click(screen_->DeleteButton());
+        ASSERT_EQ(messages_.Shown().size(), 1u) << "answer " << c.answer;
+        EXPECT_EQ(messages_.Shown()[0].text,
+                  "Parameter deleting will cause possible loss of all information \nassociated "
+                  "with it. It will affect item, query, and permutation data.\nDelete anyway?");
+        EXPECT_EQ(messages_.Shown()[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(Rows(), c.rows) << "answer " << c.answer;
+    }
+    EXPECT_TRUE(screen_->IsModified());
+    EXPECT_EQ(dataset_->Count("Property"), 2) << "nothing is written before the save";
+}
+
 TEST_F(ParamScreen, DeletingAParameterAddedSinceTheLastSaveAsksNothing)
 {
     Open(kTwo);

@@ -62,11 +62,12 @@ TEST_F(DatasetChecksTest, ADamagedDatasetOpensReadOnlyAndNothingIsWrittenToIt)
     const std::string before = ReadWholeFile(dataset.Path());
     ScriptedMessages messages;
 
-    ASSERT_TRUE(database_.OpenDataset(dataset.Path()));
+    const Outcome opened = database_.OpenDataset(dataset.Path());
+    ASSERT_TRUE(opened);
     database_.RunFirstLoads();
     ASSERT_TRUE(database_.IsOpen()) << "what is there can still be read";
-    EXPECT_TRUE(messages.Shown().empty())
-        << "the store reports the damage to its caller, it shows nothing";
+    EXPECT_TRUE(messages.Shown().empty() && opened.Messages().empty())
+        << "the store reports the damage to its caller through DamageNotice alone";
     EXPECT_TRUE(database_.Connection().IsDamaged());
     EXPECT_TRUE(database_.Connection().IsReadOnly());
     EXPECT_TRUE(database_.writeRefused());
@@ -131,10 +132,12 @@ TEST_F(DatasetChecksTest, ADatasetLackingATableOrColumnIsRefusedNamingIt)
         dataset.Exec(c.change);
         const std::string before = ReadWholeFile(dataset.Path());
         ScriptedMessages messages;
-        EXPECT_TRUE(database_.OpenDataset(dataset.Path())) << c.why;
+        const Outcome opened = database_.OpenDataset(dataset.Path());
+        EXPECT_TRUE(opened) << c.why;
         database_.RunFirstLoads();
         EXPECT_FALSE(database_.IsOpen()) << c.why;
         const std::string error = database_.Connection().lastError();
+        EXPECT_EQ(opened.FirstText(), error) << c.why << ": the user is told what is missing";
         EXPECT_TRUE(Has(error, c.named)) << c.why << ": " << error;
         EXPECT_TRUE(Has(error, "not a complete Tavrin dataset")) << c.why << ": " << error;
         EXPECT_EQ(ReadWholeFile(dataset.Path()), before) << c.why << ": the file was changed";
@@ -149,7 +152,7 @@ TEST_F(DatasetChecksTest, AFileWithOnlyAParameterTableGetsNoColourTable)
                      "CREATE TABLE Property(PROPERTY_ID INTEGER PRIMARY KEY, PROPERTY_NAME TEXT)");
     const std::string before = ReadWholeFile(path);
     ScriptedMessages messages;
-    database_.OpenDataset(path);
+    EXPECT_TRUE(database_.OpenDataset(path)) << "the open completes, with no dataset open";
     database_.RunFirstLoads();
     EXPECT_FALSE(database_.IsOpen());
     const std::string error = database_.Connection().lastError();
@@ -165,9 +168,10 @@ TEST_F(DatasetChecksTest, WhatTheUpgradesAddMayBeMissing)
     dataset.Exec(
         "DROP TABLE Colors; DROP TABLE Deleted_Items; ALTER TABLE Queries DROP COLUMN USER_ORDER;");
     ScriptedMessages messages;
-    ASSERT_TRUE(database_.OpenDataset(dataset.Path()));
+    const Outcome opened = database_.OpenDataset(dataset.Path());
+    ASSERT_TRUE(opened);
     database_.RunFirstLoads();
     EXPECT_TRUE(database_.IsOpen()) << database_.Connection().lastError();
-    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_TRUE(messages.Shown().empty() && opened.Messages().empty());
     EXPECT_TRUE(database_.HasTable("Colors")) << "the colour upgrade ran";
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool OpenConnection(CDbConnection& connection, const std::string& path)
+Outcome OpenConnection(CDbConnection& connection, const std::string& path)
 {
     return connection.Open(CDbConnection::MakeConnectionString(path));
 }
@@ -87,13 +87,15 @@ TEST(Connection, RefusesWhatIsNotADatasetWithAMessage)
         const std::string before = ReadWholeFile(c.path);
         ScriptedMessages messages;
         CDbConnection connection;
-        EXPECT_FALSE(OpenConnection(connection, c.path)) << c.why;
+        const Outcome opened = OpenConnection(connection, c.path);
+        EXPECT_FALSE(opened) << c.why;
         EXPECT_EQ(connection.State(), 0) << c.why;
         EXPECT_NE(connection.lastError().find(c.mentions), std::string::npos)
             << c.why << ": " << connection.lastError();
-        ASSERT_EQ(messages.Shown().size(), 1u) << c.why;
-        EXPECT_EQ(messages.Shown()[0].caption, "error1") << c.why;
-        EXPECT_EQ(messages.Shown()[0].text, connection.lastError()) << c.why;
+        EXPECT_TRUE(messages.Shown().empty()) << c.why << ": the connection shows nothing itself";
+        ASSERT_EQ(opened.Messages().size(), 1u) << c.why;
+        EXPECT_EQ(opened.Messages()[0].caption, "error1") << c.why;
+        EXPECT_EQ(opened.Messages()[0].text, connection.lastError()) << c.why;
         EXPECT_EQ(ReadWholeFile(c.path), before) << c.why << ": the file was changed";
     }
     EXPECT_FALSE(FileExists(folder.Path("missing.tvd")));

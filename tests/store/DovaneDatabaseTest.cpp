@@ -47,7 +47,7 @@ class DovaneDatabaseTest : public ::testing::Test {
 protected:
     bool OpenAndLoad(const std::string& path)
     {
-        const bool opened = database_.OpenDataset(path);
+        const bool opened = database_.OpenDataset(path).Succeeded();
         database_.RunFirstLoads();
         return opened;
     }
@@ -74,11 +74,13 @@ TEST_F(DovaneDatabaseTest, AMissingFileIsAnInvalidPath)
     TempFolder folder;
     const std::string path = folder.Path("gone.tvd");
     ScriptedMessages messages;
-    EXPECT_FALSE(database_.OpenDataset(path));
+    const Outcome opened = database_.OpenDataset(path);
+    EXPECT_FALSE(opened);
     EXPECT_FALSE(database_.IsOpen());
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "Invalid Path");
-    EXPECT_EQ(messages.Shown()[0].caption, path);
+    EXPECT_TRUE(messages.Shown().empty()) << "the store shows nothing itself";
+    ASSERT_EQ(opened.Messages().size(), 1u);
+    EXPECT_EQ(opened.Messages()[0].text, "Invalid Path");
+    EXPECT_EQ(opened.Messages()[0].caption, path);
     EXPECT_EQ(database_.currentDatasetPath(), path);
 }
 
@@ -87,12 +89,16 @@ TEST_F(DovaneDatabaseTest, AFileThatIsNoDatasetOpensNothing)
     TempFolder folder;
     const std::string path = folder.WriteFile("photo.tvd", std::string(5000, 'x'));
     ScriptedMessages messages;
-    EXPECT_TRUE(database_.OpenDataset(path)) << "the open completes, with no dataset open";
+    const Outcome opened = database_.OpenDataset(path);
+    EXPECT_TRUE(opened) << "the open completes, with no dataset open";
     EXPECT_FALSE(database_.IsOpen());
-    ASSERT_EQ(messages.Shown().size(), 2u);
-    EXPECT_EQ(messages.Shown()[0].caption, "error1");
-    EXPECT_EQ(messages.Shown()[1].text, "Error opening dataset");
-    EXPECT_EQ(messages.Shown()[1].style & 0xF0, static_cast<unsigned>(MB_ICONERROR));
+    EXPECT_TRUE(messages.Shown().empty()) << "the store shows nothing itself";
+    const std::vector<ShownMessage>& told = opened.Messages();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].caption, "error1");
+    EXPECT_EQ(told[0].text, database_.Connection().lastError());
+    EXPECT_EQ(told[1].text, "Error opening dataset");
+    EXPECT_EQ(told[1].style & 0xF0, static_cast<unsigned>(MB_ICONERROR));
     database_.RunFirstLoads();
     EXPECT_TRUE(database_.TypeNames().empty());
     EXPECT_EQ(ReadWholeFile(path), std::string(5000, 'x'));
@@ -262,7 +268,9 @@ TEST_F(DovaneDatabaseTest, CompactsOnlyFilesOfAMillionBytesOrMore)
     const std::string smallBefore = ReadWholeFile(small.Path());
     database_.SetCurrentDatasetPath(small.Path());
     ScriptedMessages messages;
-    EXPECT_FALSE(database_.CompactDataset());
+    const Outcome left = database_.CompactDataset();
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(left.Messages().empty());
     EXPECT_EQ(ReadWholeFile(small.Path()), smallBefore);
     EXPECT_FALSE(FileExists(small.Folder().Path("dataset.bak")));
 
@@ -271,14 +279,16 @@ TEST_F(DovaneDatabaseTest, CompactsOnlyFilesOfAMillionBytesOrMore)
     const std::string largeBefore = ReadWholeFile(large.Path());
     const std::string stale = large.Folder().WriteFile("dataset.tmp", "left over from a crash");
     database_.SetCurrentDatasetPath(large.Path());
-    EXPECT_TRUE(database_.CompactDataset());
+    const Outcome compacted = database_.CompactDataset();
+    EXPECT_TRUE(compacted);
     EXPECT_FALSE(FileExists(stale));
     EXPECT_EQ(ReadWholeFile(large.Folder().Path("dataset.bak")), largeBefore);
     const auto newSize = fs::file_size(large.Path());
     EXPECT_LT(newSize, 1'000'000u);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"Database compacted from size 1000000 to " +
-                                        std::to_string(newSize)}));
+    ASSERT_EQ(compacted.Messages().size(), 1u);
+    EXPECT_EQ(compacted.Messages()[0].text,
+              "Database compacted from size 1000000 to " + std::to_string(newSize));
+    EXPECT_TRUE(messages.Shown().empty()) << "the store shows nothing itself";
     EXPECT_EQ(large.Rows("SELECT VALUE_ANUM FROM [Values]"),
               (std::vector<std::vector<std::string>>{{"Red"}}));
 }
@@ -291,11 +301,11 @@ TEST_F(DovaneDatabaseTest, CompactingTheOpenDatasetClosesItAndKeepsItsRows)
     const auto oldSize = fs::file_size(dataset.Path());
     ASSERT_GE(oldSize, 1'000'000u);
     ASSERT_TRUE(OpenAndLoad(dataset.Path()));
-    ScriptedMessages messages;
-    EXPECT_TRUE(database_.CompactDataset());
+    const Outcome compacted = database_.CompactDataset();
+    EXPECT_TRUE(compacted);
     EXPECT_FALSE(database_.IsOpen());
     EXPECT_LT(fs::file_size(dataset.Path()), oldSize);
-    EXPECT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(compacted.Messages().size(), 1u);
     EXPECT_EQ(dataset.Count("Values"), 2);
     EXPECT_EQ(dataset.Count("Colors", "OBJECT_TYPE=1 AND OBJECT_ID=0"), 1)
         << "the write test of the open is kept";

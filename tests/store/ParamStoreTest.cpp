@@ -58,25 +58,17 @@ TEST_F(ParamStoreTest, SettersFollowTheRecordStateRules)
     EXPECT_EQ(Params().Params().back().PROPERTY_NAME, "Depth");
 }
 
-TEST_F(ParamStoreTest, DeletingAskedOnlyForSavedParameters)
+TEST_F(ParamStoreTest, DeletingDropsANewParameterAndMarksASavedOne)
 {
     Open(kShop);
     Params().AddParam("Weight", TYPE_NUMERIC, 0);
     EXPECT_TRUE(Params().DeleteParam(4));
     EXPECT_EQ(Params().Params().size(), 4u) << "a parameter never saved leaves the list";
-    EXPECT_TRUE(Messages().Shown().empty());
 
-    Messages().Answer(IDNO);
-    EXPECT_FALSE(Params().DeleteParam(1));
-    EXPECT_EQ(Params().Params()[1].state, RecordLoaded);
-    Messages().Answer(IDYES);
     EXPECT_TRUE(Params().DeleteParam(1));
     EXPECT_EQ(Params().Params()[1].state, RecordDeleted);
-    ASSERT_EQ(Messages().Shown().size(), 2u);
-    EXPECT_EQ(Messages().Shown()[0].text,
-              "Parameter deleting will cause possible loss of all information \nassociated with "
-              "it. It will affect item, query, and permutation data.\nDelete anyway?");
-    EXPECT_EQ(Messages().Shown()[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_FALSE(Params().DeleteParam(1)) << "deleted already";
+    EXPECT_TRUE(Messages().Shown().empty()) << "the screen asks the user, the store never does";
     EXPECT_FALSE(Params().UpdateParam(1, "Cost", TYPE_NUMERIC, 2, 1)) << "a deleted record";
     EXPECT_FALSE(Params().SetParamType(1, TYPE_DATETIME));
     EXPECT_FALSE(Params().SetParamAlphabetic(1, true));
@@ -92,7 +84,6 @@ TEST_F(ParamStoreTest, NamesDifferingOnlyInCaseAreNotUnique)
     EXPECT_FALSE(Params().IsParamNameUnique(4)) << "SIZE";
     EXPECT_TRUE(Params().IsParamNameUnique(0));
 
-    Messages().Answer(IDYES);
     ASSERT_TRUE(Params().DeleteParam(2));
     EXPECT_TRUE(Params().IsParamNameUnique(4)) << "a deleted record does not clash";
     EXPECT_TRUE(Params().IsParamNameUnique(2));
@@ -110,7 +101,6 @@ TEST_F(ParamStoreTest, SaveInsertsUpdatesAndDeletesRows)
     ASSERT_TRUE(Params().SetParamAlphabetic(4, true));
     ASSERT_TRUE(Params().UpdateParam(0, "Hue", TYPE_ALPHANUMERIC, 0, 3));
     ASSERT_TRUE(Params().SetParamColour(0, RGB(10, 20, 30), false));
-    Messages().Answer(IDYES);
     ASSERT_TRUE(Params().DeleteParam(3));
     Dataset().Exec(
         "INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) VALUES (0, 4, 1, 2)");
@@ -188,7 +178,6 @@ TEST_F(ParamStoreTest, DeletionRenumbersSortKeysAndSharesTheColumnWidth)
         "INSERT INTO Sizes (QUERY_ID, COL_NUM, COL_SIZE) VALUES (2, 2, 77);"
         "INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (1, 'p', '0,1,2'), (2, 'q', '1,0');");
 
-    Messages().Answer(IDYES);
     ASSERT_TRUE(Params().DeleteParam(1));
     ASSERT_TRUE(Params().SaveParams());
 

@@ -6,7 +6,7 @@
 //   TestDataset dataset({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue"}},
 //                                       {"Price", TYPE_NUMERIC, 2}},
 //                        .items = {{"Apple", {{"Colour", "Red"}, {"Price", "1.5"}}}}});
-//   TheDatabase().OpenDataset(dataset.Path());
+//   ASSERT_TRUE(TheDatabase().OpenDataset(dataset.Path()));
 #pragma once
 
 #include "store/SharedTypes.h"
