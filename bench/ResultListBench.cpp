@@ -138,6 +138,16 @@ PagePaints PageThrough(CQueryContent& list)
     return paints;
 }
 
+// The widths a first fill saved are forgotten, so every measured fill is a first fill (it
+// measures the widths on the first rows) also on a dataset kept from an earlier run.
+bool ForgetSavedWidths()
+{
+    CDbStatement forget(TheDatabase().Connection(),
+                        "DELETE FROM Sizes WHERE QUERY_ID = " + std::to_string(kGeneratedQueryId),
+                        false);
+    return forget.IsValid() && forget.Run();
+}
+
 // The result table built and the model filled once before the measured run, as a query run
 // does it; the table build's and the fill's times.
 bool WarmUp(benchmark::State& state, PhaseTime& table, PhaseTime& fill)
@@ -174,6 +184,8 @@ void BM_ResultListShown(benchmark::State& state)
     LogPhase(items, "result table built", table);
     LogPhase(items, "first fill", firstFill);
     for (auto _ : state) {
+        if (!ForgetSavedWidths())
+            return state.SkipWithError(TheDatabase().Connection().lastError().c_str());
         const size_t heapBefore = HeapInUse();
         auto view = std::make_unique<CDovaneView>(TheDatabase());
         auto list = std::make_unique<CQueryContent>(*view);
