@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CDovaneDatabase;
 
@@ -32,7 +33,7 @@ public:
     bool CopyDeletions(int32_t newQueryId, int32_t oldQueryId);
 
 private:
-    bool Run(const char* sql);
+    bool Run(const std::string& sql);
 
     CDovaneDatabase& database_;
 };

@@ -10,6 +10,7 @@
 #include "store/Formats.h"
 #include "store/SqliteValues.h"
 #include "store/StoreRecordset.h"
+#include "store/StoreSave.h"
 #include "store/TextRules.h"
 
 #include <sqlite3.h>
@@ -509,16 +510,15 @@ bool CDovaneView::LoadColumnWidths(int32_t queryId)
     return true;
 }
 
+// The query's widths are written anew: its old rows go, then a row for every entry.
 bool CDovaneView::SaveColumnWidths(int32_t queryId)
 {
     if (queryId < 0)
         return false;
-    CDbConnection& connection = database_.Connection();
-    CDbTransaction transaction(connection);
-    connection.Execute(SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId),
-                       0);
-    if (!widths_.empty()) {
-        if (database_.RefuseWriteIfReadOnly())
+    return WriteInOneTransaction(database_, [&] {
+        if (!RunWriteStatement(
+                database_,
+                SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId)))
             return false;
         CStoreRecordset rows(database_);
         for (const tagSIZES& entry : widths_) {
@@ -528,8 +528,8 @@ bool CDovaneView::SaveColumnWidths(int32_t queryId)
                 !rows.Set("COL_SIZE", CFieldValue::Short(int16_t(entry.COL_SIZE))) || !rows.Write())
                 return false;
         }
-    }
-    return transaction.Commit();
+        return true;
+    });
 }
 
 void CDovaneView::SetColumnWidth(int column, int width)

@@ -2,9 +2,9 @@
 #include "query/Permutations.h"
 
 #include "store/DbConnection.h"
-#include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/StoreRecordset.h"
+#include "store/StoreSave.h"
 #include "store/TextRules.h"
 
 #include <algorithm>
@@ -152,47 +152,20 @@ bool CPermutations::SavePermutations(int32_t queryId)
     });
     if (!anyChange)
         return true;
-    if (database_.RefuseWriteIfReadOnly())
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    CStoreRecordset rows(database_);
-    std::vector<tagCOMBO> saved = saved_;
-    for (tagCOMBO& combo : saved) {
-        switch (combo.state) {
-        case RecordNew:
-            if (!rows.OpenRow("Combo", "COMBO_ID", 0) || !rows->AddNew() ||
-                !rows.Set("QUERY_ID", CFieldValue::Long(queryId)) ||
-                !rows.Set("COMBO", CFieldValue::Text(combo.COMBO)) ||
-                !rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME)) || !rows.Write())
-                return false;
-            combo.COMBO_ID = rows.Id("COMBO_ID");
+    // A new permutation takes the query; a changed one keeps the query it was saved under.
+    KeyedRows<tagCOMBO> table{
+        "Combo", "COMBO_ID", &tagCOMBO::COMBO_ID,
+        [queryId](CStoreRecordset& rows, const tagCOMBO& combo) {
+            return (combo.state != RecordNew || rows.Set("QUERY_ID", CFieldValue::Long(queryId))) &&
+                   rows.Set("COMBO", CFieldValue::Text(combo.COMBO)) &&
+                   rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME));
+        }};
+    table.after = [queryId](tagCOMBO& combo) {
+        if (combo.state == RecordNew)
             combo.QUERY_ID = queryId;
-            combo.state = RecordUnchanged;
-            break;
-        case RecordChanged:
-            if (!rows.OpenRow("Combo", "COMBO_ID", combo.COMBO_ID))
-                return false;
-            if (rows.HasRow() &&
-                (!rows.Set("COMBO", CFieldValue::Text(combo.COMBO)) ||
-                 !rows.Set("COMBO_NAME", CFieldValue::Text(combo.COMBO_NAME)) || !rows.Write()))
-                return false;
-            combo.state = RecordUnchanged;
-            break;
-        case RecordDeleted:
-            if (!rows.OpenRow("Combo", "COMBO_ID", combo.COMBO_ID))
-                return false;
-            if (rows.HasRow() && !rows->Delete())
-                return false;
-            break;
-        default: break;
-        }
-    }
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    saved_ = std::move(saved);
-    return true;
+        return true;
+    };
+    return SaveRecordsByState(database_, table, saved_);
 }
 
 void CPermutations::AddPermutation(const PermutationOrder& order, int32_t queryId,

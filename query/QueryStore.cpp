@@ -169,13 +169,13 @@ bool CDovaneMulty::IsRestricted() const
 
 bool CDovaneMulty::Save(int32_t conditionId)
 {
-    const std::function<bool(CStoreRecordset&, const tagMULTY&)> setFields =
+    const KeyedRows<tagMULTY> table{
+        "Multiply", "MULTY_ID", &tagMULTY::MULTY_ID,
         [conditionId](CStoreRecordset& rows, const tagMULTY& entry) {
             return rows.Set("VALUE_ID", CFieldValue::Long(entry.VALUE_ID)) &&
                    rows.Set("CONDITION_ID", CFieldValue::Long(conditionId));
-        };
-    return SaveRecordsByState(*database_, "Multiply", "MULTY_ID", &tagMULTY::MULTY_ID, chosen_,
-                              setFields);
+        }};
+    return SaveRecordsByState(*database_, table, chosen_);
 }
 
 // ---- CDovaneQuery: queries ----------------------------------------------------------------------
@@ -202,11 +202,7 @@ bool CDovaneQuery::RefuseWrite() const { return database_.RefuseWriteIfReadOnly(
 
 bool CDovaneQuery::ExecuteCommand(const std::string& sql)
 {
-    CDbRecordset rows(database_.Connection());
-    if (database_.Connection().ExecuteOn(rows, sql, LOCK_OPTIMISTIC))
-        return true;
-    ShowSaveFailure(database_);
-    return false;
+    return RunWriteStatement(database_, sql);
 }
 
 bool CDovaneQuery::LoadQueries()
@@ -388,59 +384,36 @@ void CDovaneQuery::CompactQueries(int mode)
     }
 }
 
-bool CDovaneQuery::SaveQueryList(std::vector<tagQUERY>& list)
+// A new query without a name is written "Untitled"; a changed one keeps the name it has in the
+// dataset when its own is empty. Colours set on a query are written after its row.
+KeyedRows<tagQUERY> CDovaneQuery::QueryRows()
 {
-    CStoreRecordset rows(database_);
-    if (!rows.OpenForUpdate("SELECT * FROM [Queries] ORDER BY QUERY_ID;"))
-        return false;
-    for (tagQUERY& query : list) {
+    const auto setFields = [](CStoreRecordset& rows, const tagQUERY& query) {
         const bool isNew = query.state == RecordNew;
         const std::string name = query.QUERY_NAME.empty() && isNew ? "Untitled" : query.QUERY_NAME;
-        if (isNew) {
-            if (!rows->AddNew() ||
-                !rows.Set("IS_TEMPORARY", CFieldValue::Bool(query.IS_TEMPORARY)) ||
-                !rows.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER))) ||
-                !rows.Set("QUERY_NAME", CFieldValue::Text(name)) || !rows.Write())
-                return false;
-            query.QUERY_ID = rows.Id("QUERY_ID");
-        } else if (query.state == RecordChanged) {
-            if (FindKeyedRow(rows, "QUERY_ID", query.QUERY_ID) &&
-                ((!name.empty() && !rows.Set("QUERY_NAME", CFieldValue::Text(name))) ||
-                 !rows.Set("IS_TEMPORARY", CFieldValue::Bool(query.IS_TEMPORARY)) ||
-                 !rows.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER))) ||
-                 !rows.Write()))
-                return false;
-        } else if (query.state == RecordDeleted) {
-            if (FindKeyedRow(rows, "QUERY_ID", query.QUERY_ID) && !rows->Delete()) {
-                ShowSaveFailure(database_);
-                return false;
-            }
-        }
-        if (query.colourFlags != 0 && !IsRemoved(query.state) &&
-            !database_.SaveColor(COLOUR_OBJECT_QUERY, query.QUERY_ID, query.textColour,
-                                 query.backgroundColour))
-            return false;
-    }
-    return true;
+        return (name.empty() || rows.Set("QUERY_NAME", CFieldValue::Text(name))) &&
+               rows.Set("IS_TEMPORARY", CFieldValue::Bool(query.IS_TEMPORARY)) &&
+               rows.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER)));
+    };
+    const auto saveColours = [this](tagQUERY& query) {
+        return query.colourFlags == 0 || IsRemoved(query.state) ||
+               database_.SaveColor(COLOUR_OBJECT_QUERY, query.QUERY_ID, query.textColour,
+                                   query.backgroundColour);
+    };
+    KeyedRows<tagQUERY> table{"Queries", "QUERY_ID", &tagQUERY::QUERY_ID, setFields};
+    table.after = saveColours;
+    return table;
 }
 
 bool CDovaneQuery::SaveQueries()
 {
-    if (RefuseWrite())
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive())
-        return false;
     // Compaction renumbers the kept queries; it is part of the save and undone with it.
     const std::vector<tagQUERY> before = queries_;
     CompactQueries(0);
-    std::vector<tagQUERY> working = queries_;
-    if (!SaveQueryList(working) || !transaction.Commit()) {
+    if (!SaveRecordsByState(database_, QueryRows(), queries_)) {
         queries_ = before;
         return false;
     }
-    MarkSaved(working);
-    queries_ = std::move(working);
     return true;
 }
 
@@ -512,8 +485,6 @@ bool CDovaneQuery::ClearTemporaryQueries()
 
 int32_t CDovaneQuery::SaveCurrentQuery()
 {
-    if (RefuseWrite())
-        return -1;
     // Every list is restored when any part fails, since the whole save is undone with it.
     const auto queries = queries_;
     const auto conditions = conditions_;
@@ -528,12 +499,15 @@ int32_t CDovaneQuery::SaveCurrentQuery()
         footers_ = footers;
         return -1;
     };
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive() || !SaveQueries())
-        return restore();
-    const int32_t queryId = CurrentQueryId();
-    if (queryId <= 0 || !SaveViewable(queryId) || !SaveSortOrder(queryId) ||
-        !SaveConditions(queryId) || !SaveFooters(queryId) || !transaction.Commit())
+    int32_t queryId = -1;
+    const bool saved = WriteInOneTransaction(database_, [&] {
+        if (!SaveQueries())
+            return false;
+        queryId = CurrentQueryId();
+        return queryId > 0 && SaveViewable(queryId) && SaveSortOrder(queryId) &&
+               SaveConditions(queryId) && SaveFooters(queryId);
+    });
+    if (!saved)
         return restore();
     currentName_ = queries_[size_t(currentIndex_)].QUERY_NAME;
     return queryId;
@@ -562,7 +536,7 @@ bool CDovaneQuery::DeleteMultiplyRowsOf(int32_t conditionId)
         SqlFormat("DELETE * FROM [Multiply] WHERE CONDITION_ID=%d;", conditionId));
 }
 
-bool CDovaneQuery::SaveConditionList(int32_t queryId, CConditionArray& list)
+bool CDovaneQuery::SaveConditions(int32_t queryId)
 {
     CParamArray parameters;
     ReadParameters(database_, "SELECT * FROM [Property];", parameters);
@@ -590,80 +564,43 @@ bool CDovaneQuery::SaveConditionList(int32_t queryId, CConditionArray& list)
         }
         return ok && rows.Set("IS_MULTY", CFieldValue::Bool(c.IS_MULTY));
     };
-
-    CStoreRecordset rows(database_);
-    if (!rows.OpenForUpdate("SELECT * FROM [Conditions] ORDER BY CONDITION_ID;"))
-        return false;
+    KeyedRows<tagCONDITION> table{"Conditions", "CONDITION_ID", &tagCONDITION::CONDITION_ID,
+                                  setFields};
+    // Incomplete conditions are never written.
+    table.skip = [](const tagCONDITION& condition) {
+        return condition.PROPERTY_ID == -1 || condition.OPERATION_ID == -1;
+    };
+    // A condition moved to another parameter loses the values chosen for the old one.
     CStoreRecordset stored(database_);
-    for (tagCONDITION& condition : list) {
-        if (condition.PROPERTY_ID == -1 || condition.OPERATION_ID == -1)
-            continue;  // incomplete conditions are never written
-        switch (condition.state) {
-        case RecordNew:
-            if (!rows->AddNew() || !setFields(rows, condition) || !rows.Write())
-                return false;
-            condition.CONDITION_ID = rows.Id("CONDITION_ID");
-            if (condition.multy) {
-                // The holder's values go under the new identifier. A copy is written, so the
-                // record keeps what it had should the enclosing save be undone.
-                CDovaneMulty written = *condition.multy;
-                if (!written.Save(condition.CONDITION_ID))
-                    return false;
-                condition.multy.reset();
-            }
-            break;
-        case RecordChanged: {
-            // A condition moved to another parameter loses the values chosen for the old one.
-            if (stored.Read(SqlFormat("SELECT PROPERTY_ID FROM [Conditions] WHERE CONDITION_ID=%d",
-                                      condition.CONDITION_ID)) &&
-                !stored->IsEOF() && stored->GetValue(0).ToLong() != condition.PROPERTY_ID &&
-                !DeleteMultiplyRowsOf(condition.CONDITION_ID))
-                return false;
-            if (FindKeyedRow(rows, "CONDITION_ID", condition.CONDITION_ID) &&
-                (!setFields(rows, condition) || !rows.Write()))
-                return false;
-            if (condition.multy) {
-                // Values chosen or removed in the editor since the load; a copy is written
-                // and read back, so the record keeps its holder should the save be undone.
-                CDovaneMulty written = *condition.multy;
-                if (!written.Save(condition.CONDITION_ID) ||
-                    !written.LoadChosen(condition.CONDITION_ID))
-                    return false;
-                condition.multy = std::make_shared<CDovaneMulty>(std::move(written));
-            }
-            break;
+    table.before = [&](tagCONDITION& condition) {
+        return condition.state != RecordChanged ||
+               !stored.Read(SqlFormat("SELECT PROPERTY_ID FROM [Conditions] WHERE CONDITION_ID=%d",
+                                      condition.CONDITION_ID)) ||
+               stored->IsEOF() || stored->GetValue(0).ToLong() == condition.PROPERTY_ID ||
+               DeleteMultiplyRowsOf(condition.CONDITION_ID);
+    };
+    table.after = [&](tagCONDITION& condition) {
+        if (condition.state != RecordNew && condition.state != RecordChanged)
+            return true;
+        condition.QUERY_ID = queryId;
+        if (!condition.multy)
+            return true;
+        // The holder's values go under the condition's identifier. A copy is written, so the
+        // record keeps what it had should the enclosing save be undone.
+        CDovaneMulty written = *condition.multy;
+        if (!written.Save(condition.CONDITION_ID))
+            return false;
+        if (condition.state == RecordNew) {
+            condition.multy.reset();
+            return true;
         }
-        case RecordDeleted:
-            if (FindKeyedRow(rows, "CONDITION_ID", condition.CONDITION_ID) && !rows->Delete()) {
-                ShowSaveFailure(database_);
-                return false;
-            }
-            break;
-        default: break;
-        }
-    }
-    return true;
-}
-
-bool CDovaneQuery::SaveConditions(int32_t queryId)
-{
-    if (RefuseWrite())
-        return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive())
-        return false;
-    CConditionArray working = conditions_;
-    if (!SaveConditionList(queryId, working) || !transaction.Commit())
-        return false;
-    for (tagCONDITION& condition : working) {
-        if (condition.PROPERTY_ID != -1 && condition.OPERATION_ID != -1 &&
-            (condition.state == RecordNew || condition.state == RecordChanged)) {
-            condition.state = RecordUnchanged;
-            condition.QUERY_ID = queryId;
-        }
-    }
-    conditions_ = std::move(working);
-    return true;
+        // Values chosen or removed in the editor since the load are read back.
+        if (!written.LoadChosen(condition.CONDITION_ID))
+            return false;
+        condition.multy = std::make_shared<CDovaneMulty>(std::move(written));
+        return true;
+    };
+    return SaveRecordsByState(database_, table, conditions_);
 }
 
 bool CDovaneQuery::GetCondition(int index, tagCONDITION& out) const
@@ -800,14 +737,14 @@ bool CDovaneQuery::LoadFooters(int32_t queryId)
 
 bool CDovaneQuery::SaveFooters(int32_t queryId)
 {
-    const std::function<bool(CStoreRecordset&, const tagFOOTER&)> setFields =
+    const KeyedRows<tagFOOTER> table{
+        "Footer", "FOOTER_ID", &tagFOOTER::FOOTER_ID,
         [queryId](CStoreRecordset& rows, const tagFOOTER& footer) {
             return rows.Set("PROPERTY_ID", CFieldValue::Long(footer.PROPERTY_ID)) &&
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId)) &&
                    rows.Set("FORMULA_ID", CFieldValue::Long(footer.FORMULA_ID));
-        };
-    if (!SaveRecordsByState(database_, "Footer", "FOOTER_ID", &tagFOOTER::FOOTER_ID, footers_,
-                            setFields))
+        }};
+    if (!SaveRecordsByState(database_, table, footers_))
         return false;
     for (tagFOOTER& footer : footers_)
         footer.QUERY_ID = IsRemoved(footer.state) ? footer.QUERY_ID : queryId;
@@ -831,14 +768,14 @@ bool CDovaneQuery::LoadSortOrder(int32_t queryId)
 
 bool CDovaneQuery::SaveSortOrder(int32_t queryId)
 {
-    const std::function<bool(CStoreRecordset&, const tagSORTORDER&)> setFields =
+    const KeyedRows<tagSORTORDER> table{
+        "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID,
         [queryId](CStoreRecordset& rows, const tagSORTORDER& key) {
             return rows.Set("PROPERTY_ID", CFieldValue::Long(key.PROPERTY_ID)) &&
                    rows.Set("SORT_ORDER", CFieldValue::Short(int16_t(key.SORT_ORDER))) &&
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId));
-        };
-    if (!SaveRecordsByState(database_, "SortOrder", "SORT_ID", &tagSORTORDER::SORT_ID, sortKeys_,
-                            setFields))
+        }};
+    if (!SaveRecordsByState(database_, table, sortKeys_))
         return false;
     for (tagSORTORDER& key : sortKeys_)
         key.QUERY_ID = IsRemoved(key.state) ? key.QUERY_ID : queryId;
@@ -883,13 +820,13 @@ bool CDovaneQuery::LoadViewable(int32_t queryId)
 
 bool CDovaneQuery::SaveViewable(int32_t queryId)
 {
-    const std::function<bool(CStoreRecordset&, const tagVIEWABLE&)> setFields =
+    const KeyedRows<tagVIEWABLE> table{
+        "Viewable", "VIEWABLE_ID", &tagVIEWABLE::VIEWABLE_ID,
         [queryId](CStoreRecordset& rows, const tagVIEWABLE& viewable) {
             return rows.Set("PROPERTY_ID", CFieldValue::Long(viewable.PROPERTY_ID)) &&
                    rows.Set("QUERY_ID", CFieldValue::Long(queryId));
-        };
-    if (!SaveRecordsByState(database_, "Viewable", "VIEWABLE_ID", &tagVIEWABLE::VIEWABLE_ID,
-                            viewable_, setFields))
+        }};
+    if (!SaveRecordsByState(database_, table, viewable_))
         return false;
     for (tagVIEWABLE& viewable : viewable_)
         viewable.QUERY_ID = IsRemoved(viewable.state) ? viewable.QUERY_ID : queryId;
@@ -920,19 +857,16 @@ bool CDovaneQuery::HasSavedPermutations(int32_t queryId)
 
 bool CDovaneQuery::DeleteSavedPermutations(int32_t queryId)
 {
-    if (RefuseWrite())
-        return false;
-    return ExecuteCommand(SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM "
-                                    "Combo WHERE (((Combo.QUERY_ID)=%d));",
-                                    queryId));
+    return SaveByStatement(database_, SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, "
+                                                "Combo.QUERY_ID FROM Combo WHERE "
+                                                "(((Combo.QUERY_ID)=%d));",
+                                                queryId));
 }
 
 bool CDovaneQuery::DeleteColumnWidths(int32_t queryId)
 {
-    if (RefuseWrite())
-        return false;
-    return ExecuteCommand(
-        SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId));
+    return SaveByStatement(
+        database_, SqlFormat("DELETE * FROM [Sizes] WHERE (((Sizes.QUERY_ID)=%d));", queryId));
 }
 
 // ---- Editor support -----------------------------------------------------------------------------

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+template <class Record>
+struct KeyedRows;
+
 // ---- Records -----------------------------------------------------------------------------------
 
 // One Queries row.
@@ -271,8 +274,7 @@ private:
     bool RefuseWrite() const;
     bool ExecuteCommand(const std::string& sql);
     bool LoadQueryColours();
-    bool SaveQueryList(std::vector<tagQUERY>& list);
-    bool SaveConditionList(int32_t queryId, CConditionArray& list);
+    KeyedRows<tagQUERY> QueryRows();
     bool DeleteMultiplyRowsOf(int32_t conditionId);
     bool AddDefaultCondition(const tagPARAM& parameter);
 

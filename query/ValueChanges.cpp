@@ -3,10 +3,10 @@
 
 #include "platform/MessageBox.h"
 #include "query/DovaneView.h"
-#include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/StoreRecordset.h"
+#include "store/StoreSave.h"
 #include "store/TextRules.h"
 
 #include <algorithm>
@@ -184,19 +184,8 @@ bool CValueChanges::SaveAllChanges(int32_t queryId)
 
 bool CValueChanges::SaveInTransaction(const std::function<bool()>& write, bool colours, bool values)
 {
-    if (database_.RefuseWriteIfReadOnly())
+    if (!WriteInOneTransaction(database_, write))
         return false;
-    CDbTransaction transaction(database_.Connection());
-    if (!transaction.IsActive()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
-    if (!write())
-        return false;
-    if (!transaction.Commit()) {
-        ShowSaveFailure(database_);
-        return false;
-    }
     if (colours) {
         for (tagItemColors& entry : colours_)
             entry.flags = 0;

@@ -565,47 +565,20 @@ bool CParamStore::LoadValues(int32_t propertyId)
 
 bool CParamStore::LoadChoices(int32_t propertyId) { return LoadValueList(propertyId, choices_); }
 
+// Each value is found by its key: the Values table also holds one row per numeric or date item
+// value, far too many to read for a rename. A deleted value has no row any more: it stays out of
+// every list as discarded.
 bool CParamStore::SaveValues()
 {
-    return SaveInOneTransaction(database_, values_, [this](CValueArray& saved) {
-        return std::all_of(saved.begin(), saved.end(),
-                           [this](tagVALUE& record) { return SaveValue(record); });
-    });
-}
-
-// Each value is found by its key: the Values table also holds one row per numeric or date item
-// value, far too many to read for a rename.
-bool CParamStore::SaveValue(tagVALUE& record)
-{
-    switch (record.state) {
-    case RecordNew:
-        if (!rows_.OpenRow("Values", "VALUE_ID", 0) || !rows_->AddNew() ||
-            !rows_.Set("VALUE_ANUM", CFieldValue::Text(record.VALUE_ANUM)) ||
-            !rows_.Set("PROPERTY_ID", CFieldValue::Long(record.PROPERTY_ID)) || !rows_.Write())
-            return false;
-        record.VALUE_ID = rows_.Id("VALUE_ID");
-        record.state = RecordUnchanged;
-        break;
-    case RecordChanged:
-        if (!rows_.OpenRow("Values", "VALUE_ID", record.VALUE_ID))
-            return false;
-        if (rows_.HasRow() &&
-            (!rows_.Set("VALUE_ANUM", CFieldValue::Text(record.VALUE_ANUM)) || !rows_.Write()))
-            return false;
-        record.state = RecordUnchanged;
-        break;
-    case RecordDeleted:
-        if (!rows_.OpenRow("Values", "VALUE_ID", record.VALUE_ID))
-            return false;
-        if (rows_.HasRow() && !rows_->Delete()) {
-            ShowSaveFailure(database_);
-            return false;
-        }
-        record.state = RecordDiscarded;
-        break;
-    default: break;
-    }
-    return true;
+    KeyedRows<tagVALUE> table{
+        "Values", "VALUE_ID", &tagVALUE::VALUE_ID,
+        [](CStoreRecordset& rows, const tagVALUE& record) {
+            return rows.Set("VALUE_ANUM", CFieldValue::Text(record.VALUE_ANUM)) &&
+                   (record.state != RecordNew ||
+                    rows.Set("PROPERTY_ID", CFieldValue::Long(record.PROPERTY_ID)));
+        }};
+    table.deletedState = RecordDiscarded;
+    return SaveRecordsByState(database_, table, values_);
 }
 
 bool CParamStore::IsValueUnused(int32_t valueId)

@@ -160,7 +160,6 @@ private:
     bool ApplyTypeChange(int32_t propertyId, int32_t type);
     bool ApplyDeletion(int32_t propertyId);
     bool AdjustColumnWidths(int32_t queryId, int32_t sortRank);
-    bool SaveValue(tagVALUE& record);
 
     CDovaneDatabase& database_;
     // The store's own recordsets: the rows being saved, and two for the cascades.

@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "store/DovaneDatabase.h"
+#include "store/StoreSave.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -68,6 +69,15 @@ bool CStoreRecordset::Write()
     if (rows_.Update())
         return true;
     ShowSaveFailure(database_);
+    return false;
+}
+
+bool RunWriteStatement(CDovaneDatabase& database, const std::string& sql)
+{
+    CDbRecordset rows(database.Connection());
+    if (database.Connection().ExecuteOn(rows, sql, LOCK_OPTIMISTIC))
+        return true;
+    ShowSaveFailure(database);
     return false;
 }
 
