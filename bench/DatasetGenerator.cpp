@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -228,4 +231,34 @@ bool GenerateAndOpenDataset(const std::string& path, const GeneratedDataset& sha
         return false;
     }
     return OpenGeneratedDataset(path);
+}
+
+bool OpenKeptDataset(const std::string& scratchFolder, const GeneratedDataset& shape)
+{
+    namespace fs = std::filesystem;
+    const char* kept = std::getenv("TAVRIN_BENCH_DATASETS");
+    const fs::path folder = kept && *kept ? fs::path(kept) : fs::path(scratchFolder);
+    const fs::path path =
+        folder / ("items" + std::to_string(shape.items) + "x" + std::to_string(shape.parameters) +
+                  "s" + std::to_string(shape.seed) + ".tvd");
+    std::error_code ignored;
+    if (!fs::exists(path, ignored)) {
+        // Generated under another name and renamed when complete: an interrupted run leaves
+        // no half-filled dataset that a later run would take for a whole one.
+        const fs::path partial = fs::path(path).concat(".partial");
+        fs::create_directories(folder, ignored);
+        fs::remove(partial, ignored);
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        if (!GenerateDataset(partial.string(), shape, error)) {
+            std::fprintf(stderr, "cannot generate %s: %s\n", path.c_str(), error.c_str());
+            fs::remove(partial, ignored);
+            return false;
+        }
+        fs::rename(partial, path);
+        std::fprintf(
+            stderr, "generated %s in %.1f s\n", path.c_str(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return OpenGeneratedDataset(path.string());
 }

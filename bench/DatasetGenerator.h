@@ -23,6 +23,13 @@ bool OpenGeneratedDataset(const std::string& path);
 // GenerateDataset, then OpenGeneratedDataset. False, with the reason on standard error.
 bool GenerateAndOpenDataset(const std::string& path, const GeneratedDataset& shape);
 
+// Opens the dataset of `shape`, generating it first when it does not exist yet. It is kept in
+// the folder named by the environment variable TAVRIN_BENCH_DATASETS, so later runs skip the
+// generation (minutes at a million items), or else in `scratchFolder`. A benchmark that writes
+// to a kept dataset undoes it (the widths a first fill saves). False, with the reason on
+// standard error.
+bool OpenKeptDataset(const std::string& scratchFolder, const GeneratedDataset& shape);
+
 // The QUERY_ID of the stored query of a generated dataset.
 inline constexpr int kGeneratedQueryId = 1;
 

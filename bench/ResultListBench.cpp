@@ -6,12 +6,19 @@
 //   view_ms       from the model announcing the new rows to the list painted (the widget's part);
 //   paint_max_ms  the longest paint while Page Down walks from the first row to the last;
 //   pages         how many Page Downs that took;
+//   paint_mean_ms the mean of those paints;
+//   *_cpu_ms      the same phase in processor time of the measuring thread (what the phase
+//                 costs, without the waits for a processor on a busy machine);
 //   model_MB      heap held by the filled result model and its list (malloc's count of bytes in
-//                 use, after minus before).
+//                 use, large mapped blocks included, after minus before);
+//   table_ms      the result table build that comes before (the flattening into fulltable);
+//   first_fill_ms the first fill of the model after that build, without a list.
 // The time of the run is shown_ms. The datasets are generated at first use (the same content
-// each time, bench/DatasetGenerator.h).
+// each time, bench/DatasetGenerator.h); TAVRIN_BENCH_DATASETS names a folder that keeps them
+// for later runs. Each phase is logged on standard error as it ends.
 #include "bench/DatasetGenerator.h"
 #include "platform/MessageBox.h"
+#include "query/DeletedItems.h"
 #include "query/DovaneView.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/ResultListModel.h"
@@ -28,6 +35,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -39,58 +48,144 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
-
-bool OpenGenerated(const QTemporaryDir& folder, int items)
+// Bytes malloc has handed out: from its arenas and, for large blocks, from their own mappings.
+size_t HeapInUse()
 {
-    const std::string path = folder.filePath(QString("items%1.tvd").arg(items)).toStdString();
-    return GenerateAndOpenDataset(path, {items, 20, 4});
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The processor time of this thread: on a shared machine it tells the work of a phase apart
+// from the waits for the processor that its elapsed time also counts.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Elapsed and processor time since it was made.
+struct Stopwatch {
+    Clock::time_point start = Clock::now();
+    double cpuStart = ThreadCpuMilliseconds();
+    double Elapsed() const { return MillisecondsSince(start); }
+    double Processor() const { return ThreadCpuMilliseconds() - cpuStart; }
+};
+
+struct PhaseTime {
+    double elapsed = 0;
+    double processor = 0;
+};
+
+PhaseTime Stop(const Stopwatch& watch) { return {watch.Elapsed(), watch.Processor()}; }
+
+// A phase's time on standard error: a run at a million items is long, its progress visible.
+void LogPhase(int items, const char* phase, const PhaseTime& time)
+{
+    std::fprintf(stderr, "%d items: %s %.0f ms (processor %.0f ms)\n", items, phase, time.elapsed,
+                 time.processor);
+}
+
+double Megabytes(size_t from, size_t to) { return (double(to) - double(from)) / (1024.0 * 1024.0); }
+
+// Where the heap the list holds was taken: the empty list and the SELECT, the fill (the model
+// and the list's answer to its reset), the first paint.
+void LogHeap(int items, size_t before, size_t emptyList, size_t filled, size_t painted)
+{
+    std::fprintf(
+        stderr, "%d items: heap %+.1f MB empty list, %+.1f MB fill, %+.1f MB first paint\n", items,
+        Megabytes(before, emptyList), Megabytes(emptyList, filled), Megabytes(filled, painted));
 }
 
 // The statement stepped through to its last row, as a list fill reads it.
-double TimeSelect(const std::string& statement)
+PhaseTime TimeSelect(const std::string& statement)
 {
-    const Clock::time_point start = Clock::now();
+    const Stopwatch watch;
     CDbStatement rows(TheDatabase().Connection(), statement);
     int64_t count = 0;
     while (rows.Next() == CDbStatement::Step::Row)
         ++count;
     benchmark::DoNotOptimize(count);
-    return MillisecondsSince(start);
+    return Stop(watch);
 }
 
-// Page Down from the first row to the last, each page painted at once; the longest paint.
-double LongestPagePaint(CQueryContent& list, int& pages)
+struct PagePaints {
+    double longest = 0;
+    double longestProcessor = 0;
+    double total = 0;
+    int pages = 0;
+};
+
+// Page Down from the first row to the last, each page painted at once.
+PagePaints PageThrough(CQueryContent& list)
 {
     list.setCurrentIndex(list.model()->index(0, 2));
-    double longest = 0;
-    pages = 0;
+    PagePaints paints;
     const int last = list.model()->rowCount() - 1;
     for (int previous = -1;
          list.currentIndex().row() != previous && list.currentIndex().row() < last;) {
         previous = list.currentIndex().row();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(&list, &press);
-        const Clock::time_point start = Clock::now();
+        const Stopwatch watch;
         list.viewport()->repaint();
-        longest = std::max(longest, MillisecondsSince(start));
-        ++pages;
+        const PhaseTime paint = Stop(watch);
+        paints.longest = std::max(paints.longest, paint.elapsed);
+        paints.longestProcessor = std::max(paints.longestProcessor, paint.processor);
+        paints.total += paint.elapsed;
+        ++paints.pages;
     }
-    return longest;
+    return paints;
+}
+
+// The widths a first fill saved are forgotten, so every measured fill is a first fill (it
+// measures the widths on the first rows) also on a dataset kept from an earlier run.
+bool ForgetSavedWidths()
+{
+    CDbStatement forget(TheDatabase().Connection(),
+                        "DELETE FROM Sizes WHERE QUERY_ID = " + std::to_string(kGeneratedQueryId),
+                        false);
+    return forget.IsValid() && forget.Run();
+}
+
+// The result table built and the model filled once before the measured run, as a query run
+// does it; the table build's and the fill's times.
+bool WarmUp(benchmark::State& state, PhaseTime& table, PhaseTime& fill)
+{
+    CDovaneView warmUp(TheDatabase());
+    const Stopwatch tableWatch;
+    if (!warmUp.BuildResultTable()) {
+        state.SkipWithError(warmUp.LastError().c_str());
+        return false;
+    }
+    table = Stop(tableWatch);
+    CDeletedItems(TheDatabase()).EnsureDeletedItemsTable();
+    const Stopwatch fillWatch;
+    if (warmUp.FillResultList(kGeneratedQueryId, true) != 1) {
+        state.SkipWithError(warmUp.LastError().c_str());
+        return false;
+    }
+    fill = Stop(fillWatch);
+    return true;
 }
 
 void BM_ResultListShown(benchmark::State& state)
 {
     const int items = int(state.range(0));
     QTemporaryDir folder;
-    if (!OpenGenerated(folder, items))
+    const Stopwatch datasetWatch;
+    if (!OpenKeptDataset(folder.path().toStdString(), {items, 20, 4}))
         return state.SkipWithError("no dataset");
-    {
-        CDovaneView warmUp(TheDatabase());
-        if (!warmUp.RunQuery(kGeneratedQueryId, true))
-            return state.SkipWithError(warmUp.LastError().c_str());
-    }
+    LogPhase(items, "dataset ready", Stop(datasetWatch));
+    PhaseTime table;
+    PhaseTime firstFill;
+    if (!WarmUp(state, table, firstFill))
+        return;
+    LogPhase(items, "result table built", table);
+    LogPhase(items, "first fill", firstFill);
     for (auto _ : state) {
+        if (!ForgetSavedWidths())
+            return state.SkipWithError(TheDatabase().Connection().lastError().c_str());
         const size_t heapBefore = HeapInUse();
         auto view = std::make_unique<CDovaneView>(TheDatabase());
         auto list = std::make_unique<CQueryContent>(*view);
@@ -99,33 +194,45 @@ void BM_ResultListShown(benchmark::State& state)
         QCoreApplication::processEvents();
         if (!view->BuildQuerySql(kGeneratedQueryId))
             return state.SkipWithError(view->LastError().c_str());
-        const double select = TimeSelect(view->Sql().Statement());
+        const PhaseTime select = TimeSelect(view->Sql().Statement());
+        LogPhase(items, "SELECT", select);
 
         Clock::time_point modelReady;
         QObject::connect(list->ResultModel(), &CResultListModel::listReplaced, list.get(),
                          [&modelReady] { modelReady = Clock::now(); });
-        const Clock::time_point start = Clock::now();
+        const size_t heapEmptyList = HeapInUse();
+        const Stopwatch shownWatch;
         if (view->FillResultList(kGeneratedQueryId, true, list.get()) != 1)
             return state.SkipWithError(view->LastError().c_str());
+        const size_t heapModel = HeapInUse();
         list->viewport()->repaint();
         QCoreApplication::processEvents();
-        const double shown = MillisecondsSince(start);
+        const PhaseTime shown = Stop(shownWatch);
         const double viewPart = MillisecondsSince(modelReady);
-        state.SetIterationTime(shown / 1000.0);
+        state.SetIterationTime(shown.elapsed / 1000.0);
         const size_t heapFilled = HeapInUse();
+        LogPhase(items, "shown", shown);
+        LogHeap(items, heapBefore, heapEmptyList, heapModel, heapFilled);
 
-        int pages = 0;
-        const double longestPaint = LongestPagePaint(*list, pages);
+        const Stopwatch walkWatch;
+        const PagePaints paints = PageThrough(*list);
+        LogPhase(items, "Page Down walk", Stop(walkWatch));
 
         state.counters["rows"] = view->RowCount();
-        state.counters["select_ms"] = select;
-        state.counters["shown_ms"] = shown;
-        state.counters["after_select_ms"] = shown - select;
+        state.counters["select_ms"] = select.elapsed;
+        state.counters["shown_ms"] = shown.elapsed;
+        state.counters["shown_cpu_ms"] = shown.processor;
+        state.counters["after_select_ms"] = shown.elapsed - select.elapsed;
         state.counters["view_ms"] = viewPart;
-        state.counters["paint_max_ms"] = longestPaint;
-        state.counters["pages"] = pages;
+        state.counters["paint_max_ms"] = paints.longest;
+        state.counters["paint_max_cpu_ms"] = paints.longestProcessor;
+        state.counters["paint_mean_ms"] = paints.pages > 0 ? paints.total / paints.pages : 0.0;
+        state.counters["pages"] = paints.pages;
         state.counters["model_MB"] =
             double(heapFilled - std::min(heapFilled, heapBefore)) / (1024.0 * 1024.0);
+        state.counters["table_ms"] = table.elapsed;
+        state.counters["table_cpu_ms"] = table.processor;
+        state.counters["first_fill_ms"] = firstFill.elapsed;
         list.reset();
         view.reset();
     }

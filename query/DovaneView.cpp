@@ -43,6 +43,18 @@ double ReadAggregate(CDbRecordset& rows)
     return end != text.c_str() ? value : 0.0;
 }
 
+// The items that carry colours of their own: usually none or a few, so a row asks the item
+// store (a search among every item) only for an item of this set.
+std::unordered_set<int32_t> ColouredItems(const CItemStore& store)
+{
+    std::unordered_set<int32_t> coloured;
+    for (const tagITEMID& item : store.Items()) {
+        if (item.colourFlags & COLOUR_STORED)
+            coloured.insert(item.ITEM_ID);
+    }
+    return coloured;
+}
+
 }  // namespace
 
 CDovaneView::CDovaneView(CDovaneDatabase& database)
@@ -134,6 +146,7 @@ int CDovaneView::FillFromStatement(int32_t queryId, const std::string& statement
     if (rows_.empty())
         return 1;
     ComputeFooters(queryId);
+    ReleaseSpareCapacity();
     ApplyFillWidths(measure, !widths_.empty());
     return 1;
 }
@@ -146,6 +159,7 @@ void CDovaneView::ClearList()
     rows_.clear();
     texts_.clear();
     textIndex_.clear();
+    identChars_.clear();
     editedCells_.clear();
     footerCells_.clear();
     columnColours_.clear();
@@ -182,11 +196,27 @@ bool CDovaneView::RunStatement(const std::string& statement, bool makeColumns)
         LoadColumnWidths(queryId_);
     }
     headerEnabled_ = true;
+    const std::unordered_set<int32_t> colouredItems = ColouredItems(database_.Items());
     for (; step == CDbStatement::Step::Row; step = rows.Next())
-        ReadRow(rows);
+        ReadRow(rows, colouredItems);
     if (step == CDbStatement::Step::Error)
         lastError_ = database_.Connection().lastError();
     return true;
+}
+
+// The row and cell arrays grow by doubling while the rows are read (and once more for the
+// footer row); what the list keeps is only what it holds, else up to half of a large list
+// would stay reserved for nothing. Called once the footer row is in.
+void CDovaneView::ReleaseSpareCapacity()
+{
+    rows_.shrink_to_fit();
+    for (ColumnCells& cells : cells_) {
+        cells.values.shrink_to_fit();
+        cells.texts.shrink_to_fit();
+    }
+    identChars_.shrink_to_fit();
+    shownItems_.shrink_to_fit();
+    readItems_.shrink_to_fit();
 }
 
 bool CDovaneView::MakeColumns(const CDbStatement& statement)
@@ -243,13 +273,21 @@ int32_t CDovaneView::InternText(std::string_view text)
     return index;
 }
 
-void CDovaneView::ReadRow(const CDbStatement& statement)
+void CDovaneView::AddIdent(Row& row, std::string_view ident)
+{
+    row.identStart = uint32_t(identChars_.size());
+    row.identSize = uint32_t(ident.size());
+    identChars_.append(ident);
+}
+
+void CDovaneView::ReadRow(const CDbStatement& statement,
+                          const std::unordered_set<int32_t>& colouredItems)
 {
     sqlite3_stmt* handle = statement.Handle();
     Row row;
     row.itemId = sqlite3_column_int(handle, 1);
-    row.ident = InternText(sqlite3_column_type(handle, 2) == SQLITE_NULL ? std::string("NULL")
-                                                                         : ColumnText(handle, 2));
+    AddIdent(row, sqlite3_column_type(handle, 2) == SQLITE_NULL ? std::string("NULL")
+                                                                : ColumnText(handle, 2));
     row.links = sqlite3_column_type(handle, 3) != SQLITE_NULL && sqlite3_column_int(handle, 3) != 0;
     for (size_t c = 0; c < cells_.size(); ++c) {
         const int field = int(c) + 4;
@@ -278,7 +316,8 @@ void CDovaneView::ReadRow(const CDbStatement& statement)
     readItems_.push_back(row.itemId);
     COLORREF text = 0;
     COLORREF background = 0;
-    if (database_.Items().GetItemColours(row.itemId, text, background))
+    if (colouredItems.contains(row.itemId) &&
+        database_.Items().GetItemColours(row.itemId, text, background))
         rowColours_[row.itemId] = {background, text};
     rows_.push_back(row);
 }
@@ -311,7 +350,7 @@ std::string CDovaneView::CellText(int row, int column) const
     if (column == 1)
         return entry.links ? kLinksYes : kLinksNo;
     if (column == ColumnCount() - 1)
-        return texts_[size_t(entry.ident)];
+        return identChars_.substr(entry.identStart, entry.identSize);
     const ColumnCells& cells = cells_[size_t(column - 2)];
     switch (cells.storage) {
     case Storage::Number: {
@@ -412,7 +451,7 @@ void CDovaneView::ComputeFooters(int32_t queryId)
         return;
 
     if (FindRowOfItem(kFooterItemData) < 0) {
-        rows_.push_back(Row{kFooterItemData, false, false, -1});
+        rows_.push_back(Row{kFooterItemData, false, false, 0, 0});
         for (ColumnCells& cells : cells_) {
             if (cells.storage == Storage::Text)
                 cells.texts.push_back(-1);
@@ -728,5 +767,6 @@ bool CDovaneView::ApplyOrder(const PermutationOrder& order)
         return false;
     if (!rows_.empty())
         ComputeFooters(queryId_);
+    ReleaseSpareCapacity();
     return true;
 }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -230,14 +231,18 @@ private:
         int32_t itemId = 0;
         bool checked = false;
         bool links = false;
-        int32_t ident = -1;  // index into texts_
+        uint32_t identStart = 0;  // the item's identifier: identChars_ from here, this long
+        uint32_t identSize = 0;
     };
 
     void ClearList();
     bool RunStatement(const std::string& statement, bool makeColumns);
     bool MakeColumns(const class CDbStatement& statement);
-    void ReadRow(const class CDbStatement& statement);
+    void ReadRow(const class CDbStatement& statement,
+                 const std::unordered_set<int32_t>& colouredItems);
     int32_t InternText(std::string_view text);
+    void AddIdent(Row& row, std::string_view ident);
+    void ReleaseSpareCapacity();
     void ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths);
     int ContentWidth(int column, const IColumnMeasure& measure) const;
     void RemoveRows(const std::vector<bool>& remove);
@@ -293,6 +298,9 @@ private:
     std::vector<Row> rows_;
     std::vector<std::string> texts_;
     std::unordered_map<std::string, int32_t> textIndex_;
+    // The items' identifiers one after another: each is its item's own, so they are neither
+    // pooled nor looked up, and a million of them make one block instead of a million strings.
+    std::string identChars_;
     std::unordered_map<uint64_t, std::string> editedCells_;  // by (ITEM_ID, column)
     std::unordered_map<int, std::string> footerCells_;       // by column
 

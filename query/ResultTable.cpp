@@ -91,8 +91,10 @@ bool CResultTableBuilder::Build()
         return false;
     const bool staged = StageValues() && ReadStagedValues();
     const bool built = CreateTable() && FillTable();
-    items_.clear();
-    texts_.clear();
+    // The items and their slots are only needed while the table is written: a million of
+    // them would otherwise stay reserved in every result view until its next build.
+    items_ = std::vector<tagQUERYITEM>();
+    texts_ = std::vector<std::string>();
     // What was written stays even when a later step failed: a failed build leaves no stale
     // fulltable behind it.
     if (!transaction.Commit())

@@ -293,7 +293,7 @@ void CDbRecordset::Close()
     table_.clear();
     tableColumns_.clear();
     columns_.clear();
-    rows_.clear();
+    rows_ = std::vector<Row>();  // a closed recordset keeps no room for the rows it once held
     position_ = 0;
     liveCount_ = 0;
     textIndexes_.clear();

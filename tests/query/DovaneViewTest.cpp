@@ -239,6 +239,31 @@ TEST_F(DovaneViewTest, DeletingTheFooterRowAloneBringsItBackAsTheLastRow)
     EXPECT_EQ(Dataset().Count("Deleted_Items"), 0);
 }
 
+TEST_F(DovaneViewTest, EachRowKeepsItsItemsIdentifierThroughDeletionsAndReSorts)
+{
+    // One identifier longer than a short string holds, one equal to a cell text of the list.
+    const std::string longName = "Pear of the orchard by the river, picked late";
+    Dataset().Exec("UPDATE ItemSet SET ITEM_IDENTIFIER = '" + longName +
+                   "' WHERE ITEM_ID = " + std::to_string(Dataset().ItemId("Pear")));
+    Dataset().Exec("UPDATE ItemSet SET ITEM_IDENTIFIER = 'Red' WHERE ITEM_ID = " +
+                   std::to_string(Dataset().ItemId("Plum")));
+    Run(queryId_);
+    const auto identifiers = [&] {
+        Texts texts;
+        for (int row = 0; row < View().RowCount(); ++row)
+            texts.push_back(View().CellText(row, View().ColumnCount() - 1));
+        return texts;
+    };
+    EXPECT_EQ(identifiers(), (Texts{longName, "Apple", "Red", "(Calculation)"}));
+
+    View().SetChecked(View().FindRowOfItem(Dataset().ItemId("Apple")), true);
+    ASSERT_EQ(View().DeleteCheckedItems(false), 1);
+    EXPECT_EQ(identifiers(), (Texts{longName, "Red", "(Calculation)"}));
+
+    ASSERT_TRUE(View().ApplyOrder({4, 2, 3, 5}));  // by Price: Plum has none
+    EXPECT_EQ(identifiers(), (Texts{"Red", longName, "(Calculation)"}));
+}
+
 TEST_F(DovaneViewTest, ApplyingAnOrderReSortsByTheDisplayedColumns)
 {
     Run(queryId_);
