@@ -1,6 +1,5 @@
 #include "store/DovaneDatabase.h"
 
-#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"

@@ -2,7 +2,6 @@
 // saves with the cascades a type change or a deletion of a parameter needs.
 #include "store/ParamStore.h"
 
-#include "platform/MessageBox.h"
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
