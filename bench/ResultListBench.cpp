@@ -159,7 +159,10 @@ bool WarmUp(benchmark::State& state, PhaseTime& table, PhaseTime& fill)
         return false;
     }
     table = Stop(tableWatch);
-    CDeletedItems(TheDatabase()).EnsureDeletedItemsTable();
+    if (const Outcome ensured = CDeletedItems(TheDatabase()).EnsureDeletedItemsTable(); !ensured) {
+        state.SkipWithError(ensured.FirstText("the deleted items table cannot be made").c_str());
+        return false;
+    }
     const Stopwatch fillWatch;
     if (warmUp.FillResultList(kGeneratedQueryId, true) != 1) {
         state.SkipWithError(warmUp.LastError().c_str());
