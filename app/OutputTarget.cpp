@@ -48,3 +48,12 @@ std::string OutputTargetProblem(const std::string& outputPath, const std::string
         return cannot + "the folder cannot be written";
     return {};
 }
+
+bool MayWriteOutputOf(const std::string& datasetPath, const std::string& outputPath,
+                      std::string& error)
+{
+    error = QFileInfo(QString::fromStdString(datasetPath)).isFile()
+                ? OutputTargetProblem(outputPath, datasetPath)
+                : std::string();
+    return error.empty();
+}

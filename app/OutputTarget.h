@@ -16,3 +16,9 @@ bool IsSameFile(const std::string& first, const std::string& second);
 // print ("cannot write OUT: <why>"); empty when it may. "-" stands for standard output, refused
 // only when it is the input file itself (a shell appending to it, say).
 std::string OutputTargetProblem(const std::string& outputPath, const std::string& inputPath);
+
+// For a command that reads the dataset at `datasetPath` and writes `outputPath`: false, with
+// `error` set to the line above, when it must not write there. A dataset that is not there is no
+// reason here: the command's run reports it.
+bool MayWriteOutputOf(const std::string& datasetPath, const std::string& outputPath,
+                      std::string& error);

@@ -72,14 +72,13 @@ bool ExportQueryCsv(CDovaneDatabase& database, const std::string& datasetPath,
 {
     const bool toStandardOutput = outputPath == "-";
     QSaveFile output(QString::fromStdString(outputPath));
-    if (QFileInfo(QString::fromStdString(datasetPath)).isFile()) {
-        error = OutputTargetProblem(outputPath, datasetPath);
-        if (!error.empty())
-            return false;
-        if (!toStandardOutput && !output.open(QIODevice::WriteOnly)) {
-            error = "cannot write " + outputPath + ": " + output.errorString().toStdString();
-            return false;
-        }
+    if (!MayWriteOutputOf(datasetPath, outputPath, error))
+        return false;
+    // Opened only once there is a dataset to read: a missing one leaves no empty file behind.
+    const bool datasetThere = QFileInfo(QString::fromStdString(datasetPath)).isFile();
+    if (datasetThere && !toStandardOutput && !output.open(QIODevice::WriteOnly)) {
+        error = "cannot write " + outputPath + ": " + output.errorString().toStdString();
+        return false;
     }
     return RunStoredQuery(
         database, datasetPath, queryName,

@@ -6,16 +6,11 @@
 #include "query/StoredQueryRun.h"
 #include "reports/PDFExport.h"
 
-#include <QFileInfo>
-
 bool ExportQueryPdf(CDovaneDatabase& database, const std::string& datasetPath,
                     const std::string& queryName, const std::string& outputPath, std::string& error)
 {
-    if (QFileInfo(QString::fromStdString(datasetPath)).isFile()) {
-        error = OutputTargetProblem(outputPath, datasetPath);
-        if (!error.empty())
-            return false;
-    }
+    if (!MayWriteOutputOf(datasetPath, outputPath, error))
+        return false;
     return RunStoredQuery(
         database, datasetPath, queryName,
         [&](const CDovaneView& view, std::string& why) {
