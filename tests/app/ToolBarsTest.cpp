@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/FrameToolBars.h"
 #include "app/MenuResources.h"
+#include "tests/support/BuildFolders.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -125,6 +126,9 @@ TEST_F(FrameHarness, TheResultMenuMailsTheReportsOrAPickedPdf)
         commands << item->data().toInt();
     EXPECT_EQ(commands, (QList<int>{ID_EMAIL_ALL, ID_EMAIL_CHECKED, 0, ID_EMAIL_PDF}));
     EXPECT_EQ(email->actions().last()->statusTip(), "Email report as PDF");
+    email->popup(QPoint(0, 0));
+    EXPECT_TRUE(email->grab().save(ScreenshotFolder() + "result-email-menu.png"));
+    email->hide();
 }
 
 TEST_F(FrameHarness, TheFileMenuListsTheRecentDatasets)
