@@ -6,7 +6,7 @@
 // that a key press or a right or middle click anywhere closes it.
 #pragma once
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/DovaneSplash.h"
 #include "app/RecentFileList.h"
 

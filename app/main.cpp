@@ -1,7 +1,7 @@
 // Entry point. Headless commands get a core application only, so they run without a display
 // (printing gets a GUI application on the offscreen platform: painting needs one, a display
 // not); everything else starts the desktop program.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/DovaneApp.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // builds a main frame around screens that record what the frame asks of them.
 #pragma once
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/DovaneApp.h"
 #include "app/DovaneDoc.h"
 #include "app/MainFrame.h"

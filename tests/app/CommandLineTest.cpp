@@ -1,5 +1,5 @@
 // The command line: headless commands and what starts the desktop program.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <gtest/gtest.h>
 

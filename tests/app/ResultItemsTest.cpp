@@ -2,7 +2,7 @@
 // sample: "Edit item" examines the current permutation from the selected item, Next follows the
 // result's rows, a value changed there shows in the result after Close, and the headless CSV
 // export of the saved dataset agrees with the list.
-#include "app/QueryCsv.h"
+#include "cli/QueryCsv.h"
 #include "platform/MessageBox.h"
 #include "query/QueryStore.h"
 #include "query/ui/QueryContent.h"

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "moxprint.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/TempFolder.h"

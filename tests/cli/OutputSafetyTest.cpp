@@ -2,7 +2,7 @@
 // report file being printed) under any name is refused before anything is written, a read-only
 // target is left alone even for root, "--new -" makes no file, and a command line naming a file
 // the program does not open ends with a message instead of silently.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "moxprint.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/BuildFolders.h"

@@ -1,8 +1,8 @@
 // The headless CSV export of a stored query, run as a user scripts it: the real program on a
 // copy of the sample dataset, without a display. What each query must give is worked out
 // here from the dataset's own tables, not from the result table the program builds.
-#include "app/CommandLine.h"
-#include "app/QueryCsv.h"
+#include "cli/CommandLine.h"
+#include "cli/QueryCsv.h"
 #include "store/Formats.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/BuildFolders.h"

@@ -1,7 +1,7 @@
 // The headless PDF report of a stored query, run as a user scripts it: the real program on a
 // copy of the sample dataset, without a display; the file checked by qpdf and read back by
 // pdftotext and pdfinfo.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/TempFolder.h"

@@ -2,7 +2,7 @@
 // them: the real program on a copy of the sample dataset, without a display; the report file
 // printed into a PDF file by the program (--print REPORT --to OUT.pdf), checked by qpdf and read
 // back by pdftotext and pdfinfo.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "moxprint.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/BuildFolders.h"

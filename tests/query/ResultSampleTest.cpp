@@ -1,7 +1,7 @@
 // The result screen on the sample dataset: each stored query chosen in the index shows exactly
 // the columns, rows and cell texts that the headless CSV export writes for it, and the screen is
 // photographed with the query that has colours and footers.
-#include "app/QueryCsv.h"
+#include "cli/QueryCsv.h"
 #include "platform/MessageBox.h"
 #include "query/QueryStore.h"
 #include "query/StoredQueryRun.h"

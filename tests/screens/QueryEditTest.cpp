@@ -2,7 +2,7 @@
 // deleting queries, the condition grid, the sort list and the questions before leaving.
 #include "tests/app/AppFixture.h"
 
-#include "app/QueryCsv.h"
+#include "cli/QueryCsv.h"
 #include "platform/MessageBox.h"
 #include "query/QueryStore.h"
 #include "screens/CommandIds.h"

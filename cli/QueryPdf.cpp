@@ -1,7 +1,7 @@
 // The headless PDF export: the stored query's run, then the report built and saved.
-#include "app/QueryPdf.h"
+#include "cli/QueryPdf.h"
 
-#include "app/OutputTarget.h"
+#include "cli/OutputTarget.h"
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
 #include "reports/PDFExport.h"

@@ -1,7 +1,7 @@
 // The headless query export: the run of the result screen without widgets, then the CSV text.
-#include "app/QueryCsv.h"
+#include "cli/QueryCsv.h"
 
-#include "app/OutputTarget.h"
+#include "cli/OutputTarget.h"
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
 

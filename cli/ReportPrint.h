@@ -4,7 +4,7 @@
 // never a display.
 #pragma once
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The one check of an output path against the input of a headless command.
-#include "app/OutputTarget.h"
+#include "cli/OutputTarget.h"
 
 #include "reports/PDFExport.h"
 #include "store/DbConnection.h"

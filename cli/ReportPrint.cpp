@@ -1,6 +1,6 @@
-#include "app/ReportPrint.h"
+#include "cli/ReportPrint.h"
 
-#include "app/OutputTarget.h"
+#include "cli/OutputTarget.h"
 #include "moxprint.h"
 
 #include <QFileInfo>

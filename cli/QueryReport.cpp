@@ -1,7 +1,7 @@
 // The headless report file: the stored query's run, then the report built and saved.
-#include "app/QueryReport.h"
+#include "cli/QueryReport.h"
 
-#include "app/OutputTarget.h"
+#include "cli/OutputTarget.h"
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
 #include "reports/DovaneReport.h"
