@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtColour.h"
 #include "platform/Settings.h"
+#include "query/QuerySession.h"
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
 #include "screens/DovaneItemEdit.h"
@@ -47,7 +48,8 @@ QString FullPath(const QString& path)
 
 CDovaneApp::CDovaneApp(const QString& instanceName, QObject* parent)
     : QObject(parent),
-      instanceName_(instanceName.isEmpty() ? CSingleInstance::DefaultName() : instanceName)
+      instanceName_(instanceName.isEmpty() ? CSingleInstance::DefaultName() : instanceName),
+      querySession_(std::make_unique<CQuerySession>(TheDatabase()))
 {
     if (!g_app)
         g_app = this;
@@ -131,9 +133,9 @@ void CDovaneApp::CreateScreens()
 {
     auto* params = new CDovaneParamEdit(TheDatabase());
     auto* values = new CDovaneValueEdit(TheDatabase().Params());
-    auto* items = new CDovaneItemEdit;
-    auto* queryEdit = new CDovaneQueryEdit;
-    auto* queryView = new CDovaneQueryView(TheDatabase());
+    auto* items = new CDovaneItemEdit(TheDatabase());
+    auto* queryEdit = new CDovaneQueryEdit(*querySession_);
+    auto* queryView = new CDovaneQueryView(*querySession_);
     auto* report = new CDovaneReportView;
     frame_->AddScreens(params, values, items, queryEdit, queryView, report);
     // The report viewer gets no initial update.

@@ -6,9 +6,9 @@
 // that a key press or a right or middle click anywhere closes it.
 #pragma once
 
-#include "cli/CommandLine.h"
 #include "app/DovaneSplash.h"
 #include "app/RecentFileList.h"
+#include "cli/CommandLine.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +17,7 @@
 #include <memory>
 
 class CDovaneDoc;
+class CQuerySession;
 class CDovaneScreenView;
 class CMainFrame;
 class CSingleInstance;
@@ -39,6 +40,7 @@ public:
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     CDovaneDoc& Document() const { return *doc_; }
+    CQuerySession& QuerySession() const { return *querySession_; }
     CRecentFileList& RecentFiles() { return recentFiles_; }
     // Hides the active screen and shows `view`.
     CDovaneScreenView* SwitchScreen(CDovaneScreenView* view);
@@ -92,6 +94,8 @@ private:
     QString DialogFolder() const;
 
     QString instanceName_;
+    // The queries of the dataset store, which the screens that edit and run them share.
+    std::unique_ptr<CQuerySession> querySession_;
     std::unique_ptr<CSingleInstance> instance_;
     std::unique_ptr<CDovaneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;

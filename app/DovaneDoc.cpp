@@ -144,9 +144,6 @@ bool CDovaneDoc::OpenDataset(const QString& path)
         MessageBox(damage, {}, MB_OK | MB_ICONWARNING);
     if (frame_)
         frame_->BackToStartScreen();
-    const std::string title = database.currentDatasetPath() + kMainTitleSuffix;
-    if (frame_)
-        frame_->SetMainTitle(title);
     recentFiles_.Add(path);
     return true;
 }

@@ -79,7 +79,7 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
 
     promptOnSave_ = ReadUiSetting(kPromptOnSaveSetting);
     LoadScreenMenu(IDR_MAINFRAME);
-    TheDatabase().SetObserver(this);
+    TheDatabase().AddObserver(this);
 
     const int captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     setMinimumSize(640, 480 - captionHeight);
@@ -93,7 +93,7 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
 
 CMainFrame::~CMainFrame()
 {
-    TheDatabase().SetObserver(nullptr);
+    TheDatabase().RemoveObserver(this);
     doc_.CompactDataset();
 }
 
@@ -258,6 +258,13 @@ void CMainFrame::SetScreenTitle(const QString& suffix)
 {
     suffix_ = suffix;
     setWindowTitle(mainTitle_ + suffix_);
+}
+
+void CMainFrame::DatasetOpening(const std::string&) { ResetScreens(); }
+
+void CMainFrame::DatasetOpened(const std::string& path, bool)
+{
+    SetMainTitle(path + kMainTitleSuffix);
 }
 
 void CMainFrame::SetMainTitle(const std::string& title)

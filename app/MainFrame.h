@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 
+// The main title follows the dataset or report path: "<path> - Tavrin".
+inline constexpr const char* kMainTitleSuffix = " - Tavrin";
+
 class CDovaneApp;
 class CDovaneDoc;
 class CDovaneEdit;
@@ -71,8 +74,14 @@ public:
     // The title is the main title followed by the active screen's suffix.
     void SetScreenTitle(const QString& suffix) override;
     QString MainTitle() const { return mainTitle_; }
-    void SetMainTitle(const std::string& title) override;
-    void ResetScreens() override;
+    void SetMainTitle(const std::string& title);
+    // Every editing screen and the result screen drop what they hold of the dataset.
+    void ResetScreens();
+
+    // ---- The dataset (IDatasetObserver) ---------------------------------------------------------
+    // Before a dataset opens the screens are reset; once it opened, the title names it.
+    void DatasetOpening(const std::string& path) override;
+    void DatasetOpened(const std::string& path, bool connected) override;
 
     // ---- Commands -------------------------------------------------------------------------------
     // Runs a command as a menu choice does.

@@ -989,11 +989,3 @@ bool CDovaneQuery::SyncWithViewable()
     removeUnviewed(footers_);
     return true;
 }
-
-// Defined here, not in store/: the dataset store owns the query store without knowing its type.
-CDovaneQuery& CDovaneDatabase::Queries()
-{
-    if (!queries_)
-        queries_ = std::make_unique<CDovaneQuery>(*this);
-    return static_cast<CDovaneQuery&>(*queries_);
-}

@@ -164,12 +164,12 @@ const tagPARAM* FindParameter(const CParamArray& parameters, int32_t propertyId)
 
 // The program's one store lives in its dataset store (CDovaneDatabase::Queries()), which clears it
 // whenever a dataset opens or closes; tests may make their own on a dataset.
-class CDovaneQuery final : public IDatasetPart {
+class CDovaneQuery final {
 public:
     explicit CDovaneQuery(CDovaneDatabase& database);
 
     // Empties every list and the current query (a dataset is being opened or closed).
-    void Clear() override;
+    void Clear();
 
     // ---- Queries (index = position in the query list) -------------------------------------
     // Loads the Queries table in QUERY_ID order, then the query colours. A Queries table without

@@ -1,6 +1,7 @@
 #include "query/StoredQueryRun.h"
 
 #include "query/DovaneView.h"
+#include "query/QuerySession.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 
@@ -60,6 +61,7 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
         return false;
     }
 
+    CQuerySession session(database);  // outlives the guard: the close empties its queries
     DatasetGuard guard(database);
     const std::string path = dataset.absoluteFilePath().toStdString();
     database.SetCurrentDatasetPath(path);
@@ -70,7 +72,7 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     }
     database.RunFirstLoads();
 
-    CDovaneQuery& queries = database.Queries();
+    CDovaneQuery& queries = session.Queries();
     if (const Outcome loaded = queries.LoadQueries(); !loaded && !loaded.Messages().empty()) {
         error = "cannot read the queries of " + datasetPath + ": " + OneLine(loaded.FirstText());
         return false;

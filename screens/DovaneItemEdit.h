@@ -45,7 +45,7 @@ class CDovaneItemEdit : public CDovaneEdit {
     Q_OBJECT
 
 public:
-    explicit CDovaneItemEdit(CDovaneDatabase& database = TheDatabase(), QWidget* parent = nullptr);
+    explicit CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent = nullptr);
 
     bool IsAutoRunning() const { return autoRunning_; }
     bool IsOpenedFromQuery() const { return openedFromQuery_; }

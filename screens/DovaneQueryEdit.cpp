@@ -50,9 +50,9 @@ QColor ToQColor(COLORREF colour)
 
 }  // namespace
 
-CDovaneQueryEdit::CDovaneQueryEdit(CDovaneDatabase& database, QWidget* parent)
+CDovaneQueryEdit::CDovaneQueryEdit(CQuerySession& session, QWidget* parent)
     : CDovaneEdit(QueryScreenInfo(), tr("<< Items"), ID_ITEMS, tr("View >>"), 0, parent),
-      database_(database), store_(database.Queries()), queries_(new QComboBox(this)),
+      database_(session.Database()), store_(session.Queries()), queries_(new QComboBox(this)),
       grid_(new CDovaneQueryList(this)), gridModel_(new QStandardItemModel(0, 3, this)),
       sort_(new CTitleTipListCtrl(this)), sortModel_(new QStandardItemModel(0, 1, this)),
       new_(new QPushButton(tr("New"), this)), delete_(new QPushButton(tr("Delete"), this)),

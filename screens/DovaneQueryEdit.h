@@ -9,6 +9,7 @@
 // the store's lists in place; `modified` says the store holds changes not yet written.
 #pragma once
 
+#include "query/QuerySession.h"
 #include "screens/DovaneEdit.h"
 #include "store/DovaneDatabase.h"
 
@@ -28,7 +29,8 @@ class CDovaneQueryEdit : public CDovaneEdit {
 
 public:
     // `database` holds the query store whose queries the screen edits.
-    explicit CDovaneQueryEdit(CDovaneDatabase& database = TheDatabase(), QWidget* parent = nullptr);
+    // Edits `session`'s queries over its dataset store.
+    explicit CDovaneQueryEdit(CQuerySession& session, QWidget* parent = nullptr);
 
     bool CanLeave(bool prompt) override;
     void Reload() override;

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -144,6 +146,17 @@ CDovaneDatabase& TheDatabase()
     return database;
 }
 
+void CDovaneDatabase::AddObserver(IDatasetObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void CDovaneDatabase::RemoveObserver(IDatasetObserver* observer)
+{
+    std::erase(observers_, observer);
+}
+
 // ---- Opening, closing, compacting ------------------------------------------------------------
 
 Outcome CDovaneDatabase::OpenDataset(const std::string& path)
@@ -154,8 +167,8 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path)
     std::error_code error;
     if (!fs::exists(path, error))
         return Outcome::Failed(kInvalidPathText, path);
-    if (observer_)
-        observer_->ResetScreens();
+    for (IDatasetObserver* observer : observers_)
+        observer->DatasetOpening(path);
     EmptyLists();
     Outcome opened;
     if (const Outcome connected = connection_.Open(CDbConnection::MakeConnectionString(path));
@@ -166,8 +179,8 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path)
             opened.Tell(message.text, message.caption, message.style);
         opened.Tell(kErrorOpeningDatasetText, {}, MB_OK | MB_ICONERROR);
     }
-    if (observer_)
-        observer_->SetMainTitle(currentDatasetPath_ + kMainTitleSuffix);
+    for (IDatasetObserver* observer : observers_)
+        observer->DatasetOpened(currentDatasetPath_, IsOpen());
     return opened;
 }
 
@@ -186,11 +199,11 @@ void CDovaneDatabase::CloseDataset()
     if (!connection_.IsOpen())
         return;
     ownRecordset_.Close();
-    if (queries_)
-        queries_->Clear();
     params_.ReleaseRecordsets();
     items_.ReleaseRecordsets();
     connection_.Close();
+    for (IDatasetObserver* observer : observers_)
+        observer->DatasetClosed();
 }
 
 void CDovaneDatabase::EmptyLists()
@@ -198,8 +211,6 @@ void CDovaneDatabase::EmptyLists()
     typeNames_.clear();
     params_.Clear();
     items_.Clear();
-    if (queries_)
-        queries_->Clear();
     writeRefused_ = false;
 }
 

@@ -3,9 +3,10 @@
 // table and tests at every open whether the file can be written (writeRefused), loads the type
 // names, reads and writes the colours of every object list through one small interface, and
 // compacts the dataset file. The parameter, value and item lists (with the current item, its
-// links and description) belong here as well, each in its own store (ParamStore.h, ItemStore.h),
-// and so does the query definitions store of the query engine (query/QueryStore.h), which this
-// layer knows only as a part to clear when a dataset opens or closes.
+// links and description) belong here as well, each in its own store (ParamStore.h, ItemStore.h).
+// What the layers above keep of a dataset (the query definitions, the screens, the window's
+// title) follows its opening and closing as an observer (IDatasetObserver); this layer knows
+// nothing of them.
 //
 // The store's own statements run on a recordset of its own, never on the four shared ones, so
 // a colour written while a caller walks recordset 0 leaves that walk where it was.
@@ -29,7 +30,6 @@ inline constexpr const char* kUpdateNotSupportedText =
     "Data update is not supported. May be not enough rights.";
 inline constexpr const char* kInvalidPathText = "Invalid Path";
 inline constexpr const char* kErrorOpeningDatasetText = "Error opening dataset";
-inline constexpr const char* kMainTitleSuffix = " - Tavrin";
 
 // ---- Colours of the object lists (OBJECT_TYPE of the Colors table) -------------------------
 enum ColourObjectType : int32_t {
@@ -98,27 +98,21 @@ private:
     std::unordered_map<int32_t, std::vector<size_t>> positions_;
 };
 
-// The main frame's part in opening a dataset; registered when the frame exists.
+// What a higher layer keeps of the open dataset follows it through this interface: the query
+// definitions store (query/QuerySession.h), the main window (its screens and title). Observers
+// are told in the order they were added; each removes itself before it goes.
 class IDatasetObserver {
 public:
     virtual ~IDatasetObserver() = default;
-    // Before a dataset opens: every editing screen and the query result view clear what they
-    // hold of the previous dataset.
-    virtual void ResetScreens() = 0;
-    // The main window's title: the dataset path followed by " - Tavrin".
-    virtual void SetMainTitle(const std::string& title) = 0;
+    // A dataset is about to open at `path`: drop everything held of the previous one. The
+    // previous dataset is already closed.
+    virtual void DatasetOpening(const std::string& /*path*/) {}
+    // The open of `path` went through. `connected` is false when the engine refused the file:
+    // no dataset is open then, and the screens show an empty one under that path.
+    virtual void DatasetOpened(const std::string& /*path*/, bool /*connected*/) {}
+    // The open dataset was closed (nothing to do when none was open).
+    virtual void DatasetClosed() {}
 };
-
-// A store that a higher layer keeps on the dataset (the query definitions store): the dataset
-// store owns it and clears it whenever a dataset opens or closes.
-class IDatasetPart {
-public:
-    virtual ~IDatasetPart() = default;
-    // Empties every list: the dataset it was loaded from is going.
-    virtual void Clear() = 0;
-};
-
-class CDovaneQuery;
 
 class CDovaneDatabase {
 public:
@@ -190,9 +184,6 @@ public:
     const CParamStore& Params() const { return params_; }
     CItemStore& Items() { return items_; }
     const CItemStore& Items() const { return items_; }
-    // The query definitions store, made at first use. It belongs to the query engine, which
-    // defines this function (query/QueryStore.cpp): callers include query/QueryStore.h.
-    CDovaneQuery& Queries();
 
     // ---- The template directory --------------------------------------------------------------
     // The folder of the sample dataset: TAVRIN_TEMPLATE_DIR when set, else the
@@ -203,8 +194,10 @@ public:
     void SetTemplateDir(const std::string& folder) { templateDir_ = folder; }
     const std::string& templateDir() const { return templateDir_; }
 
-    // ---- The main frame's hook -------------------------------------------------------------------
-    void SetObserver(IDatasetObserver* observer) { observer_ = observer; }
+    // ---- Observers -----------------------------------------------------------------------------
+    // `observer` is told of every open and close from now on, until it is removed.
+    void AddObserver(IDatasetObserver* observer);
+    void RemoveObserver(IDatasetObserver* observer);
 
 private:
     bool ExecuteOwn(const std::string& sql, RecordsetLock lock);
@@ -215,11 +208,10 @@ private:
     std::vector<std::string> typeNames_;
     CParamStore params_;
     CItemStore items_;
-    std::unique_ptr<IDatasetPart> queries_;  // a CDovaneQuery once Queries() made it
     std::string currentDatasetPath_;
     std::string templateDir_;
     bool writeRefused_ = false;
-    IDatasetObserver* observer_ = nullptr;
+    std::vector<IDatasetObserver*> observers_;
 };
 
 // The dataset store of the process, made at first use and closed when the process ends.

@@ -52,10 +52,10 @@ public:
 };
 }  // namespace
 
-CDovaneQueryView::CDovaneQueryView(CDovaneDatabase& database, QWidget* parent)
-    : CDovaneScreenView(QueryViewInfo(), parent), database_(database), engine_(database),
-      splitter_(new QSplitter(Qt::Horizontal, this)), index_(new CQueryIndex(splitter_)),
-      content_(new CQueryContent(engine_, splitter_))
+CDovaneQueryView::CDovaneQueryView(CQuerySession& session, QWidget* parent)
+    : CDovaneScreenView(QueryViewInfo(), parent), database_(session.Database()),
+      store_(session.Queries()), engine_(database_), splitter_(new QSplitter(Qt::Horizontal, this)),
+      index_(new CQueryIndex(splitter_)), content_(new CQueryContent(engine_, splitter_))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +93,7 @@ CDovaneQueryView::~CDovaneQueryView()
     delete splitter_;
 }
 
-CDovaneQuery& CDovaneQueryView::Store() const { return database_.Queries(); }
+CDovaneQuery& CDovaneQueryView::Store() const { return store_; }
 
 // ---- Runs ------------------------------------------------------------------------------------------
 

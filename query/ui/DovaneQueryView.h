@@ -25,6 +25,7 @@
 #pragma once
 
 #include "query/DovaneView.h"
+#include "query/QuerySession.h"
 #include "query/QueryStore.h"
 #include "query/ui/CycleBar.h"
 #include "screens/DovaneScreenView.h"
@@ -43,7 +44,8 @@ class CDovaneQueryView : public CDovaneScreenView, public ICycleHost {
     Q_OBJECT
 
 public:
-    explicit CDovaneQueryView(CDovaneDatabase& database, QWidget* parent = nullptr);
+    // Shows the results of `session`'s queries over its dataset store.
+    explicit CDovaneQueryView(CQuerySession& session, QWidget* parent = nullptr);
     ~CDovaneQueryView() override;
 
     // May the current query be left? With items deleted from a saved query, "Save changes to
@@ -141,6 +143,7 @@ private:
     PdfReportRequest ExportRequest(bool allItems);
 
     CDovaneDatabase& database_;
+    CDovaneQuery& store_;
     CDovaneView engine_;
     QSplitter* splitter_;
     CQueryIndex* index_;

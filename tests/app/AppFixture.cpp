@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <QCoreApplication>
 
@@ -67,9 +68,9 @@ void FrameHarness::SetUp()
     doc_->SetFrame(frame_.get());
     params_ = new Recording<CDovaneParamEdit>(TheDatabase());
     values_ = new Recording<CDovaneValueEdit>(TheDatabase().Params());
-    items_ = new Recording<CDovaneItemEdit>;
-    queryEdit_ = new Recording<CDovaneQueryEdit>;
-    queryView_ = new CDovaneQueryView(TheDatabase());
+    items_ = new Recording<CDovaneItemEdit>(TheDatabase());
+    queryEdit_ = new Recording<CDovaneQueryEdit>(TestQuerySession());
+    queryView_ = new CDovaneQueryView(TestQuerySession());
     report_ = new CDovaneReportView;
     frame_->AddScreens(params_, values_, items_, queryEdit_, queryView_, report_);
     frame_->show();

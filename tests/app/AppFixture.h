@@ -3,11 +3,12 @@
 // builds a main frame around screens that record what the frame asks of them.
 #pragma once
 
-#include "cli/CommandLine.h"
 #include "app/DovaneApp.h"
 #include "app/DovaneDoc.h"
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
+#include "cli/CommandLine.h"
+#include "query/QuerySession.h"
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
 #include "screens/DovaneItemEdit.h"
@@ -52,6 +53,8 @@ protected:
     // turned off first; with it the settings stay as they are (a first run shows the splash).
     bool Start(const std::vector<std::string>& arguments = {}, bool splash = false);
     CMainFrame& Frame() { return *app_->MainFrame(); }
+    // The queries the started program's screens share.
+    CDovaneQuery& Queries() { return app_->QuerySession().Queries(); }
 
     QString instanceName_ = UniqueInstanceName();
     std::unique_ptr<CDovaneApp> app_;

@@ -10,6 +10,7 @@
 #include "screens/DovaneValueEdit.h"
 #include "store/DovaneDatabase.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,9 @@ TEST(Help, EveryTopicTheProgramNamesHasAPage)
 {
     const std::vector<std::string> topics{CDovaneParamEdit(TheDatabase()).Info().helpTopic,
                                           CDovaneValueEdit(TheDatabase().Params()).Info().helpTopic,
-                                          CDovaneItemEdit().Info().helpTopic,
-                                          CDovaneQueryEdit().Info().helpTopic,
-                                          CDovaneQueryView(TheDatabase()).Info().helpTopic,
+                                          CDovaneItemEdit(TheDatabase()).Info().helpTopic,
+                                          CDovaneQueryEdit(TestQuerySession()).Info().helpTopic,
+                                          CDovaneQueryView(TestQuerySession()).Info().helpTopic,
                                           "::/view_howto.htm",
                                           "::/navigation.htm#options"};
     for (const std::string& topic : topics) {

@@ -99,9 +99,8 @@ TEST_F(StartedApp, ResultBarDropDownsOpenTheirMenusAndGreyCheckedItemsUntilAnIte
     ASSERT_TRUE(screen->isVisible());
     CQueryContent& list = *screen->Content();
     ASSERT_EQ(screen->Engine().RowCount(), 3)
-        << "query " << screen->CurrentQueryId() << " of "
-        << TheDatabase().Queries().Queries().size() << " index "
-        << TheDatabase().Queries().CurrentIndex();
+        << "query " << screen->CurrentQueryId() << " of " << Queries().Queries().size() << " index "
+        << Queries().CurrentIndex();
     const int footer = 2;
     ASSERT_TRUE(screen->Engine().IsFooterRow(footer));
     CheckRowWithTheKeyboard(list, footer);

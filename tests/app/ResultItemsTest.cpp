@@ -32,7 +32,7 @@ protected:
         ASSERT_FALSE(dataset_.empty());
         ASSERT_TRUE(Start());
         ASSERT_TRUE(app_->OpenDocumentFile(QString::fromStdString(dataset_)));
-        CDovaneQuery& queries = TheDatabase().Queries();
+        CDovaneQuery& queries = Queries();
         EXPECT_TRUE(queries.LoadQueries());
         queries.SetCurrentIndex(queries.IndexOfQuery(1));  // "Whole collection"
         Frame().resize(1100, 700);

@@ -10,6 +10,7 @@
 //   compact     the dataset opened and compacted (CompactDataset), again and again
 // Usage: crash_safety_worker MODE DATASET [SAVES]  (SAVES: stop after that many; default never)
 #include "platform/MessageBox.h"
+#include "query/QuerySession.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 
@@ -106,7 +107,8 @@ int main(int argc, char** argv)
     const long saves = argc > 3 ? std::atol(argv[3]) : 0;
     ScriptedMessages messages;  // no box waits for an answer
     CDovaneDatabase& database = TheDatabase();
-    CDovaneQuery& queries = database.Queries();
+    CQuerySession session(database);
+    CDovaneQuery& queries = session.Queries();
     if (mode == "compact") {
         for (long done = 0; saves == 0 || done < saves; ++done) {
             if (!Open(database, path) || !database.CompactDataset())

@@ -12,6 +12,7 @@
 #include "screens/CommandIds.h"
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,9 +64,10 @@ protected:
     {
         screen_.reset();
         Reopen();
-        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
-        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+        TestQuerySession().Queries().SetCurrentIndex(
+            TestQuerySession().Queries().IndexOfQuery(queryId));
+        screen_ = std::make_unique<CDovaneQueryView>(TestQuerySession());
         screen_->resize(1000, 360);
         screen_->show();
         screen_->OnActivateView(true);
@@ -470,10 +472,10 @@ TEST(CycleBarSample, TheResultScreenWithTheCycleBar)
     TheDatabase().SetCurrentDatasetPath(dataset);
     ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
     TheDatabase().RunFirstLoads();
-    EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-    TheDatabase().Queries().SetCurrentIndex(0);
+    EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+    TestQuerySession().Queries().SetCurrentIndex(0);
     {
-        CDovaneQueryView screen(TheDatabase());
+        CDovaneQueryView screen(TestQuerySession());
         screen.resize(1200, 500);
         screen.show();
         screen.OnActivateView(true);

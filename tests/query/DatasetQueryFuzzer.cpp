@@ -8,6 +8,7 @@
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 
+#include "query/QuerySession.h"
 #include "tests/support/FuzzFiles.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ void RemoveDataset(const std::string& path)
 
 void RunStoredQueries(CDovaneDatabase& database)
 {
-    CDovaneQuery& queries = database.Queries();
+    CQuerySession session(database);
+    CDovaneQuery& queries = session.Queries();
     queries.Clear();
     static_cast<void>(queries.LoadQueries());  // a list that cannot be read leaves none to run
     int runs = 0;

@@ -2,6 +2,7 @@
 // conditions with their arguments and chosen values, the editor's defaults and the following of
 // the viewable columns, the full save and the "Save as" copy, and a dataset that refuses writes.
 #include "platform/MessageBox.h"
+#include "query/QuerySession.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
@@ -114,6 +115,28 @@ TEST_F(QueryStoreTest, DeletingRenumbersTheRemainingQueriesByTheirOrder)
     EXPECT_EQ(dataset_.Rows("SELECT QUERY_ID, USER_ORDER FROM Queries ORDER BY QUERY_ID"),
               (Rows{{"1", "1"}, {"3", "0"}, {"4", "2"}}));
     EXPECT_FALSE(store_.DeleteQuery(9));
+}
+
+// A session's queries belong to the dataset they were loaded from: when it closes, or another
+// dataset opens in its place, no query of it is left to run or save into the next.
+TEST_F(QueryStoreTest, ASessionEmptiesItsQueriesWhenTheirDatasetGoes)
+{
+    AddQueryRow(1, "kept", false, 0);
+    CQuerySession session(database_);
+    for (const bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed" : "another opened");
+        Open();
+        ASSERT_TRUE(session.Queries().LoadQueries());
+        ASSERT_EQ(session.Queries().Queries().size(), 1u);
+        session.Queries().SetCurrentIndex(0);
+        if (closeFirst)
+            database_.CloseDataset();
+        else
+            Open();
+        EXPECT_TRUE(session.Queries().Queries().empty());
+        EXPECT_LT(session.Queries().CurrentIndex(), 0);
+    }
+    database_.CloseDataset();
 }
 
 TEST_F(QueryStoreTest, ClearingTemporaryQueriesRemovesEveryTemporaryRow)

@@ -10,6 +10,7 @@
 #include "query/ui/QueryIndex.h"
 #include "store/DovaneDatabase.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestQuerySession.h"
 #include "tests/support/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,9 @@ TEST(ResultSample, EachStoredQueryShowsWhatTheCsvExportWrites)
     TheDatabase().SetCurrentDatasetPath(dataset);
     ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
     TheDatabase().RunFirstLoads();
-    EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-    TheDatabase().Queries().SetCurrentIndex(0);
-    CDovaneQueryView screen(TheDatabase());
+    EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+    TestQuerySession().Queries().SetCurrentIndex(0);
+    CDovaneQueryView screen(TestQuerySession());
     screen.resize(1200, 500);
     screen.show();
     screen.OnActivateView(true);
@@ -127,10 +128,10 @@ TEST(ResultSample, AReadOnlyDatasetIsQueriedAndLeftByteForByte)
     ASSERT_TRUE(opened && opened.Messages().empty()) << opened.FirstText();
     ASSERT_TRUE(TheDatabase().Connection().IsReadOnly());
     TheDatabase().RunFirstLoads();
-    EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-    TheDatabase().Queries().SetCurrentIndex(0);
+    EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+    TestQuerySession().Queries().SetCurrentIndex(0);
     {
-        CDovaneQueryView screen(TheDatabase());
+        CDovaneQueryView screen(TestQuerySession());
         screen.show();
         screen.OnActivateView(true);
         for (int row = 0; row < screen.Index()->topLevelItemCount(); ++row) {

@@ -10,6 +10,7 @@
 #include "screens/CommandIds.h"
 #include "screens/DovaneItemEdit.h"
 #include "tests/query/ResultTestFixture.h"
+#include "tests/support/TestQuerySession.h"
 #include "tests/support/WidgetTesting.h"
 
 #include <QApplication>
@@ -83,9 +84,10 @@ protected:
     void ShowScreen(int queryId)
     {
         Reopen();
-        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId));
-        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+        TestQuerySession().Queries().SetCurrentIndex(
+            TestQuerySession().Queries().IndexOfQuery(queryId));
+        screen_ = std::make_unique<CDovaneQueryView>(TestQuerySession());
         host_.screen = hostRunsCommands_ ? screen_.get() : nullptr;
         screen_->SetHost(&host_);
         screen_->resize(900, 400);

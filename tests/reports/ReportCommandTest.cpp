@@ -11,6 +11,7 @@
 #include "tests/support/BuildFolders.h"
 #include "tests/support/PdfFileChecks.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,9 +71,10 @@ protected:
                         {"Pear", {{"Weight", "0.5"}}}}});
         queryId_ = AddQuery("Fruit", {"Colour", "Weight"});
         Reopen();
-        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId_));
-        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+        TestQuerySession().Queries().SetCurrentIndex(
+            TestQuerySession().Queries().IndexOfQuery(queryId_));
+        screen_ = std::make_unique<CDovaneQueryView>(TestQuerySession());
         screen_->SetHost(&host_);
         screen_->resize(900, 400);
         screen_->show();

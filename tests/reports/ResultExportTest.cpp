@@ -11,6 +11,7 @@
 #include "screens/CommandIds.h"
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/PdfFileChecks.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,9 +95,10 @@ protected:
     void ShowScreen()
     {
         Reopen();
-        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
-        TheDatabase().Queries().SetCurrentIndex(TheDatabase().Queries().IndexOfQuery(queryId_));
-        screen_ = std::make_unique<CDovaneQueryView>(TheDatabase());
+        EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
+        TestQuerySession().Queries().SetCurrentIndex(
+            TestQuerySession().Queries().IndexOfQuery(queryId_));
+        screen_ = std::make_unique<CDovaneQueryView>(TestQuerySession());
         screen_->resize(900, 400);
         screen_->show();
         screen_->OnActivateView(true);

@@ -7,6 +7,7 @@
 #include "store/DovaneDatabase.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/PdfFileChecks.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,13 @@ protected:
         TheDatabase().SetCurrentDatasetPath(dataset_);
         ASSERT_TRUE(TheDatabase().OpenDataset(dataset_));
         TheDatabase().RunFirstLoads();
-        EXPECT_TRUE(TheDatabase().Queries().LoadQueries());
+        EXPECT_TRUE(TestQuerySession().Queries().LoadQueries());
     }
     void TearDown() override { TheDatabase().CloseDataset(); }
 
     int32_t QueryNamed(const std::string& name)
     {
-        for (const tagQUERY& query : TheDatabase().Queries().Queries()) {
+        for (const tagQUERY& query : TestQuerySession().Queries().Queries()) {
             if (query.QUERY_NAME == name)
                 return query.QUERY_ID;
         }

@@ -164,7 +164,7 @@ TEST_F(QueryScreen, SaveMakesATemporaryQueryPermanentUnderItsTypedName)
     EXPECT_TRUE(SaveAsEnabled());
 
     // Opened again, the screen shows the stored query as saved.
-    TheDatabase().Queries().Clear();
+    Queries().Clear();
     ASSERT_TRUE(Frame().GoToScreen(ID_ITEMS));
     ASSERT_TRUE(Frame().GoToScreen(ID_QUERY));
     EXPECT_EQ(screen_->QueryCombo()->currentText(), name);
@@ -483,7 +483,7 @@ TEST_F(QueryScreen, NumericDialogShowsThePrecisionAndEnablesSecondOnlyForBetween
     });
     ClickValueButton(1);
     tagCONDITION condition;
-    ASSERT_TRUE(TheDatabase().Queries().GetCondition(1, condition));
+    ASSERT_TRUE(Queries().GetCondition(1, condition));
     EXPECT_EQ(condition.ARGUMENT_NUM, 0.0f);
     EXPECT_FALSE(condition.noNumber);
     EXPECT_TRUE(screen_->IsModified());

@@ -21,17 +21,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ObservedFrame : IDatasetObserver {
-    int resets = 0;
-    std::string title;
-    bool openWhenReset = true;
-    CDovaneDatabase* database = nullptr;
-    void ResetScreens() override
+// Writes down what a higher layer hears of the dataset, one line per event.
+struct DatasetLog : IDatasetObserver {
+    explicit DatasetLog(std::string name, CDovaneDatabase& database,
+                        std::vector<std::string>& lines)
+        : name_(std::move(name)), database_(database), lines_(lines)
+    {}
+    void DatasetOpening(const std::string& path) override
     {
-        ++resets;
-        openWhenReset = database && database->IsOpen();
+        lines_.push_back(name_ + " opening " + fs::path(path).filename().string() +
+                         (database_.IsOpen() ? " while open" : ""));
     }
-    void SetMainTitle(const std::string& text) override { title = text; }
+    void DatasetOpened(const std::string& path, bool connected) override
+    {
+        lines_.push_back(name_ + " opened " + fs::path(path).filename().string() +
+                         (connected ? "" : " refused"));
+    }
+    void DatasetClosed() override { lines_.push_back(name_ + " closed"); }
+
+private:
+    std::string name_;
+    CDovaneDatabase& database_;
+    std::vector<std::string>& lines_;
 };
 
 // A record of an object list, as the stores keep them.
@@ -104,19 +115,58 @@ TEST_F(DovaneDatabaseTest, AFileThatIsNoDatasetOpensNothing)
     EXPECT_EQ(ReadWholeFile(path), std::string(5000, 'x'));
 }
 
-TEST_F(DovaneDatabaseTest, OpeningResetsTheScreensAndTitlesTheWindow)
+// The layers above follow the dataset through its observers: the previous dataset is closed
+// before anyone hears of the next, a file the engine refuses is still reported as opened (the
+// screens show an empty dataset under its path), and a removed observer hears nothing more.
+TEST_F(DovaneDatabaseTest, ObserversFollowEveryOpenAndCloseInTheOrderTheyWereAdded)
 {
-    TestDataset first, second;
-    ObservedFrame frame;
-    frame.database = &database_;
-    database_.SetObserver(&frame);
-    ASSERT_TRUE(OpenAndLoad(first.Path()));
-    ASSERT_TRUE(OpenAndLoad(second.Path()));
-    EXPECT_EQ(frame.resets, 2);
-    EXPECT_FALSE(frame.openWhenReset) << "the previous dataset is closed before the screens reset";
-    EXPECT_EQ(frame.title, second.Path() + " - Tavrin");
-    EXPECT_TRUE(database_.IsOpen());
-    database_.SetObserver(nullptr);
+    TempFolder folder;
+    const std::string first = folder.Path("first.tvd"), second = folder.Path("second.tvd");
+    const std::string refused = folder.Path("refused.tvd");
+    {
+        TestDataset made;
+        fs::copy_file(made.Path(), first);
+        fs::copy_file(made.Path(), second);
+    }
+    std::ofstream(refused) << std::string(5000, 'x');
+    std::vector<std::string> lines;
+    DatasetLog queries("queries", database_, lines), frame("frame", database_, lines);
+    database_.AddObserver(&queries);
+    database_.AddObserver(&frame);
+    database_.AddObserver(&queries);  // added once only
+
+    ScriptedMessages messages;
+    ASSERT_TRUE(OpenAndLoad(first));
+    ASSERT_TRUE(OpenAndLoad(second));
+    EXPECT_TRUE(database_.OpenDataset(refused));
+    database_.CloseDataset();  // nothing is open: nobody hears of it
+    database_.RemoveObserver(&queries);
+    ASSERT_TRUE(OpenAndLoad(first));
+    database_.CloseDataset();
+    database_.RemoveObserver(&frame);
+
+    const std::vector<std::string> expected{
+        "queries opening first.tvd",
+        "frame opening first.tvd",
+        "queries opened first.tvd",
+        "frame opened first.tvd",
+        "queries closed",
+        "frame closed",
+        "queries opening second.tvd",
+        "frame opening second.tvd",
+        "queries opened second.tvd",
+        "frame opened second.tvd",
+        "queries closed",
+        "frame closed",
+        "queries opening refused.tvd",
+        "frame opening refused.tvd",
+        "queries opened refused.tvd refused",
+        "frame opened refused.tvd refused",
+        "frame opening first.tvd",
+        "frame opened first.tvd",
+        "frame closed",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(DovaneDatabaseTest, LoadsTheTypeNames)
