@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -24,9 +25,27 @@ CSingleInstance::CSingleInstance(const QString& name, QObject* parent)
     connect(&server_, &QLocalServer::newConnection, this, &CSingleInstance::AcceptConnection);
 }
 
-QString CSingleInstance::DefaultName()
+QString CSingleInstance::DefaultName() { return NameFor(::getuid(), SessionKey()); }
+
+QString CSingleInstance::SessionKey(const QProcessEnvironment& environment)
 {
-    return QStringLiteral("TAVRIN-%1-%2").arg(QLatin1String(kGuid)).arg(::getuid());
+    for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const QString value = environment.value(QString::fromLatin1(variable));
+        if (!value.isEmpty())
+            return QString::fromLatin1(variable) + QLatin1Char('=') + value;
+    }
+    return {};
+}
+
+QString CSingleInstance::NameFor(unsigned user, const QString& sessionKey)
+{
+    const QString name = QStringLiteral("TAVRIN-%1-%2").arg(QLatin1String(kGuid)).arg(user);
+    if (sessionKey.isEmpty())
+        return name;
+    // 16 hex digits keep the socket path well inside the 108 bytes a Unix socket allows.
+    const QByteArray digest =
+        QCryptographicHash::hash(sessionKey.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return name + QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
 CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const QString& fileName)
