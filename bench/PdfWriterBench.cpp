@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -44,7 +45,9 @@ void WriteTable(benchmark::State& state, bool withRectangles)
                 }
             }
         }
-        if (!document.Save(path.c_str()))
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file && document.Write(file);
+        if (!file || std::fclose(file) != 0 || !written)
             state.SkipWithError("the file could not be saved");
     }
     state.counters["cells"] = kCells;

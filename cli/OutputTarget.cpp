@@ -1,6 +1,7 @@
 // The one check of an output path against the input of a headless command.
 #include "cli/OutputTarget.h"
 
+#include "platform/ReplaceFile.h"
 #include "reports/PDFExport.h"
 #include "store/DbConnection.h"
 
@@ -38,7 +39,12 @@ std::string OutputTargetProblem(const std::string& outputPath, const std::string
     const std::string cannot = "cannot write " + outputPath + ": ";
     if (IsSameFile(outputPath, inputPath))
         return cannot + "it is " + theInput;
-    const QFileInfo target(QString::fromStdString(outputPath));
+    // A pipe or a device is written through, by its own name: no folder is written.
+    const QFileInfo named(QString::fromStdString(outputPath));
+    if (named.exists() && !named.isFile() && !named.isDir())
+        return IsWritableFile(outputPath) ? std::string() : cannot + kReadOnlyTargetText;
+    // A file is replaced beside the file a link names, so that folder must take a new file.
+    const QFileInfo target(QString::fromStdString(FinalTarget(outputPath)));
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
         return cannot + "no folder " + folder.filePath().toStdString();

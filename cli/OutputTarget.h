@@ -4,7 +4,8 @@
 // compared by device and inode, so a second path, a symbolic link or a hard link to it is found
 // out -- and an existing file must be writable by its permission bits, judged as the bits say
 // and not by access() alone, so a file marked read-only is left alone even when root runs the
-// command.
+// command. A file is written beside the file a symbolic link names, so that folder must take a
+// new file; a pipe or a device is written through and needs only to be writable itself.
 #pragma once
 
 #include <string>

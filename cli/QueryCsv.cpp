@@ -2,15 +2,18 @@
 #include "cli/QueryCsv.h"
 
 #include "cli/OutputTarget.h"
+#include "platform/ReplaceFile.h"
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
 namespace {
+
+bool WriteText(std::FILE* out, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+}
 
 void AppendLine(std::string& csv, const std::vector<std::string>& fields)
 {
@@ -71,30 +74,23 @@ bool ExportQueryCsv(CDovaneDatabase& database, const std::string& datasetPath,
                     const std::string& queryName, const std::string& outputPath, std::string& error)
 {
     const bool toStandardOutput = outputPath == "-";
-    QSaveFile output(QString::fromStdString(outputPath));
     if (!MayWriteOutputOf(datasetPath, outputPath, error))
         return false;
-    // Opened only once there is a dataset to read: a missing one leaves no empty file behind.
-    const bool datasetThere = QFileInfo(QString::fromStdString(datasetPath)).isFile();
-    if (datasetThere && !toStandardOutput && !output.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + outputPath + ": " + output.errorString().toStdString();
-        return false;
-    }
+    // The file is written only once the query has run: a missing dataset or query leaves none.
     return RunStoredQuery(
         database, datasetPath, queryName,
         [&](const CDovaneView& view, std::string& why) {
             const std::string csv = ResultListCsv(view);
             if (toStandardOutput) {
-                if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() ||
-                    std::fflush(stdout) != 0) {
+                if (!WriteText(stdout, csv) || std::fflush(stdout) != 0) {
                     why = "cannot write to standard output";
                     return false;
                 }
                 return true;
             }
-            if (output.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
-                !output.commit()) {
-                why = "cannot write " + outputPath + ": " + output.errorString().toStdString();
+            const auto write = [&](std::FILE* out) { return WriteText(out, csv); };
+            if (!ReplaceFile(outputPath, write, why)) {
+                why = "cannot write " + outputPath + ": " + why;
                 return false;
             }
             return true;

@@ -8,40 +8,16 @@
 #include "reports/ReportItems.h"
 #include "reports/UserName.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
-// A new file in the target's folder that the report is written to before it takes the target's
-// name, so that an interrupted or failed save never leaves half a report behind.
-bool SaveBesideAndRename(CDovaneReport& report, const std::string& outputPath, std::string& error)
+// A saved report replaces an old file only once it is complete (CDovaneReport::SaveAs).
+bool SaveReport(CDovaneReport& report, const std::string& outputPath, std::string& error)
 {
-    const QString target = QString::fromStdString(outputPath);
-    QTemporaryFile scratch(QFileInfo(target).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!scratch.open()) {
-        error = "cannot write " + outputPath + ": " + scratch.errorString().toStdString();
-        return false;
-    }
-    const std::string scratchPath = scratch.fileName().toStdString();
-    scratch.close();
-    std::string deleteError, writeError;
-    if (!report.SaveAs(scratchPath, deleteError, writeError)) {
-        error = "cannot write " + outputPath + ": " + writeError;
-        return false;
-    }
-    // rename() replaces an old report in one step.
-    if (std::rename(scratchPath.c_str(), outputPath.c_str()) != 0) {
-        error = "cannot write " + outputPath + ": " + std::strerror(errno);
-        std::remove(scratchPath.c_str());
-        return false;
-    }
-    scratch.setAutoRemove(false);
-    return true;
+    std::string replaceError, writeError;
+    if (report.SaveAs(outputPath, replaceError, writeError))
+        return true;
+    error = "cannot write " + outputPath + ": " + writeError;
+    return false;
 }
 
 }  // namespace
@@ -68,7 +44,7 @@ bool ExportQueryReport(CDovaneDatabase& database, const std::string& datasetPath
                 why = kReportNotCreatedText;
                 return false;
             }
-            return SaveBesideAndRename(report, outputPath, why);
+            return SaveReport(report, outputPath, why);
         },
         error);
 }

@@ -10,9 +10,6 @@
 #include "pdf/PagesPDF.h"
 #include "pdf/StringPDF.h"
 
-#include <filesystem>
-#include <system_error>
-
 using namespace DOC_PDF;
 
 namespace {
@@ -61,21 +58,6 @@ const char* PreferenceKey(tpVewPageSettings item)
     case tpVewPageSettings::HideWindowUI: return "HideWindowUI";
     case tpVewPageSettings::FitWindow: return "FitWindow";
     case tpVewPageSettings::CenterWindow: return "CenterWindow";
-    }
-    return nullptr;
-}
-
-// Creates a new file beside `target` ("<target>.<n>.tmp", the first name not taken) and
-// answers it open for binary writing with its name, or null.
-std::FILE* CreateTemporaryBeside(const std::string& target, std::string& name)
-{
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        name = target + "." + std::to_string(attempt) + ".tmp";
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx"))
-            return file;
-        std::error_code error;
-        if (!std::filesystem::exists(name, error))
-            return nullptr;  // not a name clash: the folder cannot take the file
     }
     return nullptr;
 }
@@ -186,26 +168,14 @@ CFontObj* CDocPDF::FoundFont(tpStandartFont font)
 
 // ---- Saving ----------------------------------------------------------------------------------
 
-bool CDocPDF::Save(const char* path)
+bool CDocPDF::Write(std::FILE* file)
 {
-    if (!path || !*path)
+    if (!file)
         return false;
-    const std::string target = path;
-    std::string temporary;
-    file_.reset(CreateTemporaryBeside(target, temporary));
-    if (!file_)
-        return false;
-
+    file_ = file;
     WriteAllSteps();
-    bool saved = CloseFile();
-    std::error_code error;
-    if (saved) {
-        std::filesystem::rename(temporary, target, error);
-        saved = !error;
-    }
-    if (!saved)
-        std::filesystem::remove(temporary, error);
-    return saved;
+    file_ = nullptr;
+    return !writeFailed_ && std::fflush(file) == 0;
 }
 
 void CDocPDF::WriteAllSteps()
@@ -224,19 +194,11 @@ void CDocPDF::WriteAllSteps()
     WriteFooter();
 }
 
-bool CDocPDF::CloseFile()
-{
-    std::FILE* file = file_.release();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return !writeFailed_ && flushed && closed;
-}
-
 void CDocPDF::FileWrite(const _buffer& bytes)
 {
     if (!file_ || writeFailed_ || bytes.empty())
         return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
         writeFailed_ = true;
 }
 

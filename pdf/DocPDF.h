@@ -36,10 +36,10 @@ public:
     CDocPDF& operator=(const CDocPDF&) = delete;
 
     // ---- Saving ------------------------------------------------------------------------------
-    // Writes the file. It is written beside `path` under a temporary name and renamed over
-    // `path` once complete, so a failure never leaves a half-written file there (nor touches
-    // an existing one). False when the file cannot be created, written or put in place.
-    bool Save(const char* path);
+    // Writes the whole file into `file` (open for binary writing; the caller keeps it and
+    // decides where it goes, so that a file is replaced only once complete). False when a
+    // write failed or `file` is null.
+    bool Write(std::FILE* file);
 
     // ---- Document information and viewer settings --------------------------------------------
     // Sets the entry; a second call with the same key replaces the text.
@@ -70,7 +70,7 @@ public:
     DOC_PDF::CFontObj* FoundFont(tpStandartFont font);
 
 protected:
-    // ---- The steps of Save, in this order; each answers true when it wrote something ---------
+    // ---- The steps of Write, in this order; each answers true when it wrote something --------
     bool WriteHeader();
     bool WriteCatalog();
     bool WriteInfo();
@@ -82,20 +82,16 @@ protected:
     bool WriteFooter();
     // Offsets from the lengths, entries in number order; answers the offset of "xref".
     uint64_t RecalculateXREF();
-    // One write to the open file; a failure is remembered for Save's answer.
+    // One write to the file; a failure is remembered for Write's answer.
     void FileWrite(const DOC_PDF::_buffer& bytes);
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
     // Writes one object (and what it owns) as a group of its own.
     bool WriteObjectGroup(DOC_PDF::CFileObj& object);
     void WriteAllSteps();
-    bool CloseFile();
 
     DOC_PDF::CObjectCounter counter_;
-    std::unique_ptr<std::FILE, FileCloser> file_;  // open only while Save runs
+    std::FILE* file_ = nullptr;  // the caller's file, only while Write runs
     std::unique_ptr<DOC_PDF::CFileObj> catalog_;
     std::unique_ptr<DOC_PDF::CFileObj> info_;
     std::unique_ptr<DOC_PDF::CFileObj> viewerPreferences_;

@@ -1,6 +1,7 @@
 // The report builder: header, footer band, query table or item sections, page footers.
 #include "reports/DovaneReport.h"
 
+#include "platform/ReplaceFile.h"
 #include "query/DovaneView.h"
 #include "reports/PDFExport.h"
 #include "store/Formats.h"
@@ -8,9 +9,9 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -431,21 +432,40 @@ void CDovaneReport::DrawFramedText(const std::string& text, int32_t height)
 
 // ---- Saving -------------------------------------------------------------------------------------------
 
-bool CDovaneReport::SaveAs(const std::string& path, std::string& deleteError,
+bool CDovaneReport::SaveAs(const std::string& path, std::string& replaceError,
                            std::string& writeError)
 {
-    deleteError.clear();
+    replaceError.clear();
     writeError.clear();
     if (!doc_) {
         writeError = kReportNotCreatedText;
         return false;
     }
-    // The engine adds its pages to a file that exists: the old report goes first.
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-        deleteError = std::strerror(errno);
-    const bool written = MoxWriteDoc(doc_, path.c_str()) == 1;
-    if (!written)
-        writeError = WriteErrorText(MoxGetLastError(doc_));
+    // The engine adds its pages to a report file that exists, so it writes into an empty
+    // temporary file, which then takes the old report's place: the old report stays until the
+    // new one is complete.
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
+    bool engineRan = false;
+    int engineError = MOX_ERROR_NONE;
+    std::string failure;
+    const bool written = ReplaceFileByName(
+        path,
+        [&](const std::string& scratch, std::string&) {
+            engineRan = true;
+            if (MoxWriteDoc(doc_, scratch.c_str()) == 1)
+                return true;
+            engineError = MoxGetLastError(doc_);
+            return false;
+        },
+        failure);
+    if (!written && engineError != MOX_ERROR_NONE) {
+        writeError = WriteErrorText(engineError);
+    } else if (!written) {
+        // The system's text when the old file cannot be replaced, as when it cannot be deleted.
+        if (existed)
+            replaceError = failure;
+        writeError = WriteErrorText(engineRan ? MOX_ERROR_FILE_WRITE : MOX_ERROR_FILE_CREATE);
+    }
     CloseDocument();
     return written;
 }

@@ -76,11 +76,11 @@ public:
     // Closes the document, if the builder still holds one.
     void CloseDocument();
 
-    // Saves the report file at `path` and closes the document. An existing file is deleted
-    // first (the engine appends to a file that exists); when that fails, `deleteError` gets the
-    // system's text for the error and the report is written all the same. False when writing
-    // failed; `writeError` then says why.
-    bool SaveAs(const std::string& path, std::string& deleteError, std::string& writeError);
+    // Saves the report file at `path` and closes the document. An existing file is replaced
+    // whole, and only once the new report is complete: a failure leaves it as it was. False
+    // when saving failed; `writeError` then says why, and `replaceError` gets the system's text
+    // when an existing file could not be replaced (a folder that cannot be written).
+    bool SaveAs(const std::string& path, std::string& replaceError, std::string& writeError);
 
 private:
     struct Size {

@@ -1,6 +1,7 @@
 // The one-page PDF report of the result list and the file steps of saving it.
 #include "reports/PDFExport.h"
 
+#include "platform/ReplaceFile.h"
 #include "query/DovaneView.h"
 #include "reports/UserName.h"
 #include "store/TextRules.h"
@@ -212,7 +213,10 @@ PdfSaveResult WritePdfReport(const PdfReportRequest& request, const CDovaneView*
     report.SetQueryName(request.queryName);
     if (!report.Build())
         return PdfSaveResult::NotBuilt;
-    if (!report.Document() || !report.Document()->Save(request.path.c_str()))
+    CDocPDF* document = report.Document();
+    std::string failure;
+    const auto write = [document](std::FILE* out) { return document->Write(out); };
+    if (!document || !ReplaceFile(request.path, write, failure))
         return PdfSaveResult::SaveFailed;
     return PdfSaveResult::Saved;
 }

@@ -1,9 +1,10 @@
 #include "store/DatasetCopy.h"
 
+#include "platform/ReplaceFile.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -59,17 +60,18 @@ bool CopyDataset(const std::string& source, const std::string& target, std::stri
         error = "a dataset cannot be copied onto itself";
         return false;
     }
-    const std::string partial = target + ".part-" + std::to_string(::getpid());
-    fs::remove(partial, failure);
-    if (!BackUp(source, partial, error)) {
-        fs::remove(partial, failure);
-        return false;
-    }
-    fs::rename(partial, target, failure);
-    if (failure) {
-        error = "cannot write " + target + ": " + failure.message();
-        fs::remove(partial, failure);
-        return false;
-    }
-    return true;
+    // The copy takes the target's name only once it is complete: an older file there stays
+    // until then.
+    bool copyFailed = false;
+    std::string why;
+    const bool copied = ReplaceFileByName(
+        target,
+        [&](const std::string& partial, std::string& copyError) {
+            copyFailed = !BackUp(source, partial, copyError);
+            return !copyFailed;
+        },
+        why);
+    if (!copied)
+        error = copyFailed ? why : "cannot write " + target + ": " + why;
+    return copied;
 }

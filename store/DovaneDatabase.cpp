@@ -1,5 +1,6 @@
 #include "store/DovaneDatabase.h"
 
+#include "platform/ReplaceFile.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
@@ -219,7 +220,9 @@ Outcome CDovaneDatabase::CompactDataset()
     if (currentDatasetPath_.empty())
         return Outcome::FailedSilently();
     CloseDataset();
-    const std::string path = currentDatasetPath_;
+    // A dataset reached through a symbolic link is compacted where it lives: its temporary and
+    // backup files go beside the file itself, and the link stays a link.
+    const std::string path = FinalTarget(currentDatasetPath_);
     if (!IsReadableFile(path))
         return Outcome::FailedSilently();
     std::error_code error;
@@ -232,22 +235,22 @@ Outcome CDovaneDatabase::CompactDataset()
         return Outcome::FailedSilently();
     WaitCursor wait;
     const std::string base = path.substr(0, dot);
-    const std::string temporary = base + ".tmp";
-    fs::remove(temporary, error);
-    std::string failure;
-    if (!CompactDatabase(CDbConnection::MakeCompactConnectionString(path),
-                         CDbConnection::MakeCompactConnectionString(temporary), failure)) {
-        fs::remove(temporary, error);
-        return Outcome::Failed(failure);
-    }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0)
-        ::chmod(temporary.c_str(), status.st_mode & 07777);
-    if (!KeepBackup(path, base + ".bak"))
-        return Outcome::FailedSilently();
-    // rename replaces the dataset in one step: a failure leaves the previous content in place.
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        return Outcome::FailedSilently();
+    // The compacted copy is made as <base>.tmp; the previous content is kept as <base>.bak
+    // before the copy takes the dataset's name in one step, so a failure at any point leaves
+    // the previous content in place.
+    std::string engineFailure, failure;
+    const bool compacted = ReplaceFileByName(
+        path,
+        [&](const std::string& temporary, std::string&) {
+            if (!CompactDatabase(CDbConnection::MakeCompactConnectionString(path),
+                                 CDbConnection::MakeCompactConnectionString(temporary),
+                                 engineFailure))
+                return false;
+            return KeepBackup(path, base + ".bak");
+        },
+        failure, base + ".tmp");
+    if (!compacted)
+        return engineFailure.empty() ? Outcome::FailedSilently() : Outcome::Failed(engineFailure);
     const auto newSize = static_cast<long long>(fs::file_size(path, error));
     if (!error && newSize < oldSize)
         return Outcome::Notice(

@@ -134,10 +134,12 @@ public:
     // Lets go of the open dataset (no-op when none is open).
     void CloseDataset();
     // Compacts the file at currentDatasetPath when it is 1,000,000 bytes or larger and a sound,
-    // whole dataset (a damaged or incomplete file is left as it is): closes the dataset, writes a compacted copy to <base>.tmp, keeps the previous content as <base>.bak
-    // and puts the copy in the dataset's place. Tells "Database compacted from size %lld to %lld"
-    // when the file shrank. Fails when nothing was compacted: silently when there was nothing to
-    // do, with the engine's error when the copy failed.
+    // whole dataset (a damaged or incomplete file is left as it is): closes the dataset, writes
+    // a compacted copy to <base>.tmp, keeps the previous content as <base>.bak and puts the
+    // copy in the dataset's place (with a symbolic link, beside the file it names; the link
+    // stays). Tells "Database compacted from size %lld to %lld" when the file shrank. Fails
+    // when nothing was compacted: silently when there was nothing to do, with the engine's
+    // error when the copy failed.
     Outcome CompactDataset();
     bool IsOpen() const { return connection_.IsOpen(); }
     // Whether the dataset has a table of that name (names compare without case, as the engine

@@ -1,6 +1,7 @@
 #include "moxprint/core/MoxDocument.h"
 
 #include "moxprint/core/MoxFailure.h"
+#include "moxprint/core/MoxReplaceFile.h"
 #include "moxprint/core/PaperSizeTable.h"
 #include "moxprint/core/SpecialValues.h"
 #include "platform/WaitCursor.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,67 +54,39 @@ std::string WithPageNumber(std::string text, int page)
     return text;
 }
 
-// The new content of a report file is built in a scratch file beside it (a copy of the old
-// content, if any) and renamed over it only when complete, so a failed write leaves the old
-// file as it was.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(const std::string& path)
-    {
-        const QFileInfo info(QString::fromStdString(path));
-        existing_ = info.exists();
-        if (existing_ && !info.isFile())
-            Fail(MOX_ERROR_FILE_CREATE);
-        target_ = existing_ ? info.canonicalFilePath() : info.absoluteFilePath();
-        scratch_.setFileTemplate(target_ + QStringLiteral(".XXXXXX"));
-        if (!scratch_.open())
-            Fail(MOX_ERROR_FILE_CREATE);
-        if (existing_)
-            CopyOldContent();
-        scratch_.close();
-    }
+// Whether `path` names a plain file (links followed): a report file whose pages stay in front
+// of the new ones. Nothing else (a pipe, a device) has pages to keep.
+bool IsPlainFile(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
 
-    std::string ScratchPath() const { return scratch_.fileName().toStdString(); }
-
-    void Commit()
-    {
-        const QFile::Permissions permissions =
-            existing_ ? QFile::permissions(target_)
-                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        QFile::setPermissions(scratch_.fileName(), permissions);
-        if (std::rename(QFile::encodeName(scratch_.fileName()).constData(),
-                        QFile::encodeName(target_).constData()) != 0)
-            Fail(MOX_ERROR_FILE_WRITE);
-        scratch_.setAutoRemove(false);
-    }
-
-private:
-    // The old file must not be in use by a document (of this or another process).
-    void CopyOldContent()
-    {
-        QFile old(target_);
-        if (!old.open(QIODevice::ReadOnly))
-            Fail(MOX_ERROR_FILE_OPEN);
-        if (::flock(old.handle(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            Fail(MOX_ERROR_FILE_IN_USE);
-        char buffer[64 * 1024];
-        for (;;) {
-            const qint64 got = old.read(buffer, sizeof buffer);
-            if (got < 0)
-                Fail(MOX_ERROR_FILE_READ);
-            if (got == 0)
-                break;
-            if (scratch_.write(buffer, got) != got)
-                Fail(MOX_ERROR_FILE_WRITE);
-        }
-        if (!scratch_.flush())
+// Copies the old report file at `path` into the empty scratch file that replaces it. The old
+// file must not be in use by a document (of this or another process).
+void CopyOldContent(const std::string& path, const std::string& scratchPath)
+{
+    QFile old(QString::fromStdString(path));
+    if (!old.open(QIODevice::ReadOnly))
+        Fail(MOX_ERROR_FILE_OPEN);
+    if (::flock(old.handle(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        Fail(MOX_ERROR_FILE_IN_USE);
+    QFile scratch(QString::fromStdString(scratchPath));
+    if (!scratch.open(QIODevice::WriteOnly))
+        Fail(MOX_ERROR_FILE_WRITE);
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = old.read(buffer, sizeof buffer);
+        if (got < 0)
+            Fail(MOX_ERROR_FILE_READ);
+        if (got == 0)
+            break;
+        if (scratch.write(buffer, got) != got)
             Fail(MOX_ERROR_FILE_WRITE);
     }
-
-    bool existing_ = false;
-    QString target_;
-    QTemporaryFile scratch_;
-};
+    if (!scratch.flush())
+        Fail(MOX_ERROR_FILE_WRITE);
+}
 
 }  // namespace
 
@@ -328,26 +301,44 @@ void MoxDocument::TakeFileHeaderFields(const MoxFileHeader& header)
 void MoxDocument::WriteToFile(const std::string& path)
 {
     WaitCursor wait;
-    ReplacementFile replacement(path);
-    {
-        auto file = MoxDocFile::Open(replacement.ScratchPath(), false, FileHeaderFields());
-        const MoxPageGeometry targetGeometry = GeometryOf(file->Header());
-        MoxPageStore target(std::move(file), targetGeometry);
-        target.Goto(target.PageCount());
-        for (int number = 1; number <= PageCount(); ++number) {
-            const auto source = pages->CopyOfPage(number);
-            // A new file's fresh first page takes the first page; an existing file's pages stay.
-            const bool intoFreshPage =
-                number == 1 && target.PageCount() == 1 && target.IsUnstoredAndEmpty(1);
-            if (!intoFreshPage)
-                target.Append(std::make_unique<MoxPage>(targetGeometry));
-            target.Current().CopyFrom(*source);
-        }
-        MoxFileHeader& header = target.File()->Header();
-        header.documentValue = MergedDocumentValue(documentValue, header.documentValue);
-        target.Close();
+    // The new content is built in a scratch file (with a copy of the old report's pages first)
+    // that replaces the file only when complete, so a failed write leaves the old file as it
+    // was. A failure inside passes through as the engine's own error.
+    const bool addToOldPages = IsPlainFile(path);
+    bool built = false;
+    std::string failure;
+    const bool replaced = MoxFiles::ReplaceFileByName(
+        path,
+        [&](const std::string& scratch, std::string&) {
+            if (addToOldPages)
+                CopyOldContent(path, scratch);
+            AppendPagesTo(scratch);
+            built = true;
+            return true;
+        },
+        failure);
+    if (!replaced)
+        Fail(built ? MOX_ERROR_FILE_WRITE : MOX_ERROR_FILE_CREATE);
+}
+
+void MoxDocument::AppendPagesTo(const std::string& path)
+{
+    auto file = MoxDocFile::Open(path, false, FileHeaderFields());
+    const MoxPageGeometry targetGeometry = GeometryOf(file->Header());
+    MoxPageStore target(std::move(file), targetGeometry);
+    target.Goto(target.PageCount());
+    for (int number = 1; number <= PageCount(); ++number) {
+        const auto source = pages->CopyOfPage(number);
+        // A new file's fresh first page takes the first page; an existing file's pages stay.
+        const bool intoFreshPage =
+            number == 1 && target.PageCount() == 1 && target.IsUnstoredAndEmpty(1);
+        if (!intoFreshPage)
+            target.Append(std::make_unique<MoxPage>(targetGeometry));
+        target.Current().CopyFrom(*source);
     }
-    replacement.Commit();
+    MoxFileHeader& header = target.File()->Header();
+    header.documentValue = MergedDocumentValue(documentValue, header.documentValue);
+    target.Close();
 }
 
 void MoxDocument::ReadFromFile(const std::string& path)

@@ -136,8 +136,12 @@ struct MoxDocument {
     // Sets the fields of a report file header this document owns (geometry, options, value).
     void StoreFileHeaderFields(MoxFileHeader& header) const;
     void TakeFileHeaderFields(const MoxFileHeader& header);
-    // Appends every page of this document to the report file `path` (see MoxWriteDoc).
+    // Appends every page of this document to the report file `path` (see MoxWriteDoc): a plain
+    // file is replaced by a copy of it with the pages added, once that is complete; a link is
+    // followed and kept; a pipe or a device gets a new report file written through.
     void WriteToFile(const std::string& path);
+    // Adds every page of this document to the report file `path`, writing it in place.
+    void AppendPagesTo(const std::string& path);
     // Appends every page of the report file `path` (see MoxReadDoc).
     void ReadFromFile(const std::string& path);
 

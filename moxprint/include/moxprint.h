@@ -175,7 +175,8 @@ MOXAPI void MoxEnableAutoDelete(HMOXDOC doc, int on);
 MOXAPI int MoxSetDocFileReadOnly(HMOXDOC doc, int readOnly);
 /* Appends all pages to the report file `file` (created when missing; pages of an existing file
  * stay in front). The file is replaced only once the new content is complete: a failure leaves
- * it as it was. 1 on success, else 0 with the last error set. */
+ * it as it was. A symbolic link is followed and kept; a named pipe or a device gets a new report
+ * file written through. 1 on success, else 0 with the last error set. */
 MOXAPI int MoxWriteDoc(HMOXDOC doc, const char* file);
 /* Appends all pages of the report file to the document and returns to the page that was current.
  * Nothing is added unless the whole file could be read. 1 on success, else 0. */

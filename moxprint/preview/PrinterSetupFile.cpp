@@ -1,10 +1,11 @@
 #include "moxprint/preview/PrinterSetupFile.h"
 
 #include "moxprint.h"
+#include "moxprint/core/MoxReplaceFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -201,11 +202,14 @@ int ReadPrinterSetupFile(const std::string& path, MoxDeviceSettings& settings)
 
 int WritePrinterSetupFile(const std::string& path, const MoxDeviceSettings& settings)
 {
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return MOX_ERROR_FILE_CREATE;
     const std::string bytes = EncodePrinterSetup(settings);
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-        return MOX_ERROR_FILE_WRITE;
+    bool opened = false;
+    const auto write = [&](std::FILE* out) {
+        opened = true;
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    };
+    std::string failure;
+    if (!MoxFiles::ReplaceFile(path, write, failure))
+        return opened ? MOX_ERROR_FILE_WRITE : MOX_ERROR_FILE_CREATE;
     return 0;
 }

@@ -29,10 +29,10 @@ bool SaveReport(CDovaneReport& report, const CDovaneDatabase& database, QWidget*
                                              InitialReportPath(database), "mox", true);
     if (path.empty())
         return false;
-    std::string deleteError, writeError;
-    const bool written = report.SaveAs(path, deleteError, writeError);
-    if (!deleteError.empty())
-        MessageBox(deleteError, {}, MB_OK | MB_ICONERROR, host);
+    std::string replaceError, writeError;
+    const bool written = report.SaveAs(path, replaceError, writeError);
+    if (!replaceError.empty())
+        MessageBox(replaceError, {}, MB_OK | MB_ICONERROR, host);
     if (!written)
         MessageBox(std::string(kReportNotWrittenText) + "\n" + writeError, {}, MB_OK | MB_ICONERROR,
                    host);

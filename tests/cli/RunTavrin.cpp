@@ -3,13 +3,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-RunResult RunProgram(const QString& program, const QStringList& arguments)
+RunResult RunProgram(const QString& program, const QStringList& arguments,
+                     const std::function<void()>& inChild)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
     process.setProcessEnvironment(environment);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(program, arguments);
     RunResult result;
     if (!process.waitForFinished(60000))
@@ -20,7 +23,8 @@ RunResult RunProgram(const QString& program, const QStringList& arguments)
     return result;
 }
 
-RunResult RunTavrin(const QStringList& arguments)
+RunResult RunTavrin(const QStringList& arguments, const std::function<void()>& inChild)
 {
-    return RunProgram(qEnvironmentVariable("TAVRIN_BINARY_DIR") + "/bin/Tavrin", arguments);
+    return RunProgram(qEnvironmentVariable("TAVRIN_BINARY_DIR") + "/bin/Tavrin", arguments,
+                      inChild);
 }

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 struct RunResult {
@@ -11,7 +12,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs `program` (a path, or a name found on PATH) with `arguments`.
-RunResult RunProgram(const QString& program, const QStringList& arguments);
+// Runs `program` (a path, or a name found on PATH) with `arguments`; `inChild`, when given, runs
+// in the new process just before the program starts (to set a resource limit, say).
+RunResult RunProgram(const QString& program, const QStringList& arguments,
+                     const std::function<void()>& inChild = {});
 // Runs the built Tavrin.
-RunResult RunTavrin(const QStringList& arguments);
+RunResult RunTavrin(const QStringList& arguments, const std::function<void()>& inChild = {});

@@ -1,5 +1,5 @@
 // The document interface: the bytes of whole files, the fixed objects, text runs, rectangles,
-// fonts, information and viewer settings, and saving safely.
+// fonts, information and viewer settings, and writing.
 #include "pdf/DocPDF.h"
 #include "pdf/FontObj.h"
 #include "tests/support/PdfFileChecks.h"
@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <filesystem>
+#include <cstdio>
 
 namespace {
 
@@ -336,9 +336,11 @@ TEST(PdfDocument, ViewerSettingsGoIntoTheCatalogAndThePreferences)
               "3 0 obj\r\n<<\r\n/FitWindow true\r\n/HideToolBar false\r\n>>\r\nendobj\r\n");
 }
 
-// ---- Saving ----------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------
+// Where the file goes and how an old one is replaced is the caller's (reports/PDFExport.cpp,
+// platform/ReplaceFile.h); the writer answers whether every byte was written.
 
-TEST(PdfDocumentSave, SavingTwiceWritesTheSameFileAndLeavesNoTemporaryFile)
+TEST(PdfDocumentWrite, WritingTwiceGivesTheSameBytes)
 {
     TempFolder folder;
     CDocPDF document;
@@ -351,53 +353,24 @@ TEST(PdfDocumentSave, SavingTwiceWritesTheSameFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(FilesIn(folder.Root()), (std::vector<std::string>{"a.pdf", "b.pdf"}));
 }
 
-TEST(PdfDocumentSave, AnExistingFileIsReplacedWhole)
+TEST(PdfDocumentWrite, NoFileIsReportedAsAFailure)
 {
-    TempFolder folder;
-    const std::string path = folder.WriteFile("out.pdf", std::string(100000, 'x'));
     CDocPDF document;
     document.GetPages()->AddPage(kWidth, kHeight);
-    const std::string file = SaveAndCheck(document, folder);
-    EXPECT_EQ(file.compare(0, 8, "%PDF-1.2"), 0);
-    EXPECT_EQ(file.find("xxxx"), std::string::npos) << "nothing of the old content is left";
-    EXPECT_EQ(FilesIn(folder.Root()), std::vector<std::string>{"out.pdf"});
+    EXPECT_FALSE(document.Write(nullptr));
 }
 
-TEST(PdfDocumentSave, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten)
+TEST(PdfDocumentWrite, AWriteThatFailsHalfwayIsReported)
 {
     TempFolder folder;
-    CDocPDF document;
-    document.GetPages()->AddPage(kWidth, kHeight);
-    EXPECT_FALSE(document.Save(folder.Path("missing/out.pdf").c_str()));
-    EXPECT_FALSE(document.Save(""));
-    EXPECT_FALSE(document.Save(nullptr));
-    EXPECT_TRUE(FilesIn(folder.Root()).empty());
-}
-
-TEST(PdfDocumentSave, ATargetThatCannotBeReplacedIsLeftAsItWas)
-{
-    TempFolder folder;
-    const std::string target = folder.Path("report.pdf");
-    std::filesystem::create_directory(target);
-    folder.WriteFile("report.pdf/keep.txt", "kept");
-    CDocPDF document;
-    document.GetPages()->AddPage(kWidth, kHeight);
-    EXPECT_FALSE(document.Save(target.c_str()));
-    EXPECT_EQ(ReadWholeFile(folder.Path("report.pdf/keep.txt")), "kept");
-    EXPECT_EQ(FilesIn(folder.Root()), std::vector<std::string>{"report.pdf"})
-        << "no temporary file left";
-}
-
-TEST(PdfDocumentSave, AWriteThatFailsHalfwayLeavesTheOldFileAndReportsFalse)
-{
-    TempFolder folder;
-    const std::string path = folder.WriteFile("out.pdf", "old report");
     CDocPDF document;
     IPagePDF* page = document.GetPages()->AddPage(kWidth, kHeight);
     for (int i = 0; i < 200; ++i)
         page->AddString(document.CreateString(tpStandartFont::Courier, 12, 0, "filler text", 0, i));
+    std::FILE* file = std::fopen(folder.Path("out.pdf").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
 
-    // Files of this process may not grow beyond 4 KB for the duration of the save (the
+    // Files of this process may not grow beyond 4 KB for the duration of the write (the
     // document needs far more): the writes fail as on a full disk.
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -405,11 +378,10 @@ TEST(PdfDocumentSave, AWriteThatFailsHalfwayLeavesTheOldFileAndReportsFalse)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool result = document.Save(path.c_str());
+    const bool result = document.Write(file);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+    std::fclose(file);
 
     EXPECT_FALSE(result);
-    EXPECT_EQ(ReadWholeFile(path), "old report");
-    EXPECT_EQ(FilesIn(folder.Root()), std::vector<std::string>{"out.pdf"});
 }

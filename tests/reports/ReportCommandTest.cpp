@@ -1,6 +1,7 @@
 // The report commands of the result screen: the save dialog and the file it writes, the preview
 // that takes the document over (with pictures of a query report and an item report for a person
-// to look at), and the message when the old file cannot be deleted.
+// to look at), the message when the old file cannot be replaced, and an old report kept whole
+// when saving fails.
 #include "platform/FileDialogs.h"
 #include "query/QueryStore.h"
 #include "query/ui/DovaneQueryView.h"
@@ -24,8 +25,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,7 +148,7 @@ TEST_F(ReportCommandTest, CancellingTheSaveDialogWritesNothing)
     EXPECT_EQ(FilesIn(Dataset().Folder().Root()).size(), 1u) << "only the dataset";
 }
 
-TEST_F(ReportCommandTest, AnOldFileThatCannotBeDeletedIsReportedWithTheSystemsText)
+TEST_F(ReportCommandTest, AnOldFileThatCannotBeReplacedIsReportedWithTheSystemsText)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser deletes files in a read-only folder";
@@ -161,6 +164,37 @@ TEST_F(ReportCommandTest, AnOldFileThatCannotBeDeletedIsReportedWithTheSystemsTe
     ASSERT_FALSE(Messages().Shown().empty());
     EXPECT_EQ(Messages().Shown()[0].text, "Permission denied");
     EXPECT_EQ(Messages().Shown()[0].style & MB_ICONERROR, unsigned(MB_ICONERROR));
+}
+
+TEST_F(ReportCommandTest, ASaveThatFailsKeepsTheOldReportByteForByte)
+{
+    const std::string folder = Dataset().Folder().Path("reports");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/fruit.mox";
+    ScriptedFileDialogs dialogs;
+    dialogs.Answer(path);
+    ASSERT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    const std::string old = ReadWholeFile(path);
+    ASSERT_FALSE(old.empty());
+
+    // Files of this process may not grow beyond half the report while it is saved again: the
+    // write fails as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = old.size() / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    dialogs.Answer(path);
+    screen_->OnCommand(ID_SAVE_REPORT_ALL);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(ReadWholeFile(path), old) << "the old report was lost";
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"fruit.mox"}) << "no temporary file left";
+    ASSERT_EQ(Messages().Shown().size(), 1u);
+    EXPECT_EQ(Messages().Shown()[0].text,
+              std::string(kReportNotWrittenText) + "\nWriting the file failed.");
 }
 
 TEST_F(ReportCommandTest, ThePreviewOwnsTheDocumentAndShowsTheReport)

@@ -1,5 +1,6 @@
 // The file steps of "Save report as PDF": the report title of each form, the read-only target,
-// a file that cannot be written, and a list that gives no report.
+// a file that cannot be written, an old file replaced only by a whole new one, and a list that
+// gives no report.
 #include "reports/UserName.h"
 #include "tests/reports/ExportFixture.h"
 
@@ -7,8 +8,12 @@
 
 #include <QFile>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -93,6 +98,58 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
     EXPECT_EQ(Texts(saved), std::vector<std::string>{"Failed to save PDF file."});
     EXPECT_TRUE(Messages().Shown().empty()) << "the export shows nothing itself";
     EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(ExportTest, AnOldFileIsReplacedOnlyByAWholeNewReport)
+{
+    Run(QueryId());
+    const std::string folder = Folder().Path("out");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/report.pdf";
+    const std::string old(100000, 'x');
+    const struct {
+        const char* why;
+        bool folderInItsPlace;
+        bool fullDisk;
+        PdfSaveResult result = PdfSaveResult::NotBuilt;
+    } cases[] = {
+        {"an old file is replaced whole", false, false, PdfSaveResult::Saved},
+        {"a write failing halfway (a full disk) keeps the old file", false, true,
+         PdfSaveResult::SaveFailed},
+        {"a folder in the file's place is left as it was", true, false, PdfSaveResult::SaveFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(path);
+        const std::string kept = c.folderInItsPlace ? path + "/keep.txt" : path;
+        if (c.folderInItsPlace)
+            std::filesystem::create_directory(path);
+        Folder().WriteFile("out/" + kept.substr(folder.size() + 1), old);
+
+        PdfSaveResult result = PdfSaveResult::NotBuilt;
+        {
+            // Files of this process may not grow beyond 4 KB meanwhile: writes fail as on a
+            // full disk (the report needs more).
+            rlimit saved{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = c.fullDisk ? 4096 : saved.rlim_cur;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            result = WritePdfReport(Request(path, true), &View(), Created());
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.result == PdfSaveResult::Saved) {
+            EXPECT_EQ(ReadWholeFile(path).rfind("%PDF-", 0), 0u);
+            EXPECT_EQ(ReadWholeFile(path).find("xxxx"), std::string::npos);
+        } else {
+            EXPECT_EQ(ReadWholeFile(kept), old);
+        }
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"report.pdf"})
+            << "no temporary file is left";
+    }
 }
 
 TEST_F(ExportTest, AListWithoutColumnsEndsTheCommandSilentlyAndWritesNothing)

@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "store/DovaneDatabase.h"
 #include "tests/support/DatasetFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,31 @@ TEST_F(DovaneDatabaseTest, CompactsOnlyFilesOfAMillionBytesOrMore)
     EXPECT_EQ(compacted.Messages()[0].text,
               "Database compacted from size 1000000 to " + std::to_string(newSize));
     EXPECT_TRUE(messages.Shown().empty()) << "the store shows nothing itself";
+    EXPECT_EQ(large.Rows("SELECT VALUE_ANUM FROM [Values]"),
+              (std::vector<std::vector<std::string>>{{"Red"}}));
+}
+
+TEST_F(DovaneDatabaseTest, ADatasetNamedThroughALinkIsCompactedWhereItLives)
+{
+    TestDataset large({.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red"}}}});
+    AppendBytes(large.Path(), 1'000'000);
+    ASSERT_EQ(::chmod(large.Path().c_str(), 0640), 0);
+    const std::string before = ReadWholeFile(large.Path());
+    TempFolder links;
+    const std::string link = links.Path("linked.tvd");
+    ASSERT_EQ(::symlink(large.Path().c_str(), link.c_str()), 0);
+    database_.SetCurrentDatasetPath(link);
+    EXPECT_TRUE(database_.CompactDataset());
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_LT(fs::file_size(large.Path()), 1'000'000u);
+    EXPECT_EQ(fs::status(large.Path()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "the compacted file keeps the permission bits";
+    EXPECT_EQ(ReadWholeFile(large.Folder().Path("dataset.bak")), before)
+        << "the backup is beside the file, a copy of its previous content";
+    EXPECT_FALSE(FileExists(large.Folder().Path("dataset.tmp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(links.Root()), fs::directory_iterator()), 1)
+        << "nothing is written beside the link";
     EXPECT_EQ(large.Rows("SELECT VALUE_ANUM FROM [Values]"),
               (std::vector<std::vector<std::string>>{{"Red"}}));
 }

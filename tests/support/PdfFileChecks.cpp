@@ -32,7 +32,9 @@ ToolRun RunTool(const QString& program, const QStringList& arguments)
 std::string SaveAndCheck(CDocPDF& document, const TempFolder& folder, const std::string& name)
 {
     const std::string path = folder.Path(name);
-    if (!document.Save(path.c_str())) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && document.Write(file);
+    if (!file || std::fclose(file) != 0 || !written) {
         ADD_FAILURE() << "saving " << path << " failed";
         return {};
     }
