@@ -65,7 +65,8 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     DatasetGuard guard(database);
     const std::string path = dataset.absoluteFilePath().toStdString();
     database.SetCurrentDatasetPath(path);
-    if (const Outcome opened = database.OpenDataset(path); !opened || !database.IsOpen()) {
+    if (const Outcome opened = database.OpenDataset(path, OpenFor::Reading);
+        !opened || !database.IsOpen()) {
         error =
             "cannot open " + datasetPath + ": " + Reason(opened, database.Connection().lastError());
         return false;

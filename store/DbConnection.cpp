@@ -132,7 +132,7 @@ bool CDbConnection::PathFromConnectionString(const std::string& connectionString
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-Outcome CDbConnection::Open(const std::string& connectionString)
+Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
 {
     Close();
     WaitCursor wait;
@@ -145,7 +145,7 @@ Outcome CDbConnection::Open(const std::string& connectionString)
             {{"The connection string is not valid: " + connectionString, kEngineSource}}, {});
         return FailOpen();
     }
-    if (!OpenFile(path, false) || !CheckIsDataset(path) || !CheckSoundness(path) ||
+    if (!OpenFile(path, readOnly) || !CheckIsDataset(path) || !CheckSoundness(path) ||
         !CheckSchema(path))
         return FailOpen();
     path_ = path;

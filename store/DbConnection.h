@@ -62,9 +62,11 @@ public:
     static bool PathFromConnectionString(const std::string& connectionString, std::string& path);
 
     // ---- Opening and closing ---------------------------------------------------------------
-    // Closes any open dataset, then opens the one the string names. On failure lastError is
+    // Closes any open dataset, then opens the one the string names: for reading and writing
+    // when the file may be written, else (and always with `readOnly`) for reading only, so that
+    // nothing, not even the engine's own bookkeeping, changes the file. On failure lastError is
     // set and the result fails with it as its message, captioned "error1".
-    Outcome Open(const std::string& connectionString);
+    Outcome Open(const std::string& connectionString, bool readOnly = false);
     // Closes the recordsets and the handle; errors are kept in lastError, not raised.
     void Close();
     int State() const { return state_; }  // 1 open, 0 closed

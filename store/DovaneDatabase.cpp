@@ -160,7 +160,7 @@ void CDovaneDatabase::RemoveObserver(IDatasetObserver* observer)
 
 // ---- Opening, closing, compacting ------------------------------------------------------------
 
-Outcome CDovaneDatabase::OpenDataset(const std::string& path)
+Outcome CDovaneDatabase::OpenDataset(const std::string& path, OpenFor purpose)
 {
     if (IsOpen())
         CloseDataset();
@@ -172,7 +172,9 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path)
         observer->DatasetOpening(path);
     EmptyLists();
     Outcome opened;
-    if (const Outcome connected = connection_.Open(CDbConnection::MakeConnectionString(path));
+    const bool readOnly = purpose == OpenFor::Reading || IsInTemplateFolder(path);
+    if (const Outcome connected =
+            connection_.Open(CDbConnection::MakeConnectionString(path), readOnly);
         !connected) {
         // The open goes through without a dataset: the user learns why, and the screens show an
         // empty dataset under the path's title.
@@ -183,6 +185,18 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path)
     for (IDatasetObserver* observer : observers_)
         observer->DatasetOpened(currentDatasetPath_, IsOpen());
     return opened;
+}
+
+bool CDovaneDatabase::IsInTemplateFolder(const std::string& path) const
+{
+    if (templateDir_.empty())
+        return false;
+    std::error_code error;
+    const fs::path folder = fs::canonical(templateDir_, error);
+    if (error)
+        return false;
+    const fs::path file = fs::canonical(path, error);
+    return !error && file.parent_path() == folder;
 }
 
 void CDovaneDatabase::RunFirstLoads()
@@ -278,8 +292,9 @@ Outcome CDovaneDatabase::RefuseWriteIfReadOnly() const
 
 void CDovaneDatabase::UpgradeColoursAndTestWrite()
 {
-    // A damaged file gets nothing written, not even the marker: it is refused at once.
-    writeRefused_ = connection_.IsDamaged();
+    // A damaged file gets nothing written, not even the marker: it is refused at once, and so is
+    // a file opened read-only (for reading, or one that may not be written).
+    writeRefused_ = connection_.IsDamaged() || connection_.IsReadOnly();
     if (writeRefused_)
         return;
     std::string tables;

@@ -31,6 +31,12 @@ inline constexpr const char* kUpdateNotSupportedText =
 inline constexpr const char* kInvalidPathText = "Invalid Path";
 inline constexpr const char* kErrorOpeningDatasetText = "Error opening dataset";
 
+// Why a dataset is opened. For editing (the window) it is tested for writing and upgraded, and
+// saves write to it. For reading (a headless export, a report run) the file is opened read-only
+// and nothing is written to it, not even the open's write test: its bytes and time stamp stay
+// as they were. A dataset in the template folder is always opened for reading.
+enum class OpenFor { Editing, Reading };
+
 // ---- Colours of the object lists (OBJECT_TYPE of the Colors table) -------------------------
 enum ColourObjectType : int32_t {
     COLOUR_OBJECT_PARAMETER = 0,  // OBJECT_ID = PROPERTY_ID
@@ -127,9 +133,10 @@ public:
     // connection fails, the open still succeeds, with no dataset open (IsOpen() is false): the
     // screens were reset and the title set, and the outcome tells the connection's error
     // (caption "error1") followed by "Error opening dataset". The caller shows what it tells.
-    Outcome OpenDataset(const std::string& path);
-    // What follows a successful OpenDataset: the colour table upgrade and write test, then the type
-    // names (then the parameters, with their store).
+    Outcome OpenDataset(const std::string& path, OpenFor purpose = OpenFor::Editing);
+    // What follows a successful OpenDataset: the colour table upgrade and write test (only for a
+    // dataset open for writing; one open read-only is write-refused without a try), then the
+    // type names (then the parameters, with their store).
     void RunFirstLoads();
     // Lets go of the open dataset (no-op when none is open).
     void CloseDataset();
@@ -202,6 +209,9 @@ public:
     void RemoveObserver(IDatasetObserver* observer);
 
 private:
+    // Whether `path` lies directly in the template folder (compared as real paths), which the
+    // program never writes.
+    bool IsInTemplateFolder(const std::string& path) const;
     bool ExecuteOwn(const std::string& sql, RecordsetLock lock);
     void EmptyLists();
 

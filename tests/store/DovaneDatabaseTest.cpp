@@ -241,6 +241,60 @@ TEST_F(DovaneDatabaseTest, AReadOnlyDatasetRefusesWritesAndStaysAsItWas)
     EXPECT_TRUE(database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6)));
 }
 
+// Opened for reading (a headless export) or from the template folder (never written), a
+// dataset gets no write test and no upgrade: its bytes and time stamp stay, and every save is
+// refused with the usual message. Opened for editing elsewhere, the write test writes.
+TEST_F(DovaneDatabaseTest, OpeningForReadingOrFromTheTemplateFolderWritesNothing)
+{
+    const struct {
+        const char* why;
+        OpenFor purpose;
+        bool inTemplateFolder;
+        bool written;
+    } cases[] = {
+        {"a headless read", OpenFor::Reading, false, false},
+        {"the template folder's sample, even for editing", OpenFor::Editing, true, false},
+        {"a read of the template folder", OpenFor::Reading, true, false},
+        {"editing anywhere else", OpenFor::Editing, false, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.why);
+        TestDataset dataset;
+        dataset.Exec("DROP TABLE Colors");  // an open for editing would create it
+        TempFolder templates;
+        const std::string path =
+            test.inTemplateFolder ? templates.Path("sample.tvd") : dataset.Path();
+        if (test.inTemplateFolder)
+            fs::copy_file(dataset.Path(), path);
+        database_.SetTemplateDir(templates.Path(""));
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const std::string bytes = ReadWholeFile(path);
+
+        ScriptedMessages messages;
+        ASSERT_TRUE(database_.OpenDataset(path, test.purpose));
+        database_.RunFirstLoads();
+        EXPECT_TRUE(database_.IsOpen());
+        EXPECT_EQ(database_.writeRefused(), !test.written);
+        const Outcome saved =
+            database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6));
+        EXPECT_EQ(saved.Succeeded(), test.written);
+        if (!test.written) {
+            ASSERT_EQ(saved.Messages().size(), 1u);
+            EXPECT_EQ(saved.Messages()[0].text, kUpdateNotSupportedText);
+        }
+        database_.CloseDataset();
+
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        const bool unchanged = ReadWholeFile(path) == bytes &&
+                               after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                               after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+        EXPECT_EQ(unchanged, !test.written);
+        EXPECT_TRUE(messages.Shown().empty());
+    }
+}
+
 TEST_F(DovaneDatabaseTest, SavesLoadsAndDeletesColours)
 {
     TestDataset dataset;
