@@ -132,7 +132,7 @@ bool CDbConnection::PathFromConnectionString(const std::string& connectionString
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-Outcome CDbConnection::Open(const std::string& connectionString)
+Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
 {
     Close();
     WaitCursor wait;
@@ -145,7 +145,7 @@ Outcome CDbConnection::Open(const std::string& connectionString)
             {{"The connection string is not valid: " + connectionString, kEngineSource}}, {});
         return FailOpen();
     }
-    if (!OpenFile(path, false) || !CheckIsDataset(path) || !CheckSoundness(path) ||
+    if (!OpenFile(path, readOnly) || !CheckIsDataset(path) || !CheckSoundness(path) ||
         !CheckSchema(path))
         return FailOpen();
     path_ = path;
@@ -319,6 +319,11 @@ int CDbConnection::CheckCommandTimeout(void* connection)
 {
     const auto* self = static_cast<const CDbConnection*>(connection);
     return self->timeoutArmed_ && std::chrono::steady_clock::now() > self->deadline_ ? 1 : 0;
+}
+
+uint64_t CDbConnection::ChangeCount() const
+{
+    return db_ ? uint64_t(sqlite3_total_changes64(db_)) : 0;
 }
 
 bool CDbConnection::ReportEngineError()

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ public:
 
     // ---- Opening and closing ---------------------------------------------------------------
     // Closes any open dataset, then opens the one the string names. On failure lastError is
-    // set and the result fails with it as its message, captioned "error1".
-    Outcome Open(const std::string& connectionString);
+    // set and the result fails with it as its message, captioned "error1". `readOnly` opens
+    // the file for reading alone, whatever its permissions (a command that only reads it): no
+    // statement can then change it.
+    Outcome Open(const std::string& connectionString, bool readOnly = false);
     // Closes the recordsets and the handle; errors are kept in lastError, not raised.
     void Close();
     int State() const { return state_; }  // 1 open, 0 closed
@@ -112,6 +115,12 @@ public:
     const std::string& DbmsName() const { return dbmsName_; }
     const std::string& DbmsVersion() const { return dbmsVersion_; }
     const std::string& ProviderName() const { return providerName_; }
+
+    // ---- Changes -----------------------------------------------------------------------------
+    // Rows inserted, updated or deleted through this connection since it opened, its own
+    // temporary tables included: two readings that differ mean that something was written in
+    // between. 0 while no dataset is open.
+    uint64_t ChangeCount() const;
 
     // ---- For prepared statements on the same handle (bulk paths, transactions) ------------
     sqlite3* Handle() const { return db_; }

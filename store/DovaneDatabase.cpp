@@ -146,7 +146,7 @@ CDovaneDatabase& TheDatabase()
 
 // ---- Opening, closing, compacting ------------------------------------------------------------
 
-Outcome CDovaneDatabase::OpenDataset(const std::string& path)
+Outcome CDovaneDatabase::OpenDataset(const std::string& path, bool readOnly)
 {
     if (IsOpen())
         CloseDataset();
@@ -158,7 +158,8 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path)
         observer_->ResetScreens();
     EmptyLists();
     Outcome opened;
-    if (const Outcome connected = connection_.Open(CDbConnection::MakeConnectionString(path));
+    if (const Outcome connected =
+            connection_.Open(CDbConnection::MakeConnectionString(path), readOnly);
         !connected) {
         // The open goes through without a dataset: the user learns why, and the screens show an
         // empty dataset under the path's title.
@@ -264,8 +265,9 @@ Outcome CDovaneDatabase::RefuseWriteIfReadOnly() const
 
 void CDovaneDatabase::UpgradeColoursAndTestWrite()
 {
-    // A damaged file gets nothing written, not even the marker: it is refused at once.
-    writeRefused_ = connection_.IsDamaged();
+    // A damaged file, and one opened read-only, gets nothing written, not even the marker: it
+    // is refused at once.
+    writeRefused_ = connection_.IsDamaged() || connection_.IsReadOnly();
     if (writeRefused_)
         return;
     std::string tables;

@@ -133,7 +133,9 @@ public:
     // connection fails, the open still succeeds, with no dataset open (IsOpen() is false): the
     // screens were reset and the title set, and the outcome tells the connection's error
     // (caption "error1") followed by "Error opening dataset". The caller shows what it tells.
-    Outcome OpenDataset(const std::string& path);
+    // `readOnly` (a command that only reads the dataset) opens the file for reading alone: the
+    // dataset is then write-refused from the start, and nothing at all is written to it.
+    Outcome OpenDataset(const std::string& path, bool readOnly = false);
     // What follows a successful OpenDataset: the colour table upgrade and write test, then the type
     // names (then the parameters, with their store).
     void RunFirstLoads();

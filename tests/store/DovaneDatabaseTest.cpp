@@ -190,6 +190,32 @@ TEST_F(DovaneDatabaseTest, AReadOnlyDatasetRefusesWritesAndStaysAsItWas)
     EXPECT_TRUE(database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6)));
 }
 
+// A command that only reads a dataset opens it for reading alone: a writable file is then left
+// exactly as it was, without the write test's marker or the colour table's upgrade.
+TEST_F(DovaneDatabaseTest, AWritableDatasetOpenedForReadingAloneIsLeftAsItWas)
+{
+    TestDataset withColours;
+    TestDataset withoutColours;
+    withoutColours.Exec("DROP TABLE Colors");
+    for (const TestDataset* dataset : {&withColours, &withoutColours}) {
+        const std::string before = ReadWholeFile(dataset->Path());
+        ASSERT_TRUE(database_.OpenDataset(dataset->Path(), true) && database_.IsOpen());
+        database_.RunFirstLoads();
+        EXPECT_TRUE(database_.Connection().IsReadOnly());
+        EXPECT_TRUE(database_.writeRefused());
+        const Outcome refused =
+            database_.SaveColor(COLOUR_OBJECT_PARAMETER, 1, RGB(1, 2, 3), RGB(4, 5, 6));
+        EXPECT_FALSE(refused);
+        database_.CloseDataset();
+        EXPECT_EQ(ReadWholeFile(dataset->Path()), before);
+    }
+    // Opened as the program opens it, the same file gets its marker.
+    ASSERT_TRUE(OpenAndLoad(withColours.Path()));
+    EXPECT_FALSE(database_.writeRefused());
+    database_.CloseDataset();
+    EXPECT_EQ(Marker(withColours), (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
 TEST_F(DovaneDatabaseTest, SavesLoadsAndDeletesColours)
 {
     TestDataset dataset;
