@@ -1,6 +1,7 @@
 #include "query/StoredQueryRun.h"
 
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 
@@ -63,7 +64,8 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     DatasetGuard guard(database);
     const std::string path = dataset.absoluteFilePath().toStdString();
     database.SetCurrentDatasetPath(path);
-    if (const Outcome opened = database.OpenDataset(path); !opened || !database.IsOpen()) {
+    // Opened for reading alone: neither the write test nor an upgrade touches the file.
+    if (const Outcome opened = database.OpenDataset(path, true); !opened || !database.IsOpen()) {
         error =
             "cannot open " + datasetPath + ": " + Reason(opened, database.Connection().lastError());
         return false;
@@ -82,8 +84,11 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     }
 
     CDovaneView view(database);
-    if (!view.RunQuery(queryId, true)) {
-        error = "query \"" + queryName + "\" failed: " + OneLine(view.LastError());
+    QueryRun run(queryId);
+    run.writes = false;
+    if (const QueryRunResult result = RunQuery(view, run); !result.outcome) {
+        error = "query \"" + queryName +
+                "\" failed: " + Reason(result.outcome, database.Connection().lastError());
         return false;
     }
     if (!use(view, error))
