@@ -9,6 +9,7 @@
 //                                            `time sqlite3 PATH < PATH.pivot.sql`
 #include "bench/DatasetGenerator.h"
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "store/DovaneDatabase.h"
 #include "store/JetSql.h"
 
@@ -55,7 +56,7 @@ Datasets& TheDatasets()
     return datasets;
 }
 
-bool Run(CDovaneView& view) { return view.RunQuery(kGeneratedQueryId, true); }
+Outcome Run(CDovaneView& view) { return RunQuery(view, QueryRun(kGeneratedQueryId)).outcome; }
 
 void BM_BuildResultTable(benchmark::State& state)
 {
@@ -63,8 +64,8 @@ void BM_BuildResultTable(benchmark::State& state)
         return state.SkipWithError("no dataset");
     CDovaneView view(TheDatabase());
     for (auto _ : state) {
-        if (!view.BuildResultTable())
-            return state.SkipWithError(view.LastError().c_str());
+        if (const Outcome built = view.BuildResultTable(); !built)
+            return state.SkipWithError(built.FirstText().c_str());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -74,11 +75,11 @@ void BM_SelectAndFill(benchmark::State& state)
     if (!TheDatasets().Open(int(state.range(0))))
         return state.SkipWithError("no dataset");
     CDovaneView view(TheDatabase());
-    if (!Run(view))
-        return state.SkipWithError(view.LastError().c_str());
+    if (const Outcome ran = Run(view); !ran)
+        return state.SkipWithError(ran.FirstText().c_str());
     for (auto _ : state) {
-        if (view.FillResultList(kGeneratedQueryId, true) != 1)
-            return state.SkipWithError(view.LastError().c_str());
+        if (const Outcome filled = view.FillResultList(kGeneratedQueryId, true); !filled)
+            return state.SkipWithError(filled.FirstText().c_str());
         benchmark::DoNotOptimize(view.CellText(view.RowCount() - 1, 2));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -90,8 +91,8 @@ void BM_RunQuery(benchmark::State& state)
         return state.SkipWithError("no dataset");
     CDovaneView view(TheDatabase());
     for (auto _ : state) {
-        if (!Run(view))
-            return state.SkipWithError(view.LastError().c_str());
+        if (const Outcome ran = Run(view); !ran)
+            return state.SkipWithError(ran.FirstText().c_str());
     }
     state.counters["rows"] = view.RowCount();
     state.SetItemsProcessed(state.iterations() * state.range(0));

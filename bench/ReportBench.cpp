@@ -4,6 +4,7 @@
 // linearly with the rows.
 #include "bench/DatasetGenerator.h"
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "reports/DovaneReport.h"
 #include "store/DovaneDatabase.h"
 
@@ -31,7 +32,7 @@ public:
         if (!GenerateAndOpenDataset(path, {items, kParameterColumns, 4}))
             return nullptr;
         view_ = std::make_unique<CDovaneView>(TheDatabase());
-        if (!view_->RunQuery(kGeneratedQueryId, true))
+        if (!RunQuery(*view_, QueryRun(kGeneratedQueryId)).outcome)
             return nullptr;
         items_ = items;
         return view_.get();

@@ -154,8 +154,8 @@ bool WarmUp(benchmark::State& state, PhaseTime& table, PhaseTime& fill)
 {
     CDovaneView warmUp(TheDatabase());
     const Stopwatch tableWatch;
-    if (!warmUp.BuildResultTable()) {
-        state.SkipWithError(warmUp.LastError().c_str());
+    if (const Outcome built = warmUp.BuildResultTable(); !built) {
+        state.SkipWithError(built.FirstText().c_str());
         return false;
     }
     table = Stop(tableWatch);
@@ -164,8 +164,8 @@ bool WarmUp(benchmark::State& state, PhaseTime& table, PhaseTime& fill)
         return false;
     }
     const Stopwatch fillWatch;
-    if (warmUp.FillResultList(kGeneratedQueryId, true) != 1) {
-        state.SkipWithError(warmUp.LastError().c_str());
+    if (const Outcome filled = warmUp.FillResultList(kGeneratedQueryId, true); !filled) {
+        state.SkipWithError(filled.FirstText().c_str());
         return false;
     }
     fill = Stop(fillWatch);
@@ -195,8 +195,8 @@ void BM_ResultListShown(benchmark::State& state)
         list->resize(1200, 900);
         list->show();
         QCoreApplication::processEvents();
-        if (!view->BuildQuerySql(kGeneratedQueryId))
-            return state.SkipWithError(view->LastError().c_str());
+        if (const Outcome built = view->BuildQuerySql(kGeneratedQueryId); !built)
+            return state.SkipWithError(built.FirstText().c_str());
         const PhaseTime select = TimeSelect(view->Sql().Statement());
         LogPhase(items, "SELECT", select);
 
@@ -205,8 +205,9 @@ void BM_ResultListShown(benchmark::State& state)
                          [&modelReady] { modelReady = Clock::now(); });
         const size_t heapEmptyList = HeapInUse();
         const Stopwatch shownWatch;
-        if (view->FillResultList(kGeneratedQueryId, true, list.get()) != 1)
-            return state.SkipWithError(view->LastError().c_str());
+        if (const Outcome filled = view->FillResultList(kGeneratedQueryId, true, list.get());
+            !filled)
+            return state.SkipWithError(filled.FirstText().c_str());
         const size_t heapModel = HeapInUse();
         list->viewport()->repaint();
         QCoreApplication::processEvents();

@@ -11,8 +11,9 @@ namespace {
 constexpr const char* kCreateDeletedItems =
     "CREATE TABLE Deleted_Items(ID int IDENTITY(1,1) primary key not null, DELETED_ITEM_ID int, "
     "QUERY_ID int, IS_TEMPORARY bit\tDEFAULT 0);";
-// A read-only dataset that lacks the table: nothing was ever deleted from its queries, and an
-// empty table of the connection's own answers the statements that ask.
+// A read-only dataset (or a run that writes nothing) that lacks the table: nothing was ever
+// deleted from its queries, and an empty table of the connection's own answers the statements
+// that ask.
 constexpr const char* kCreateEmptyDeletedItems =
     "CREATE TEMP TABLE IF NOT EXISTS Deleted_Items(ID INTEGER PRIMARY KEY, DELETED_ITEM_ID LONG, "
     "QUERY_ID LONG, IS_TEMPORARY BIT DEFAULT 0)";
@@ -21,14 +22,14 @@ constexpr const char* kCreateEmptyDeletedItems =
 
 Outcome CDeletedItems::Run(const std::string& sql) { return RunWriteStatement(database_, sql); }
 
-Outcome CDeletedItems::EnsureDeletedItemsTable()
+Outcome CDeletedItems::EnsureDeletedItemsTable(bool mayWrite)
 {
     std::string tables;
     if (!database_.Connection().GetTableList(tables))
         return Outcome::FailedSilently();
     if (tables.find("[Deleted_Items]") != std::string::npos)
         return {};
-    if (database_.Connection().IsReadOnly()) {
+    if (!mayWrite || database_.Connection().IsReadOnly()) {
         CDbStatement create(database_.Connection(), kCreateEmptyDeletedItems, false);
         return create.IsValid() && create.Run() ? Outcome() : Outcome::FailedSilently();
     }

@@ -19,9 +19,10 @@ class CDeletedItems {
 public:
     explicit CDeletedItems(CDovaneDatabase& database) : database_(database) {}
 
-    // Creates Deleted_Items when the dataset lacks it (run at every query run); a dataset that
-    // cannot be written and lacks it gets the message instead.
-    Outcome EnsureDeletedItemsTable();
+    // Creates Deleted_Items when the dataset lacks it (run at every query run). A run that
+    // writes nothing (`mayWrite` false) and a read-only dataset get an empty table of the
+    // connection's own instead: nothing was ever deleted from their queries.
+    Outcome EnsureDeletedItemsTable(bool mayWrite = true);
     // Records the item as removed from the query, temporarily; an item already recorded for
     // the query adds no second row.
     Outcome RecordDeletion(int32_t itemId, int32_t queryId);

@@ -5,15 +5,11 @@
 #include "query/DeletedItems.h"
 #include "store/DbConnection.h"
 #include "store/DbStatement.h"
-#include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
-#include "store/SqliteValues.h"
 #include "store/StoreRecordset.h"
 #include "store/StoreSave.h"
 #include "store/TextRules.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,54 +79,50 @@ void CDovaneView::Reset()
 
 // ---- The run --------------------------------------------------------------------------------------
 
-bool CDovaneView::RunQuery(int32_t queryId, bool showLinks, const IColumnMeasure* measure)
-{
-    if (!BuildResultTable())
-        return false;
-    told_.Then(CDeletedItems(database_).EnsureDeletedItemsTable());
-    if (FillResultList(queryId, showLinks, measure) == 0 || !lastError_.empty())
-        return false;
-    Outcome refused;
-    permutations_.CheckConsistency(queryId, ParameterColumnCount(), refused);
-    told_.Then(refused);
-    return true;
-}
+Outcome CDovaneView::BuildResultTable() { return table_.Build(); }
 
-bool CDovaneView::BuildResultTable()
-{
-    const bool built = table_.Build();
-    lastError_ = table_.Error();
-    return built;
-}
-
-bool CDovaneView::BuildQuerySql(int32_t queryId)
+Outcome CDovaneView::BuildQuerySql(int32_t queryId)
 {
     if (queryId < 0) {
         sql_.Clear();
-        return false;
+        return Outcome::FailedSilently();
     }
-    if (!sql_.Build(queryId)) {
-        lastError_ = sql_.Error();
-        return false;
-    }
-    return true;
+    return sql_.Build(queryId) ? Outcome()
+                               : Outcome::Failed(sql_.Error(), {}, MB_OK | MB_ICONERROR);
 }
 
-int CDovaneView::FillResultList(int32_t queryId, bool showLinks, const IColumnMeasure* measure)
+Outcome CDovaneView::FillResultList(int32_t queryId, bool showLinks, const IColumnMeasure* measure)
 {
-    if (!BuildQuerySql(queryId)) {
-        const ListChange change(observer_);
-        ClearList();
-        lastError_ = sql_.Error();  // emptying the list forgets it, the caller needs it
-        queryId_ = queryId;
-        return 0;
+    if (Outcome built = BuildQuerySql(queryId); !built) {
+        if (queryId < 0) {
+            const ListChange change(observer_);
+            ClearList();
+            queryId_ = queryId;
+        } else {
+            EmptyAfterFailure(queryId);
+        }
+        return built;
     }
     return FillFromStatement(queryId, sql_.Statement(), sql_.WhereText(), showLinks, measure);
 }
 
-int CDovaneView::FillFromStatement(int32_t queryId, const std::string& statement,
-                                   const std::string& whereText, bool showLinks,
-                                   const IColumnMeasure* measure)
+void CDovaneView::EmptyAfterFailure(int32_t queryId)
+{
+    const ListChange change(observer_);
+    ClearList();
+    changes_.ClearValueChanges();
+    queryId_ = queryId;
+    statement_.clear();
+    whereText_.clear();
+    columns_.assign(1, ResultColumn{});
+    columnOrder_.assign(1, 0);
+}
+
+// A statement that failed after some rows were read keeps them, with their footers and widths,
+// and fails with the engine's text.
+Outcome CDovaneView::FillFromStatement(int32_t queryId, const std::string& statement,
+                                       const std::string& whereText, bool showLinks,
+                                       const IColumnMeasure* measure)
 {
     const ListChange change(observer_);
     ClearList();
@@ -140,15 +132,19 @@ int CDovaneView::FillFromStatement(int32_t queryId, const std::string& statement
     statement_ = statement;
     whereText_ = whereText;
     if (queryId < 0 || statement.empty())
-        return 0;
-    if (!RunStatement(statement, true))
-        return 0;
+        return Outcome::FailedSilently();
+    Outcome filled = RunStatement(statement, true);
     if (rows_.empty())
-        return 1;
+        return filled;
     ComputeFooters(queryId);
     ReleaseSpareCapacity();
-    ApplyFillWidths(measure, !widths_.empty());
-    return 1;
+    // A width save the dataset refused is told; the list is filled all the same.
+    return filled.AlsoTell(ApplyFillWidths(measure, !widths_.empty()));
+}
+
+int CDovaneView::QueryColumnCount() const
+{
+    return IsEmpty() ? int(sql_.ColumnNames().size()) : ParameterColumnCount();
 }
 
 void CDovaneView::ClearList()
@@ -167,29 +163,21 @@ void CDovaneView::ClearList()
     shownItems_.clear();
     readItems_.clear();
     headerEnabled_ = false;
-    lastError_.clear();
 }
 
 // Runs the statement and reads its rows. `makeColumns` false keeps the columns, widths and
-// order of the previous fill (a re-sort).
-bool CDovaneView::RunStatement(const std::string& statement, bool makeColumns)
+// order of the previous fill (a re-sort). Fails as a failed save does, with the engine's text,
+// when the statement could not be run or stopped before its end (the rows read until then stay).
+Outcome CDovaneView::RunStatement(const std::string& statement, bool makeColumns)
 {
     CDbStatement rows(database_.Connection(), statement);
-    if (!rows.IsValid()) {
-        lastError_ = database_.Connection().lastError();
-        columns_.assign(1, ResultColumn{});
-        columnOrder_.assign(1, 0);
-        return false;
-    }
-    CDbStatement::Step step = rows.Next();
+    CDbStatement::Step step = rows.IsValid() ? rows.Next() : CDbStatement::Step::Error;
     if (step != CDbStatement::Step::Row) {
         // Nothing meets the query (or the statement failed): only the check box column, the
         // header disabled.
-        if (step == CDbStatement::Step::Error)
-            lastError_ = database_.Connection().lastError();
         columns_.assign(1, ResultColumn{});
         columnOrder_.assign(1, 0);
-        return step == CDbStatement::Step::Done;
+        return step == CDbStatement::Step::Done ? Outcome() : SaveFailure(database_);
     }
     if (makeColumns) {
         MakeColumns(rows);
@@ -199,9 +187,7 @@ bool CDovaneView::RunStatement(const std::string& statement, bool makeColumns)
     const std::unordered_set<int32_t> colouredItems = ColouredItems(database_.Items());
     for (; step == CDbStatement::Step::Row; step = rows.Next())
         ReadRow(rows, colouredItems);
-    if (step == CDbStatement::Step::Error)
-        lastError_ = database_.Connection().lastError();
-    return true;
+    return step == CDbStatement::Step::Done ? Outcome() : SaveFailure(database_);
 }
 
 // The row and cell arrays grow by doubling while the rows are read (and once more for the
@@ -219,7 +205,7 @@ void CDovaneView::ReleaseSpareCapacity()
     readItems_.shrink_to_fit();
 }
 
-bool CDovaneView::MakeColumns(const CDbStatement& statement)
+void CDovaneView::MakeColumns(const CDbStatement& statement)
 {
     columns_.assign(1, ResultColumn{});
     cells_.clear();
@@ -228,8 +214,7 @@ bool CDovaneView::MakeColumns(const CDbStatement& statement)
         columns_.push_back({kLinksTitle, ColumnAlignment::Left, HEADER_NONE, 0, 0, 0, 0});
     const CParamArray& params = database_.Params().Params();
     for (int k = 4; k < fields; ++k) {
-        const char* declared = sqlite3_column_decltype(statement.Handle(), k);
-        const VariantKind kind = KindForDeclaredType(declared ? declared : "");
+        const VariantKind kind = statement.DeclaredKind(k);
         ResultColumn column;
         column.title = statement.ColumnName(k);
         const bool numeric = kind == VT_R4 || kind == VT_R8;
@@ -258,7 +243,6 @@ bool CDovaneView::MakeColumns(const CDbStatement& statement)
     columnOrder_.clear();
     for (int i = 0; i < int(columns_.size()); ++i)
         columnOrder_.push_back(i);
-    return true;
 }
 
 int32_t CDovaneView::InternText(std::string_view text)
@@ -283,16 +267,15 @@ void CDovaneView::AddIdent(Row& row, std::string_view ident)
 void CDovaneView::ReadRow(const CDbStatement& statement,
                           const std::unordered_set<int32_t>& colouredItems)
 {
-    sqlite3_stmt* handle = statement.Handle();
     Row row;
-    row.itemId = sqlite3_column_int(handle, 1);
-    AddIdent(row, sqlite3_column_type(handle, 2) == SQLITE_NULL ? std::string("NULL")
-                                                                : ColumnText(handle, 2));
-    row.links = sqlite3_column_type(handle, 3) != SQLITE_NULL && sqlite3_column_int(handle, 3) != 0;
+    row.itemId = statement.Int(1);
+    AddIdent(row, statement.IsNull(2) ? std::string_view("NULL") : statement.TextView(2));
+    row.links = !statement.IsNull(3) && statement.Int(3) != 0;
     for (size_t c = 0; c < cells_.size(); ++c) {
         const int field = int(c) + 4;
         ColumnCells& cells = cells_[c];
-        const bool isNull = sqlite3_column_type(handle, field) == SQLITE_NULL;
+        const CDbStatement::Stored stored = statement.StoredAs(field);
+        const bool isNull = stored == CDbStatement::Stored::Null;
         switch (cells.storage) {
         case Storage::Number: {
             const CFieldValue value = statement.Column(field);
@@ -300,11 +283,11 @@ void CDovaneView::ReadRow(const CDbStatement& statement,
             break;
         }
         case Storage::Date:
-            cells.values.push_back(isNull ? std::nan("") : sqlite3_column_double(handle, field));
+            cells.values.push_back(isNull ? std::nan("") : statement.Double(field));
             break;
         case Storage::Text:
-            if (sqlite3_column_type(handle, field) == SQLITE_TEXT) {
-                cells.texts.push_back(InternText(ColumnText(handle, field)));
+            if (stored == CDbStatement::Stored::Text) {
+                cells.texts.push_back(InternText(statement.TextView(field)));
             } else {
                 cells.texts.push_back(
                     InternText(CDbConnection::VariantToText(statement.Column(field))));
@@ -563,7 +546,7 @@ int CDovaneView::ContentWidth(int column, const IColumnMeasure& measure) const
     return width;
 }
 
-void CDovaneView::ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths)
+Outcome CDovaneView::ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths)
 {
     const auto saved = [&](int column) -> std::optional<int> {
         if (column < int(widths_.size()))
@@ -589,15 +572,17 @@ void CDovaneView::ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths)
             columns_[size_t(c)].width = c == last ? content : std::max(content, title);
         }
     }
+    Outcome widthsSaved;
     if (!hadWidths && measure) {
         widths_.clear();
         for (int c = 0; c < last; ++c)
             widths_.push_back({c, c, columns_[size_t(c)].width, queryId_});
         if (!database_.Connection().IsReadOnly())
-            told_.Then(SaveColumnWidths(queryId_));
+            widthsSaved = SaveColumnWidths(queryId_);
     }
     if (!showLinks_ && ColumnCount() > 1)
         columns_[1].width = 0;
+    return widthsSaved;
 }
 
 // ---- Colours --------------------------------------------------------------------------------------
@@ -660,7 +645,7 @@ void CDovaneView::RemoveRows(const std::vector<bool>& remove)
     }
 }
 
-int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
+Outcome CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
 {
     if (!hasListCopy_) {
         shownItemsCopy_ = shownItems_;
@@ -670,6 +655,7 @@ int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
     CDeletedItems deletions(database_);
     std::vector<bool> remove(rows_.size(), false);
     std::vector<int32_t> removedItems;
+    Outcome recorded;
     int removed = 0;
     for (int row = RowCount() - 1; row >= 0; --row) {
         if (!rows_[size_t(row)].checked)
@@ -681,11 +667,11 @@ int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
         const int32_t itemId = rows_[size_t(row)].itemId;
         if (itemId != kFooterItemData) {
             removedItems.push_back(itemId);
-            told_.Then(deletions.RecordDeletion(itemId, queryId_));
+            recorded.Then(deletions.RecordDeletion(itemId, queryId_));
         }
     }
     if (removed == 0)
-        return 0;
+        return recorded;
     const ListChange change(observer_);
     RemoveRows(remove);
     // Pending cell edits are kept by row: those of the rows that stay move with them.
@@ -698,7 +684,7 @@ int CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
     std::erase_if(readItems_, isRemoved);
     // The footers of what is left: the WHERE text now excludes the deleted items.
     ComputeFooters(queryId_);
-    return removed;
+    return recorded;
 }
 
 void CDovaneView::RestoreItemLists()
@@ -723,14 +709,14 @@ PermutationOrder CDovaneView::CurrentOrder() const
     return order;
 }
 
-bool CDovaneView::ApplyOrder(const PermutationOrder& order)
+Outcome CDovaneView::ApplyOrder(const PermutationOrder& order)
 {
     const int n = ParameterColumnCount();
     if (int(order.size()) != n || n == 0)
-        return false;
+        return Outcome::FailedSilently();
     for (int32_t position : order) {
         if (position < 2 || position > n + 1)
-            return false;
+            return Outcome::FailedSilently();
     }
     // The sort names follow the displayed parameter columns; sort keys on columns not shown
     // keep their rank after them.
@@ -763,10 +749,9 @@ bool CDovaneView::ApplyOrder(const PermutationOrder& order)
     columnOrder_ = {0, 1};
     columnOrder_.insert(columnOrder_.end(), order.begin(), order.end());
     columnOrder_.push_back(n + 2);
-    if (!RunStatement(statement_, false))
-        return false;
+    Outcome sorted = RunStatement(statement_, false);
     if (!rows_.empty())
         ComputeFooters(queryId_);
     ReleaseSpareCapacity();
-    return true;
+    return sorted;
 }

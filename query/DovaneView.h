@@ -1,4 +1,4 @@
-// The result model of a query run: everything the result list shows, without a widget. It
+// CDovaneView is the result model: everything the result list shows, without a widget. It
 // builds the flat result table, builds and runs the query's statement, and holds the columns
 // (title, alignment, header code, width), the rows in statement order (item data = ITEM_ID, the
 // footer row -1, the check marks), the cell texts, the three colour tables, the two ITEM_ID
@@ -7,6 +7,11 @@
 // Rows are stored once, column by column in compact form (numbers and dates as doubles, texts
 // as indexes into a pool of distinct texts), and a cell's text is made when it is asked for, so
 // a list view can show a million rows straight from this model without a copy of its own.
+//
+// Every operation that can fail returns an Outcome: the messages the user is to see (a failed
+// statement's text, a width save or a deletion the dataset refused), which the screen shows and
+// a headless command prints. A query run, the sequence of these operations that the result
+// screen and the headless commands share, is RunQuery (QueryRun.h).
 #pragma once
 
 #include "query/Permutations.h"
@@ -21,7 +26,6 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 class CDovaneDatabase;
@@ -97,28 +101,30 @@ public:
     void Reset();
     // The list view that shows the model (null: none). Not owned.
     void SetObserver(IResultObserver* observer) { observer_ = observer; }
+    // The dataset the model reads.
+    CDovaneDatabase& Database() const { return database_; }
 
-    // ---- The run ----------------------------------------------------------------------------
-    // A query run as the result screen makes it: the result table built, Deleted_Items made
-    // sure of, the list filled, and the saved permutations checked against the parameter
-    // columns (those of another count are deleted). False when the table could not be built
-    // or the statement failed; LastError() says why.
-    bool RunQuery(int32_t queryId, bool showLinks, const IColumnMeasure* measure = nullptr);
-    // Flattens the dataset into fulltable. False when the table could not be built.
-    bool BuildResultTable();
+    // ---- The run (QueryRun.h puts the steps together) -----------------------------------------
+    // Flattens the dataset into fulltable; fails with the reason when it could not be built.
+    Outcome BuildResultTable();
     const CResultTableBuilder& ResultTable() const { return table_; }
     int ItemTotal() const { return table_.ItemTotal(); }
-    // Builds the five texts of the query's statement (query -1: empty, false).
-    bool BuildQuerySql(int32_t queryId);
+    // Builds the five texts of the query's statement (query -1: empty, failed silently).
+    Outcome BuildQuerySql(int32_t queryId);
     const CQuerySql& Sql() const { return sql_; }
-    // Builds the statement and fills the list (1), or empties it (0: query -1, a statement that
-    // failed). Widths are measured and saved at once on a query's first fill when a measure is
-    // given; without one (a headless run) nothing is saved.
-    int FillResultList(int32_t queryId, bool showLinks, const IColumnMeasure* measure = nullptr);
+    // Builds the statement and fills the list, or empties it (query -1 fails silently, a
+    // statement that failed with its text). Widths are measured and saved at once on a query's
+    // first fill when a measure is given; without one (a headless run) nothing is saved. What a
+    // width save has to tell follows the fill's own failure, if any.
+    Outcome FillResultList(int32_t queryId, bool showLinks,
+                           const IColumnMeasure* measure = nullptr);
     // The same from a statement made elsewhere, with the WHERE text the footers aggregate over.
-    int FillFromStatement(int32_t queryId, const std::string& statement,
-                          const std::string& whereText, bool showLinks,
-                          const IColumnMeasure* measure = nullptr);
+    Outcome FillFromStatement(int32_t queryId, const std::string& statement,
+                              const std::string& whereText, bool showLinks,
+                              const IColumnMeasure* measure = nullptr);
+    // The list of a run that failed before its statement ran: no rows, only the check box
+    // column and a disabled header, as after a failed statement.
+    void EmptyAfterFailure(int32_t queryId);
     // The footer row: the footers of the query whose formula computes something, each over the
     // rows that meet the query. After deletions the footer row's cells are rewritten when it
     // remains, else a new footer row is appended.
@@ -126,11 +132,9 @@ public:
     int32_t QueryId() const { return queryId_; }
     const std::string& Statement() const { return statement_; }
     const std::string& WhereText() const { return whereText_; }
-    const std::string& LastError() const { return lastError_; }
-    // What the engine's own writes since the last call have to tell the user (a width save of a
-    // fill, a deletion recorded, the permutations check of a run that the dataset refused);
-    // the screen shows it. Emptied by the call.
-    Outcome TakeMessages() { return std::exchange(told_, Outcome()); }
+    // The parameter columns the current query's statement selects, also when no row met it (the
+    // list then has no columns to count).
+    int QueryColumnCount() const;
 
     // ---- Columns and rows -----------------------------------------------------------------
     int ColumnCount() const { return int(columns_.size()); }
@@ -198,9 +202,9 @@ public:
 
     // ---- Deleting checked items from the query -----------------------------------------------
     // Removes the checked rows from the list and records each checked item as deleted from
-    // the query (the items stay in the dataset); recomputes the footers. Returns the number of
-    // rows removed.
-    int DeleteCheckedItems(bool queryIsTemporary);
+    // the query (the items stay in the dataset); recomputes the footers. The rows go even when
+    // the dataset refused a record: the outcome tells that.
+    Outcome DeleteCheckedItems(bool queryIsTemporary);
     bool HasPendingDeletions() const { return pendingDeletions_; }
     void ClearPendingDeletions() { pendingDeletions_ = false; }
     bool HasListCopy() const { return hasListCopy_; }
@@ -211,8 +215,9 @@ public:
     CPermutations& Permutations() { return permutations_; }
     // Shows the parameter columns in `order` and re-sorts the rows by them: the ORDER BY list
     // follows the displayed columns, the statement is rebuilt and the rows refilled (check marks
-    // are not kept).
-    bool ApplyOrder(const PermutationOrder& order);
+    // are not kept). An order that is not an arrangement of the parameter columns fails
+    // silently and changes nothing.
+    Outcome ApplyOrder(const PermutationOrder& order);
     // The parameter columns in their current display order.
     PermutationOrder CurrentOrder() const;
 
@@ -236,14 +241,14 @@ private:
     };
 
     void ClearList();
-    bool RunStatement(const std::string& statement, bool makeColumns);
-    bool MakeColumns(const class CDbStatement& statement);
+    Outcome RunStatement(const std::string& statement, bool makeColumns);
+    void MakeColumns(const class CDbStatement& statement);
     void ReadRow(const class CDbStatement& statement,
                  const std::unordered_set<int32_t>& colouredItems);
     int32_t InternText(std::string_view text);
     void AddIdent(Row& row, std::string_view ident);
     void ReleaseSpareCapacity();
-    void ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths);
+    Outcome ApplyFillWidths(const IColumnMeasure* measure, bool hadWidths);
     int ContentWidth(int column, const IColumnMeasure& measure) const;
     void RemoveRows(const std::vector<bool>& remove);
     static uint64_t CellKey(int32_t itemId, int column)
@@ -287,8 +292,6 @@ private:
     int32_t queryId_ = -1;
     std::string statement_;
     std::string whereText_;
-    std::string lastError_;
-    Outcome told_;  // see TakeMessages
     bool showLinks_ = true;
     bool headerEnabled_ = false;
 

@@ -228,20 +228,17 @@ bool CPermutations::HasName(const std::string& name) const
     });
 }
 
-bool CPermutations::CheckConsistency(int32_t queryId, int n, Outcome& refused)
+Outcome CPermutations::CheckConsistency(int32_t queryId, int n)
 {
     if (!LoadPermutations(queryId) || saved_.empty() ||
         PermutationEntryCount(saved_.front().COMBO) == n)
-        return false;
-    if (Outcome writable = database_.RefuseWriteIfReadOnly(); !writable) {
-        refused = std::move(writable);
-        return false;
-    }
-    database_.Connection().Execute(
-        SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, Combo.QUERY_ID FROM Combo WHERE "
-                  "(((Combo.QUERY_ID)=%d));",
-                  queryId),
-        0);
-    Clear();
-    return true;
+        return {};
+    Outcome deleted =
+        SaveByStatement(database_, SqlFormat("DELETE Combo.COMBO_ID, Combo.QUERY_NAME, "
+                                             "Combo.QUERY_ID FROM Combo WHERE "
+                                             "(((Combo.QUERY_ID)=%d));",
+                                             queryId));
+    if (deleted)
+        Clear();
+    return deleted;
 }

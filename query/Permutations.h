@@ -79,9 +79,9 @@ public:
     bool HasName(const std::string& name) const;
 
     // The check after every run: when the first saved permutation's entry count differs from
-    // n, every saved permutation of the query is deleted and the list cleared. True when it
-    // deleted them; a dataset that cannot be written keeps them and `refused` tells the user.
-    bool CheckConsistency(int32_t queryId, int n, Outcome& refused);
+    // n, every saved permutation of the query is deleted (in one transaction) and the list
+    // cleared. A dataset that cannot be written keeps them, and the outcome tells the user.
+    Outcome CheckConsistency(int32_t queryId, int n);
 
 private:
     int Step(int direction);

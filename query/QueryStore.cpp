@@ -208,15 +208,17 @@ Outcome CDovaneQuery::LoadQueries()
     CDbRecordset table(database_.Connection());
     if (!database_.Connection().ExecuteOn(table, "[Queries]", LOCK_READONLY, true))
         return Outcome::FailedSilently();
-    // A dataset made before the list had an order lacks USER_ORDER.
+    // A dataset made before the list had an order lacks USER_ORDER. A read-only one keeps
+    // lacking it: its queries are numbered in the list alone.
     const bool addOrder = table.FieldCount() < 4;
+    const bool numberInFile = addOrder && !database_.Connection().IsReadOnly();
     table.Close();
-    if (addOrder) {
+    if (numberInFile) {
         Outcome added = ExecuteCommand("ALTER TABLE [Queries] ADD USER_ORDER Integer;");
         if (!added)
             return added;
-        // Only numbering a new order column writes: a read-only dataset's queries are read as
-        // they are.
+        // Only numbering a new order column writes: a write-refused dataset's queries are read
+        // as they are.
         if (Outcome writable = database_.RefuseWriteIfReadOnly(); !writable)
             return writable;
     }
@@ -224,9 +226,9 @@ Outcome CDovaneQuery::LoadQueries()
     CDbTransaction transaction(database_.Connection());
     CStoreRecordset rows(database_);
     constexpr const char* kQueriesSql = "SELECT * FROM [Queries] ORDER BY QUERY_ID;";
-    if (!addOrder && !rows.Read(kQueriesSql))
+    if (!numberInFile && !rows.Read(kQueriesSql))
         return Outcome::FailedSilently();
-    if (addOrder) {
+    if (numberInFile) {
         if (Outcome opened = rows.OpenForUpdate(kQueriesSql); !opened)
             return opened;
     }
@@ -236,12 +238,14 @@ Outcome CDovaneQuery::LoadQueries()
         query.QUERY_ID = rows->GetValue("QUERY_ID").ToLong();
         query.QUERY_NAME = rows->GetValue("QUERY_NAME").ToText();
         query.IS_TEMPORARY = rows->GetValue("IS_TEMPORARY").ToBool();
-        if (addOrder) {
+        if (numberInFile) {
             rows.Set("USER_ORDER", CFieldValue::Short(int16_t(order)));
             if (Outcome numbered = rows.Write(); !numbered) {
                 queries_.clear();
                 return numbered;
             }
+        }
+        if (addOrder) {
             query.USER_ORDER = order;
         } else {
             query.USER_ORDER = int16_t(rows->GetValue("USER_ORDER").ToLong());
@@ -438,6 +442,35 @@ bool CDovaneQuery::SetQueryColour(int index, COLORREF colour, bool isText)
     (isText ? query.textColour : query.backgroundColour) = colour;
     query.colourFlags |= isText ? COLOUR_TEXT_SET : COLOUR_BACKGROUND_SET;
     return true;
+}
+
+// Only USER_ORDER is written: the rows are written from records that carry nothing else, so a
+// query's other pending changes (a name, a colour) wait for its own save.
+Outcome CDovaneQuery::SaveQueryOrder(const std::vector<int32_t>& order)
+{
+    std::vector<tagQUERY> rows;
+    for (size_t position = 0; position < order.size(); ++position) {
+        tagQUERY row;
+        row.QUERY_ID = order[position];
+        row.USER_ORDER = int32_t(position);
+        row.state = RecordChanged;
+        rows.push_back(row);
+    }
+    const KeyedRows<tagQUERY> orderColumn{
+        "Queries", "QUERY_ID", &tagQUERY::QUERY_ID,
+        [](CStoreRecordset& row, const tagQUERY& query) {
+            row.Set("USER_ORDER", CFieldValue::Short(int16_t(query.USER_ORDER)));
+        }};
+    Outcome saved = SaveRecordsByState(database_, orderColumn, rows);
+    if (!saved)
+        return saved;
+    for (const tagQUERY& row : rows) {
+        for (tagQUERY& query : queries_) {
+            if (query.QUERY_ID == row.QUERY_ID && query.QUERY_ID != 0)
+                query.USER_ORDER = row.USER_ORDER;
+        }
+    }
+    return saved;
 }
 
 int32_t CDovaneQuery::CurrentQueryId() const { return QueryIdAt(currentIndex_); }

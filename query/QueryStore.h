@@ -209,6 +209,11 @@ public:
     void SetPreviousIndex(int index) { previousIndex_ = index; }
     // Sets the colour of a query and its colour flag (bit 0 text, bit 1 background).
     bool SetQueryColour(int index, COLORREF colour, bool isText);
+    // The user's order of the query list (the result screen's index): the query of each
+    // QUERY_ID in `order` takes its position there as USER_ORDER, in the dataset (one
+    // transaction) and, once that is committed, in the list. An identifier that names no saved
+    // row is passed over.
+    Outcome SaveQueryOrder(const std::vector<int32_t>& order);
 
     // The calling order of the editor's Save: the queries, then for the current query's
     // identifier (known only now for a new query) its viewable columns, sort keys, conditions

@@ -10,9 +10,6 @@
 #include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 #include "store/ParamStore.h"
-#include "store/SqliteValues.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -80,12 +77,20 @@ bool CResultTableBuilder::Fail(const std::string& error)
     return false;
 }
 
-bool CResultTableBuilder::Build()
+Outcome CResultTableBuilder::Build()
 {
     error_.clear();
+    const bool built =
+        database_.Connection().IsOpen() ? BuildInOneTransaction() : Fail("No dataset is opened");
+    if (built)
+        return {};
+    return Outcome::Failed(error_.empty() ? std::string("Errors occurred.") : error_, {},
+                           MB_OK | MB_ICONERROR);
+}
+
+bool CResultTableBuilder::BuildInOneTransaction()
+{
     CDbConnection& connection = database_.Connection();
-    if (!connection.IsOpen())
-        return Fail("No dataset is opened");
     CDbTransaction transaction(connection);
     if (!CollectItems())
         return false;
@@ -118,7 +123,7 @@ bool CResultTableBuilder::CollectItems()
     CDbStatement links(database_.Connection(),
                        "SELECT DISTINCT ITEM_ID FROM Hyperlink ORDER BY ITEM_ID", false);
     while (links.IsValid() && links.Next() == CDbStatement::Step::Row)
-        linked.push_back(sqlite3_column_int(links.Handle(), 0));
+        linked.push_back(links.Int(0));
 
     items_.reserve(itemStore.Items().size());
     for (const tagITEMID& entry : itemStore.Items()) {
@@ -159,12 +164,11 @@ bool CResultTableBuilder::ReadStagedValues()
                       false);
     if (!rows.IsValid())
         return Fail(database_.Connection().lastError());
-    sqlite3_stmt* statement = rows.Handle();
     int last = -1;
     CDbStatement::Step step;
     while ((step = rows.Next()) == CDbStatement::Step::Row) {
-        const int32_t itemId = sqlite3_column_int(statement, 0);
-        const auto slot = slotOf.find(sqlite3_column_int(statement, 1));
+        const int32_t itemId = rows.Int(0);
+        const auto slot = slotOf.find(rows.Int(1));
         if (slot == slotOf.end())
             continue;
         // Staged rows come mostly grouped by item: try the item of the previous row first.
@@ -176,17 +180,16 @@ bool CResultTableBuilder::ReadStagedValues()
         const int source = columns_[slot->second].TYPE_ID == TYPE_ALPHANUMERIC ? 2
                            : columns_[slot->second].TYPE_ID == TYPE_NUMERIC    ? 3
                                                                                : 4;
-        if (sqlite3_column_type(statement, source) == SQLITE_NULL) {
+        if (rows.IsNull(source)) {
             content.kind = tagITEMVALUECONTENT::Kind::Null;
         } else if (source == 2) {
-            const auto [entry, added] =
-                textIndex.emplace(ColumnText(statement, 2), int32_t(texts_.size()));
+            const auto [entry, added] = textIndex.emplace(rows.Text(2), int32_t(texts_.size()));
             if (added)
                 texts_.push_back(entry->first);
             content.kind = tagITEMVALUECONTENT::Kind::Text;
             content.text = entry->second;
         } else {
-            const double value = sqlite3_column_double(statement, source);
+            const double value = rows.Double(source);
             content.kind =
                 source == 3 ? tagITEMVALUECONTENT::Kind::Number : tagITEMVALUECONTENT::Kind::Date;
             content.value = source == 3 ? double(float(value)) : value;
@@ -234,29 +237,24 @@ bool CResultTableBuilder::FillTable()
                         "INSERT INTO fulltable (" + names + ") VALUES (" + marks + ")", false);
     if (!insert.IsValid())
         return Fail(database_.Connection().lastError());
-    sqlite3_stmt* statement = insert.Handle();
     for (const tagQUERYITEM& item : items_) {
-        sqlite3_bind_int(statement, 1, item.ITEM_ID);
-        sqlite3_bind_text(statement, 2, item.ITEM_IDENTIFIER.data(),
-                          int(item.ITEM_IDENTIFIER.size()), SQLITE_STATIC);
-        sqlite3_bind_int(statement, 3, item.hasLinks ? 1 : 0);
-        for (size_t k = 0; k < written.size(); ++k) {
+        bool bound = insert.BindInt(1, item.ITEM_ID) && insert.BindText(2, item.ITEM_IDENTIFIER) &&
+                     insert.BindInt(3, item.hasLinks ? 1 : 0);
+        for (size_t k = 0; bound && k < written.size(); ++k) {
             const tagITEMVALUECONTENT& content = (*item.values)[written[k]];
             const int index = int(k) + 4;
             switch (content.kind) {
-            case tagITEMVALUECONTENT::Kind::Text: {
-                const std::string& text = texts_[size_t(content.text)];
-                sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_STATIC);
+            case tagITEMVALUECONTENT::Kind::Text:
+                bound = insert.BindText(index, texts_[size_t(content.text)]);
                 break;
-            }
             case tagITEMVALUECONTENT::Kind::Number:
             case tagITEMVALUECONTENT::Kind::Date:
-                sqlite3_bind_double(statement, index, content.value);
+                bound = insert.BindDouble(index, content.value);
                 break;
-            default: sqlite3_bind_null(statement, index); break;
+            default: bound = insert.BindNull(index); break;
             }
         }
-        if (!insert.Run())
+        if (!bound || !insert.Run())
             return Fail(database_.Connection().lastError());
     }
     return true;

@@ -9,6 +9,7 @@
 // and writes the rows of fulltable through one prepared statement.
 #pragma once
 
+#include "store/Outcome.h"
 #include "store/SharedTypes.h"
 
 #include <cstdint>
@@ -64,16 +65,16 @@ public:
     explicit CResultTableBuilder(CDovaneDatabase& database) : database_(database) {}
 
     // Reloads the parameter and item lists, stages the values in tempvalues and re-creates and
-    // fills fulltable. False when fulltable could not be made or filled (a read-only dataset,
-    // a parameter name that cannot name a column, a database error); Error() says why. A
-    // read-only dataset shows "Data update is not supported. May be not enough rights.".
-    bool Build();
+    // fills fulltable. Fails, telling why in an error box, when fulltable could not be made or
+    // filled (no dataset open, a parameter name that cannot name a column, a database error). A
+    // read-only dataset is built like any other: both tables are the connection's own.
+    Outcome Build();
 
     // The number of items of the dataset at the last build ("%d / %d").
     int ItemTotal() const { return itemTotal_; }
-    const std::string& Error() const { return error_; }
 
 private:
+    bool BuildInOneTransaction();
     bool CollectItems();
     bool StageValues();
     bool ReadStagedValues();
@@ -86,5 +87,5 @@ private:
     std::vector<tagQUERYITEM> items_;
     std::vector<std::string> texts_;
     int itemTotal_ = 0;
-    std::string error_;
+    std::string error_;  // why the build failed
 };

@@ -2,6 +2,7 @@
 
 #include "query/DovaneView.h"
 #include "query/QuerySession.h"
+#include "query/QueryRun.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 
@@ -85,8 +86,11 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
     }
 
     CDovaneView view(database);
-    if (!view.RunQuery(queryId, true)) {
-        error = "query \"" + queryName + "\" failed: " + OneLine(view.LastError());
+    QueryRun run(queryId);
+    run.writes = false;
+    if (const QueryRunResult result = RunQuery(view, run); !result.outcome) {
+        error = "query \"" + queryName +
+                "\" failed: " + Reason(result.outcome, database.Connection().lastError());
         return false;
     }
     if (!use(view, error))

@@ -1,8 +1,9 @@
-// How every headless command runs a stored query: it opens a dataset, runs one stored query as
-// the result screen runs it (result table, deleted items, statement, result list, footers, the
-// check of the saved permutations) and hands the filled result model to the command, which
-// writes it out (CSV, PDF). Column widths are neither measured nor saved and nothing is
-// compacted; the dataset is closed when the run ends.
+// How every headless command runs a stored query: it opens a dataset, runs one stored query
+// with the run the result screen makes (QueryRun.h: result table, deleted items, statement,
+// result list, footers) and hands the filled result model to the command, which writes it out
+// (CSV, PDF). Nothing is written to the dataset: it is opened for reading alone (no write test,
+// no upgrade), column widths are neither measured nor saved, no saved permutation is deleted
+// and nothing is compacted; the dataset is closed when the run ends.
 #pragma once
 
 #include <functional>

@@ -321,6 +321,11 @@ int CDbConnection::CheckCommandTimeout(void* connection)
     return self->timeoutArmed_ && std::chrono::steady_clock::now() > self->deadline_ ? 1 : 0;
 }
 
+uint64_t CDbConnection::ChangeCount() const
+{
+    return db_ ? uint64_t(sqlite3_total_changes64(db_)) : 0;
+}
+
 bool CDbConnection::ReportEngineError()
 {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "No dataset is open.";

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,12 @@ public:
     const std::string& DbmsName() const { return dbmsName_; }
     const std::string& DbmsVersion() const { return dbmsVersion_; }
     const std::string& ProviderName() const { return providerName_; }
+
+    // ---- Changes -----------------------------------------------------------------------------
+    // Rows inserted, updated or deleted through this connection since it opened, its own
+    // temporary tables included: two readings that differ mean that something was written in
+    // between. 0 while no dataset is open.
+    uint64_t ChangeCount() const;
 
     // ---- For prepared statements on the same handle (bulk paths, transactions) ------------
     sqlite3* Handle() const { return db_; }

@@ -3,6 +3,7 @@
 #include "store/DbConnection.h"
 #include "store/JetSql.h"
 #include "store/SqliteValues.h"
+#include "store/TextRules.h"
 
 #include <sqlite3.h>
 
@@ -40,6 +41,31 @@ bool CDbStatement::Bind(int index, const CFieldValue& value, VariantKind kind)
     }
     return BindFieldValue(statement_, index, stored) == SQLITE_OK ||
            connection_.ReportEngineError();
+}
+
+bool CDbStatement::BindInt(int index, int32_t value)
+{
+    return statement_ && (sqlite3_bind_int(statement_, index, value) == SQLITE_OK ||
+                          connection_.ReportEngineError());
+}
+
+bool CDbStatement::BindDouble(int index, double value)
+{
+    return statement_ && (sqlite3_bind_double(statement_, index, value) == SQLITE_OK ||
+                          connection_.ReportEngineError());
+}
+
+bool CDbStatement::BindText(int index, std::string_view text)
+{
+    return statement_ && (sqlite3_bind_text(statement_, index, text.data(), int(text.size()),
+                                            SQLITE_STATIC) == SQLITE_OK ||
+                          connection_.ReportEngineError());
+}
+
+bool CDbStatement::BindNull(int index)
+{
+    return statement_ &&
+           (sqlite3_bind_null(statement_, index) == SQLITE_OK || connection_.ReportEngineError());
 }
 
 CDbStatement::Step CDbStatement::Next()
@@ -83,4 +109,32 @@ CFieldValue CDbStatement::Column(int column) const
     if (!statement_ || column < 0 || column >= ColumnCount())
         return {};
     return ReadColumnValue(statement_, column, ColumnKind(statement_, column));
+}
+
+VariantKind CDbStatement::DeclaredKind(int column) const
+{
+    return statement_ ? ColumnKind(statement_, column) : VT_EMPTY;
+}
+
+CDbStatement::Stored CDbStatement::StoredAs(int column) const
+{
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return Stored::Integer;
+    case SQLITE_FLOAT: return Stored::Real;
+    case SQLITE_TEXT: return Stored::Text;
+    case SQLITE_BLOB: return Stored::Blob;
+    default: return Stored::Null;
+    }
+}
+
+int32_t CDbStatement::Int(int column) const { return sqlite3_column_int(statement_, column); }
+
+double CDbStatement::Double(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::string_view CDbStatement::TextView(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!bytes)
+        return {};
+    return TextBeforeNul({bytes, size_t(sqlite3_column_bytes(statement_, column))});
 }

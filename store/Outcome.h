@@ -57,8 +57,15 @@ public:
     // Adds what `later` tells after this one's messages; fails when either failed.
     Outcome& Then(const Outcome& later)
     {
-        messages_.insert(messages_.end(), later.messages_.begin(), later.messages_.end());
+        AlsoTell(later);
         succeeded_ = succeeded_ && later.succeeded_;
+        return *this;
+    }
+    // Adds what `later` tells after this one's messages; the success stays as it was (a side
+    // step whose failure the user hears of but that does not fail the whole).
+    Outcome& AlsoTell(const Outcome& later)
+    {
+        messages_.insert(messages_.end(), later.messages_.begin(), later.messages_.end());
         return *this;
     }
 

@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "query/DeletedItems.h"
+#include "query/QueryRun.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/QueryIndex.h"
 #include "query/ui/SaveQueryChangesDlg.h"
@@ -11,8 +12,6 @@
 #include "screens/CommandIds.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneSaveAs.h"
-#include "store/DbStatement.h"
-#include "store/DbTransaction.h"
 #include "store/DovaneDatabase.h"
 
 #include <QApplication>
@@ -25,8 +24,6 @@
 #include <cstdint>
 #include <utility>
 
-#include <sqlite3.h>
-
 namespace {
 constexpr const char* kDataChangedQuestion = "Data changed\nSave changes?";
 
@@ -37,11 +34,7 @@ ScreenInfo QueryViewInfo()
 }
 
 // Changes made on the connection so far; fulltable is stale once others were made after it.
-uint64_t ChangesSoFar(CDovaneDatabase& database)
-{
-    sqlite3* handle = database.Connection().Handle();
-    return handle ? uint64_t(sqlite3_total_changes64(handle)) : 0;
-}
+uint64_t ChangesSoFar(CDovaneDatabase& database) { return database.Connection().ChangeCount(); }
 
 class WaitCursor {
 public:
@@ -107,10 +100,8 @@ void CDovaneQueryView::RunCurrentQuery()
     if (Store().Queries().empty())
         ShowMessages(Store().LoadQueries().Messages(), this);
     queryId_ = Store().QueryIdAt(Store().CurrentIndex());
-    engine_.BuildResultTable();
-    builtAtChange_ = ChangesSoFar(database_);
     FillIndex();
-    FillList();
+    FillList(std::nullopt);
     AfterFill();
     FitIndexWidth();
 }
@@ -123,21 +114,23 @@ void CDovaneQueryView::FillIndex()
     index_->Fill(queries_, QueryIndexOf(queryId_));
 }
 
-void CDovaneQueryView::FillList()
+// The run of the current query as the list shows it: its widths measured with the list's font
+// and saved on a first fill, its colours loaded. What the run wrote (widths, Deleted_Items)
+// changes no item: the result table stays current.
+void CDovaneQueryView::FillList(std::optional<uint64_t> tableCurrentAt)
 {
-    const uint64_t before = ChangesSoFar(database_);
-    ShowMessages(CDeletedItems(database_).EnsureDeletedItemsTable().Messages(), this);
-    engine_.FillResultList(queryId_, content_->LinksShown(), content_);
-    ShowMessages(engine_.TakeMessages().Messages(), this);
-    engine_.Changes().LoadCellColours(queryId_);
+    QueryRun run(queryId_);
+    run.showLinks = content_->LinksShown();
+    run.measure = content_;
+    run.tableCurrentAt = tableCurrentAt;
+    run.listColours = true;
+    const QueryRunResult result = RunQuery(engine_, run);
+    builtAtChange_ = result.tableCurrentAt;
+    ShowMessages(result.outcome.Messages(), this);
     tagQUERY query;
-    if (Store().FindQuery(queryId_, query)) {
-        engine_.SetDefaultColours(query.backgroundColour, query.textColour);
+    if (Store().FindQuery(queryId_, query))
         content_->setAccessibleDescription(QString::fromStdString(query.QUERY_NAME));
-    }
     content_->viewport()->update();
-    // The widths saved on a first fill change no item.
-    builtAtChange_ += ChangesSoFar(database_) - before;
 }
 
 // The index widens to show its longest name, but leaves the list's columns their room.
@@ -192,12 +185,8 @@ void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
         return;
     }
     // An item or value edited since fulltable was built (any change but this screen's own
-    // widths and order) would show a stale result.
-    if (ChangesSoFar(database_) != builtAtChange_) {
-        engine_.BuildResultTable();
-        builtAtChange_ = ChangesSoFar(database_);
-    }
-    FillList();
+    // widths and order) would show a stale result: the run builds it anew then.
+    FillList(builtAtChange_);
     AfterFill();
 }
 
@@ -210,30 +199,30 @@ void CDovaneQueryView::SaveWidths()
     builtAtChange_ += ChangesSoFar(database_) - before;
 }
 
-// Each row's query takes its row number as USER_ORDER, in the store and in the dataset.
+// Each row's query takes its row number as USER_ORDER, in the store and in the dataset. On a
+// read-only dataset the order lasts as long as the screen's list, as the widths do.
 void CDovaneQueryView::WriteQueryOrder()
 {
     if (!database_.IsOpen() || index_->topLevelItemCount() == 0 ||
         database_.Connection().IsReadOnly())
         return;
-    const uint64_t before = ChangesSoFar(database_);
-    CDbTransaction transaction(database_.Connection());
+    std::vector<int32_t> order;  // QUERY_ID by row; 0 for a row of no query
     for (int row = 0; row < index_->topLevelItemCount(); ++row) {
         const int queryIndex = index_->QueryAt(row);
-        if (queryIndex < 0 || queryIndex >= int(queries_.size()))
-            continue;
-        queries_[size_t(queryIndex)].USER_ORDER = row;
-        CDbStatement update(
-            database_.Connection(),
-            "UPDATE Queries SET USER_ORDER=" + std::to_string(row) +
-                " WHERE QUERY_ID=" + std::to_string(queries_[size_t(queryIndex)].QUERY_ID) + ";");
-        update.Run();
+        const bool known = queryIndex >= 0 && queryIndex < int(queries_.size());
+        order.push_back(known ? queries_[size_t(queryIndex)].QUERY_ID : 0);
     }
-    transaction.Commit();
+    const uint64_t before = ChangesSoFar(database_);
+    const Outcome saved = Store().SaveQueryOrder(order);
     builtAtChange_ += ChangesSoFar(database_) - before;
-    const int32_t current = Store().QueryIdAt(Store().CurrentIndex());
-    ShowMessages(Store().LoadQueries().Messages(), this);
-    Store().SetCurrentIndex(Store().IndexOfQuery(current));
+    ShowMessages(saved.Messages(), this);
+    if (!saved)
+        return;
+    for (int row = 0; row < index_->topLevelItemCount(); ++row) {
+        const int queryIndex = index_->QueryAt(row);
+        if (queryIndex >= 0 && queryIndex < int(queries_.size()))
+            queries_[size_t(queryIndex)].USER_ORDER = row;
+    }
 }
 
 // ---- The frame -------------------------------------------------------------------------------------
@@ -435,8 +424,7 @@ void CDovaneQueryView::DeleteCheckedItems()
 {
     content_->CommitEditor();
     const uint64_t before = ChangesSoFar(database_);
-    engine_.DeleteCheckedItems(IsCurrentQueryTemporary());
-    ShowMessages(engine_.TakeMessages().Messages(), this);
+    ShowMessages(engine_.DeleteCheckedItems(IsCurrentQueryTemporary()).Messages(), this);
     // Deleted_Items changes no row of fulltable.
     builtAtChange_ += ChangesSoFar(database_) - before;
 }
@@ -519,7 +507,7 @@ bool CDovaneQueryView::OfferToSaveCellEdits()
     if (values) {
         // The items changed under fulltable: what comes next reads it.
         const WaitCursor wait;
-        engine_.BuildResultTable();
+        ShowMessages(engine_.BuildResultTable().Messages(), this);
         builtAtChange_ = ChangesSoFar(database_);
     }
     return true;
@@ -665,13 +653,10 @@ CDovaneQueryView::CurrentPermutation CDovaneQueryView::ShownPermutation()
 
 // ---- Column order and the cycle bar -----------------------------------------------------------------
 
-// After every fill: saved permutations of another column count are dropped, the column order is
-// read, and a cycle bar starts over from what the list shows.
+// After every fill (whose run dropped the saved permutations of another column count): the
+// column order is read, and a cycle bar starts over from what the list shows.
 void CDovaneQueryView::AfterFill()
 {
-    Outcome refused;
-    engine_.Permutations().CheckConsistency(queryId_, engine_.ParameterColumnCount(), refused);
-    ShowMessages(refused.Messages(), this);
     ReadColumnOrder();
     if (cycleBar_)
         cycleBar_->Restart();
@@ -704,9 +689,10 @@ void CDovaneQueryView::OnColumnOrderChanged()
 
 bool CDovaneQueryView::ApplyOrder(const PermutationOrder& order)
 {
-    const bool applied = engine_.ApplyOrder(order);
+    const Outcome applied = engine_.ApplyOrder(order);
+    ShowMessages(applied.Messages(), this);
     ReadColumnOrder();
-    return applied;
+    return applied.Succeeded();
 }
 
 void CDovaneQueryView::ToggleCycleBar()

@@ -31,6 +31,7 @@
 #include "screens/DovaneScreenView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,9 @@ private:
     CDovaneQuery& Store() const;
     void LoadQueryList();
     void FillIndex();
-    void FillList();
+    // Runs the current query into the list; the result table is built anew unless the change
+    // count `tableCurrentAt` says that it is current.
+    void FillList(std::optional<uint64_t> tableCurrentAt);
     void FitIndexWidth();
     void SaveWidths();
     void WriteQueryOrder();

@@ -2,6 +2,7 @@
 // check marks, the header menu and the empty-list texts.
 #include "query/ui/QueryContent.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "query/ui/ResultCellDelegate.h"
 #include "query/ui/ResultCellEditor.h"
@@ -178,9 +179,13 @@ void CQueryContent::ApplyDisplayedOrder()
     orderPending_ = false;
     const PermutationOrder order = DisplayedOrder();
     const bool reorder = order != view_.CurrentOrder() && (!reorderGuard_ || reorderGuard_());
-    if (reorder && view_.ApplyOrder(order)) {
-        emit columnOrderChanged();
-        return;
+    if (reorder) {
+        const Outcome sorted = view_.ApplyOrder(order);
+        ShowMessages(sorted.Messages(), this);
+        if (sorted) {
+            emit columnOrderChanged();
+            return;
+        }
     }
     // Nothing re-sorted (or a fixed column was dragged): everything back in its place.
     LayOutColumns();

@@ -147,6 +147,41 @@ TEST_F(QueryCsvTest, AFileGetsTheSameTextAsStandardOutput)
     EXPECT_NE(toStdout.out.find(",\"Native silver, Chihuahua\"\r\n"), std::string::npos);
 }
 
+// A command that reads a dataset writes nothing to it, even where it could: no write test, no
+// widths, no table made. The user's copy stays byte for byte what it was.
+TEST_F(QueryCsvTest, TheExportsWriteNothingToTheDatasetTheyRead)
+{
+    // A dataset from before the deleted items were kept, with a saved arrangement that no
+    // longer fits its query, and no widths saved: a run on screen would add the table, drop the
+    // arrangement and save the widths.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataset_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TABLE Deleted_Items; UPDATE Combo SET COMBO = '2,3' WHERE "
+                           "QUERY_NAME = 'Heavy ore minerals'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const std::string before = ReadWholeFile(dataset_);
+    const struct {
+        const char* why;
+        const char* option;
+        std::string output;
+    } cases[] = {
+        {"CSV", "--csv", "-"},
+        {"PDF", "--pdf", folder_.Path("heavy.pdf")},
+        {"report file", "--report", folder_.Path("heavy.mox")},
+    };
+    for (const auto& c : cases) {
+        const RunResult run =
+            RunTavrin({"--query", "Heavy ore minerals", c.option, QString::fromStdString(c.output),
+                       QString::fromStdString(dataset_)});
+        EXPECT_EQ(run.exitCode, 0) << c.why << ": " << run.err;
+        EXPECT_EQ(ReadWholeFile(dataset_), before) << c.why;
+    }
+}
+
 TEST_F(QueryCsvTest, FailuresGiveOneLineAndNoOutputFile)
 {
     const std::string out = folder_.Path("out.csv");

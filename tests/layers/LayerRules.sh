@@ -7,10 +7,16 @@
 #                                          the logic and the headless commands (cli/) include no
 #                                          header of Qt Widgets, by class name (<QDialog>) or by
 #                                          module path (<QtWidgets/...>).
+#   LayerRules.sh only-the-store-names-sqlite
+#                                          no file of the program outside store/ (its ui/ folders
+#                                          included) names SQLite: no sqlite3 call, type or
+#                                          include. The store's interface stands between every
+#                                          other layer and the database engine.
 # Prints every offending line and fails when there is one. Run from the source root.
 set -u
 rule=${1:-}
 logic="store query pdf reports"
+beside_store="platform moxprint query pdf reports widgets screens cli app"
 offences=$(mktemp)
 trap 'rm -f "$offences"' EXIT
 
@@ -31,8 +37,12 @@ headless-has-no-window)
   classes=$(ls "$widgets" | grep -E '^Q[A-Za-z0-9]+$' | paste -sd'|')
   includes_matching "#include *<(QtWidgets/|(${classes})>)" $logic cli >"$offences"
   ;;
+only-the-store-names-sqlite)
+  grep -rn 'sqlite3' $beside_store >"$offences"
+  ;;
 *)
-  echo "usage: LayerRules.sh logic-shows-no-dialog | headless-has-no-window QTWIDGETS_DIR"
+  echo "usage: LayerRules.sh logic-shows-no-dialog | headless-has-no-window QTWIDGETS_DIR |" \
+    "only-the-store-names-sqlite"
   exit 2
   ;;
 esac

@@ -5,6 +5,7 @@
 // is read as the list shows it. Messages meant for boxes are taken by a scripted responder.
 #include "platform/MessageBox.h"
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 
@@ -34,7 +35,7 @@ void RunStoredQueries(CDovaneDatabase& database)
         if (IsRemoved(query.state))
             continue;
         CDovaneView view(database);
-        if (view.RunQuery(query.QUERY_ID, true)) {
+        if (RunQuery(view, QueryRun(query.QUERY_ID)).outcome) {
             for (int row = 0; row < view.RowCount(); ++row)
                 for (int column : view.ColumnOrder())
                     (void)view.CellText(row, column);

@@ -109,7 +109,9 @@ TEST_F(DovaneViewTest, AQueryMatchingNothingGivesAnEmptyListWithTheHeaderDisable
     EXPECT_TRUE(View().IsEmpty());
     EXPECT_FALSE(View().IsHeaderEnabled());
     EXPECT_EQ(View().ColumnCount(), 1);
-    EXPECT_EQ(View().FillResultList(-1, true), 0);
+    const Outcome noQuery = View().FillResultList(-1, true);
+    EXPECT_FALSE(noQuery);
+    EXPECT_TRUE(noQuery.Messages().empty()) << "no current query is nothing to tell";
 }
 
 TEST_F(DovaneViewTest, TheFirstFillSavesOneWidthPerColumnButTheLast)
@@ -131,7 +133,7 @@ TEST_F(DovaneViewTest, TheFirstFillSavesOneWidthPerColumnButTheLast)
     // A dragged divider is kept and restored by position at the next fill.
     View().SetColumnWidth(3, 123);
     ASSERT_TRUE(View().SaveColumnWidths(queryId_));
-    ASSERT_EQ(View().FillResultList(queryId_, false, &measure), 1);
+    ASSERT_TRUE(View().FillResultList(queryId_, false, &measure));
     EXPECT_EQ(View().Column(3).width, 123);
     EXPECT_EQ(View().Column(1).width, 0);  // links hidden
     EXPECT_EQ(Dataset().Count("Sizes"), int64_t(sizes.size()));
@@ -211,7 +213,9 @@ TEST_F(DovaneViewTest, DeletingCheckedItemsRemovesThemFromThisQueryOnly)
     Run(queryId_);
     const int plum = Dataset().ItemId("Plum");
     View().SetChecked(View().FindRowOfItem(plum), true);
-    EXPECT_EQ(View().DeleteCheckedItems(false), 1);
+    const int rows = View().RowCount();
+    EXPECT_TRUE(View().DeleteCheckedItems(false));
+    EXPECT_EQ(View().RowCount(), rows - 1);
     EXPECT_TRUE(View().HasPendingDeletions());
     EXPECT_EQ(View().FindRowOfItem(plum), -1);
     EXPECT_EQ(View().ShownItems(), ItemIds({"Pear", "Apple"}));
@@ -230,7 +234,7 @@ TEST_F(DovaneViewTest, DeletingTheFooterRowAloneBringsItBackAsTheLastRow)
 {
     Run(queryId_);
     View().SetChecked(View().RowCount() - 1, true);
-    EXPECT_EQ(View().DeleteCheckedItems(true), 1);
+    EXPECT_TRUE(View().DeleteCheckedItems(true));
     EXPECT_FALSE(View().HasPendingDeletions());  // a temporary query never asks
     ASSERT_EQ(View().RowCount(), 4);
     EXPECT_TRUE(View().IsFooterRow(3));
@@ -257,7 +261,7 @@ TEST_F(DovaneViewTest, EachRowKeepsItsItemsIdentifierThroughDeletionsAndReSorts)
     EXPECT_EQ(identifiers(), (Texts{longName, "Apple", "Red", "(Calculation)"}));
 
     View().SetChecked(View().FindRowOfItem(Dataset().ItemId("Apple")), true);
-    ASSERT_EQ(View().DeleteCheckedItems(false), 1);
+    ASSERT_TRUE(View().DeleteCheckedItems(false));
     EXPECT_EQ(identifiers(), (Texts{longName, "Red", "(Calculation)"}));
 
     ASSERT_TRUE(View().ApplyOrder({4, 2, 3, 5}));  // by Price: Plum has none
@@ -305,7 +309,7 @@ TEST_F(DovaneViewTest, AListViewHearsOfEveryChange)
     Outcome told;
     View().Changes().EnterNumber(1, 2, "8", told);
     View().Changes().SetCellColour(1, 3, 9, true);
-    View().DeleteCheckedItems(true);
+    EXPECT_TRUE(View().DeleteCheckedItems(true));
     View().SetObserver(nullptr);
     EXPECT_EQ(observer.events, (Texts{"about to change", "changed", "cell -1,0", "cell 1,2",
                                       "cell 1,-1", "about to change", "changed"}));

@@ -58,8 +58,8 @@ TEST_F(OutsideTextsTest, ANulByteEndsAStoredTextWhereverItIsRead)
                    " WHERE ITEM_IDENTIFIER = 'Apple'");
     Reopen();
 
-    ASSERT_TRUE(View().RunQuery(query, true)) << View().LastError() << "\n"
-                                              << View().Sql().Statement();
+    const QueryRunResult result = RunQuery(View(), QueryRun(query));
+    ASSERT_TRUE(result.outcome) << result.outcome.FirstText() << "\n" << View().Sql().Statement();
     EXPECT_EQ(Titles(), (Texts{"Links", "Colour", "Weight", "Made", "Item"}));
     ASSERT_EQ(View().RowCount(), 1) << "the condition chose the value as it reads";
     const Texts row = RowTexts(0);
@@ -89,8 +89,9 @@ TEST_F(OutsideTextsTest, ADateOutsideTheCalendarInAConditionFailsTheRunNamingThe
             "INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, ARGUMENT_DATE, ARGUMENT_DATE_2) "
             "VALUES (" +
             std::to_string(query) + ", " + made + ", " + c.operation + ", " + c.dates + ")");
-        EXPECT_FALSE(View().RunQuery(query, true)) << c.why;
-        const std::string error = View().LastError();
+        const QueryRunResult result = RunQuery(View(), QueryRun(query));
+        EXPECT_FALSE(result.outcome) << c.why;
+        const std::string error = result.outcome.FirstText();
         EXPECT_NE(error.find("\"Made\""), std::string::npos) << c.why << ": " << error;
         EXPECT_NE(error.find("1 January 100 and 31 December 9999"), std::string::npos)
             << c.why << ": " << error;

@@ -114,11 +114,13 @@ TEST_F(SavedPermutationsTest, ARunDeletesSavedPermutationsOfAnotherColumnCount)
 {
     Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" +
                    std::to_string(queryId_) + ", 'Old', '3,2')");
-    Outcome refused;
-    EXPECT_FALSE(Saved().CheckConsistency(queryId_, 2, refused));
+    const Outcome sameCount = Saved().CheckConsistency(queryId_, 2);
+    EXPECT_TRUE(sameCount && sameCount.Messages().empty());
     EXPECT_EQ(Dataset().Count("Combo"), 1);
-    EXPECT_TRUE(Saved().CheckConsistency(queryId_, 3, refused));
-    EXPECT_TRUE(refused.Messages().empty());
+    EXPECT_EQ(Saved().Saved().size(), 1u);
+    const Outcome otherCount = Saved().CheckConsistency(queryId_, 3);
+    EXPECT_TRUE(otherCount);
+    EXPECT_TRUE(otherCount.Messages().empty());
     EXPECT_EQ(Dataset().Count("Combo"), 0);
     EXPECT_TRUE(Saved().Saved().empty());
 }

@@ -1,6 +1,7 @@
-// The query definitions store: the query list with its order numbers, the USER_ORDER upgrade,
-// conditions with their arguments and chosen values, the editor's defaults and the following of
-// the viewable columns, the full save and the "Save as" copy, and a dataset that refuses writes.
+// The query definitions store: the query list with its order numbers and their save, the
+// USER_ORDER upgrade, conditions with their arguments and chosen values, the editor's defaults
+// and the following of the viewable columns, the full save and the "Save as" copy, and a dataset
+// that refuses writes.
 #include "platform/MessageBox.h"
 #include "query/QuerySession.h"
 #include "query/QueryStore.h"
@@ -76,6 +77,25 @@ TEST_F(QueryStoreTest, AQueriesTableWithoutTheOrderGainsItNumberedByIdentifier)
     EXPECT_EQ(dataset_.Rows("SELECT QUERY_ID, USER_ORDER FROM Queries ORDER BY QUERY_ID"),
               (Rows{{"2", "0"}, {"5", "1"}, {"9", "2"}}));
     EXPECT_TRUE(store_.Queries()[2].IS_TEMPORARY);
+}
+
+TEST_F(QueryStoreTest, AReadOnlyQueriesTableWithoutTheOrderIsNumberedInTheListAlone)
+{
+    dataset_.Exec("ALTER TABLE Queries DROP COLUMN USER_ORDER");
+    dataset_.Exec("INSERT INTO Queries (QUERY_ID, QUERY_NAME, IS_TEMPORARY) VALUES (5, 'b', 0), "
+                  "(2, 'a', 0)");
+    ASSERT_EQ(::chmod(dataset_.Path().c_str(), 0444), 0);
+    const std::string before = ReadWholeFile(dataset_.Path());
+    Open();
+    const Outcome loaded = store_.LoadQueries();
+    EXPECT_TRUE(loaded) << loaded.FirstText();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(store_.Queries().size(), 2u);
+    EXPECT_EQ(store_.Queries()[0].USER_ORDER, 0);
+    EXPECT_EQ(store_.Queries()[1].USER_ORDER, 1);
+    database_.CloseDataset();
+    EXPECT_EQ(ReadWholeFile(dataset_.Path()), before);
+    ::chmod(dataset_.Path().c_str(), 0644);
 }
 
 TEST_F(QueryStoreTest, NamesOnSaveAndRename)
@@ -485,6 +505,7 @@ TEST_F(QueryStoreTest, AReadOnlyDatasetLoadsItsQueriesButRefusesSaves)
     EXPECT_EQ(SaveCurrent(), -1);
     refusals.push_back(saved_);
     refusals.push_back(store_.DeleteSavedPermutations(1));
+    refusals.push_back(store_.SaveQueryOrder({1}));
     for (const Outcome& refused : refusals) {
         EXPECT_FALSE(refused);
         ASSERT_EQ(refused.Messages().size(), 1u);
@@ -494,6 +515,51 @@ TEST_F(QueryStoreTest, AReadOnlyDatasetLoadsItsQueriesButRefusesSaves)
     database_.CloseDataset();
     ::chmod(dataset_.Path().c_str(), 0644);
     EXPECT_EQ(dataset_.Count("Queries"), 1);
+}
+
+// The result screen's index order: each listed query takes its place, and nothing else of a
+// query's row is written (a pending rename waits for its own save).
+TEST_F(QueryStoreTest, SavingTheOrderWritesEachListedPlaceAndNothingElse)
+{
+    AddQueryRow(1, "a", false, 0);
+    AddQueryRow(2, "b", false, 1);
+    AddQueryRow(3, "c", true, 2);
+    Open();
+    ASSERT_TRUE(store_.LoadQueries());
+    ASSERT_TRUE(store_.RenameQuery(0, "renamed, not saved"));
+    store_.AddQuery("never saved");  // no row yet: its identifier is 0
+    const Outcome saved = store_.SaveQueryOrder({3, 0, 1, 2});
+    ASSERT_TRUE(saved) << saved.FirstText();
+    EXPECT_TRUE(saved.Messages().empty());
+    EXPECT_EQ(
+        dataset_.Rows("SELECT QUERY_ID, QUERY_NAME, USER_ORDER FROM Queries ORDER BY QUERY_ID"),
+        (Rows{{"1", "a", "2"}, {"2", "b", "3"}, {"3", "c", "0"}}));
+    std::vector<int32_t> orders;
+    for (const tagQUERY& query : store_.Queries())
+        orders.push_back(query.USER_ORDER);
+    EXPECT_EQ(orders, (std::vector<int32_t>{2, 3, 0, 3})) << "the unsaved query keeps its own";
+    EXPECT_EQ(store_.Queries()[0].state, RecordChanged);
+    EXPECT_EQ(store_.Queries()[0].QUERY_NAME, "renamed, not saved");
+}
+
+TEST_F(QueryStoreTest, AnOrderTheDatasetRefusesPartlyIsWrittenNowhere)
+{
+    AddQueryRow(1, "a", false, 0);
+    AddQueryRow(2, "b", false, 1);
+    Open();
+    ASSERT_TRUE(store_.LoadQueries());
+    // The second row written fails: the first one's new place goes back with it.
+    dataset_.Exec("CREATE TRIGGER refuse_order BEFORE UPDATE ON Queries WHEN NEW.QUERY_ID = 1 "
+                  "BEGIN SELECT RAISE(ABORT, 'disk quota exceeded'); END");
+    const Outcome saved = store_.SaveQueryOrder({2, 1});
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(saved.Messages().size(), 1u);
+    EXPECT_NE(saved.Messages()[0].text.find("disk quota exceeded"), std::string::npos)
+        << saved.Messages()[0].text;
+    EXPECT_EQ(dataset_.Rows("SELECT QUERY_ID, USER_ORDER FROM Queries ORDER BY QUERY_ID"),
+              (Rows{{"1", "0"}, {"2", "1"}}));
+    EXPECT_EQ(store_.Queries()[0].USER_ORDER, 0);
+    EXPECT_EQ(store_.Queries()[1].USER_ORDER, 1);
 }
 
 TEST_F(QueryStoreTest, SavedPermutationsAndWidthsOfAQuery)

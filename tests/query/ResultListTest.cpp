@@ -43,10 +43,7 @@ protected:
         list_->resize(640, 240);
         list_->show();
     }
-    void RunFruit()
-    {
-        ASSERT_TRUE(View().RunQuery(queryId_, List().LinksShown(), &List())) << View().LastError();
-    }
+    void RunFruit() { Run(queryId_, List().LinksShown(), &List()); }
 
     // The texts of a column as the screen reader hears them, top to bottom.
     Texts ColumnTexts(int column)
@@ -100,8 +97,11 @@ TEST_F(ResultListTest, AnEmptyListSaysWhyUnderTheHeader)
         "IS_MULTY) VALUES (" +
         std::to_string(queryId_) + ", " + std::to_string(Dataset().ParameterId("Price")) +
         ", 9, 100, 0, 0)");
+    ASSERT_TRUE(View().BuildResultTable());  // the query runs over it and finds nothing
     for (const auto& c : cases) {
-        View().FillResultList(c.withQuery ? queryId_ : -1, true, &List());
+        EXPECT_EQ(View().FillResultList(c.withQuery ? queryId_ : -1, true, &List()).Succeeded(),
+                  c.withQuery)
+            << c.why;
         EXPECT_EQ(List().model()->rowCount(), 0) << c.why;
         EXPECT_EQ(List().horizontalHeader()->isVisible(), c.headerShown) << c.why;
         EXPECT_FALSE(List().horizontalHeader()->isEnabled()) << c.why;

@@ -1,7 +1,8 @@
 // The result screen over a dataset built in the test: the index in the user's order and its
 // collision rule, choosing and moving queries with the keyboard, the order written when the
-// screen is left, a stale result table rebuilt before a query is shown, Clear with only
-// temporary queries, and the enabling of the "Checked items" commands.
+// screen is left (and a refused write shown), a stale result table rebuilt before a query is
+// shown, a failed run told, Clear with only temporary queries, and the enabling of the
+// "Checked items" commands.
 #include "query/QueryStore.h"
 #include "query/ui/DovaneQueryView.h"
 #include "query/ui/QueryContent.h"
@@ -118,6 +119,40 @@ TEST_F(ResultScreenTest, AnItemChangedSinceTheBuildShowsWhenAnotherQueryIsChosen
     ASSERT_TRUE(rename.Run());
     Press(Index(), Qt::Key_Down);
     EXPECT_EQ(ItemColumn(), (Texts{"Quince", "Pear", "Apple"}));
+}
+
+TEST_F(ResultScreenTest, AnOrderTheDatasetRefusesIsShownWhenTheScreenIsLeft)
+{
+    const int first = AddOrderedQuery("By weight", {"Weight"}, 0);
+    AddOrderedQuery("By price", {"Price"}, 1);
+    ShowScreen(first);
+    Press(Index(), Qt::Key_Down);
+    Press(Index(), Qt::Key_Up, Qt::AltModifier);
+    ASSERT_EQ(IndexNames(), (Texts{"By price", "By weight"}));
+    Dataset().Exec("CREATE TRIGGER refuse_order BEFORE UPDATE ON Queries BEGIN SELECT "
+                   "RAISE(ABORT, 'disk quota exceeded'); END");
+    Messages().Clear();
+    Screen().OnActivateView(false);
+    ASSERT_EQ(Messages().Texts().size(), 1u);
+    EXPECT_NE(Messages().Texts()[0].find("disk quota exceeded"), std::string::npos)
+        << Messages().Texts()[0];
+    EXPECT_EQ(StoredOrder(), (std::vector<int>{0, 1})) << "written whole or not at all";
+}
+
+TEST_F(ResultScreenTest, ARunThatFailsSaysWhyOverAnEmptyList)
+{
+    const int first = AddOrderedQuery("By weight", {"Weight", "Price"}, 0);
+    // Written around the parameters store, which refuses such a name.
+    Dataset().Exec("UPDATE Property SET PROPERTY_NAME = 'Size [cm]' WHERE PROPERTY_NAME = "
+                   "'Price'");
+    Messages().Clear();
+    ShowScreen(first);
+    ASSERT_EQ(Messages().Texts().size(), 1u);
+    EXPECT_NE(Messages().Texts()[0].find("Size [cm]"), std::string::npos) << Messages().Texts()[0];
+    EXPECT_EQ(List().model()->rowCount(), 0);
+    EXPECT_TRUE(List().horizontalHeader()->isVisible());
+    EXPECT_FALSE(List().horizontalHeader()->isEnabled());
+    EXPECT_EQ(IndexNames(), (Texts{"By weight"})) << "the index is filled all the same";
 }
 
 TEST_F(ResultScreenTest, ClearingWhenEveryQueryIsTemporaryOpensTheEditorOnANewQuery)

@@ -27,7 +27,7 @@ const DatasetDescription kShop{
 
 class ResultTableTest : public ResultTest {
 protected:
-    bool Build() { return View().BuildResultTable(); }
+    Outcome Build() { return View().BuildResultTable(); }
     // (name, declared type) of every fulltable column, in order.
     Rows Columns() { return Own("SELECT name, type FROM pragma_table_info('fulltable', 'temp')"); }
     // Rows as the program's connection reads them (NULL as "NULL").
@@ -65,7 +65,7 @@ TEST_F(ResultTableTest, ColumnsFollowPropertyIdWithTheParameterTypes)
     Open(kShop);
     // The display order (SORT_ORDER) is reversed: the columns still follow PROPERTY_ID.
     Dataset().Exec("UPDATE Property SET SORT_ORDER = 10 - PROPERTY_ID");
-    ASSERT_TRUE(Build()) << View().LastError();
+    ASSERT_TRUE(Build());
     EXPECT_EQ(Columns(), (Rows{{"FULL_ID", "INTEGER"},
                                {"ITEM_ID", "LONG"},
                                {"IDENT", "TEXT(255)"},
@@ -78,7 +78,7 @@ TEST_F(ResultTableTest, ColumnsFollowPropertyIdWithTheParameterTypes)
 TEST_F(ResultTableTest, OneRowPerItemWithNullWhereAnItemHasNoValue)
 {
     Open(kShop);
-    ASSERT_TRUE(Build()) << View().LastError();
+    ASSERT_TRUE(Build());
     const double made =
         Dataset().Number("SELECT VALUE_DATE FROM [Values] WHERE VALUE_DATE IS NOT NULL");
     EXPECT_EQ(Own("SELECT ITEM_ID, IDENT, IS_LINKS, Colour, typeof(Price), "
@@ -129,7 +129,7 @@ TEST_F(ResultTableTest, EdgeDatasets)
     };
     for (const auto& c : cases) {
         Open(c.description);
-        ASSERT_TRUE(Build()) << c.why << ": " << View().LastError();
+        ASSERT_TRUE(Build()) << c.why;
         EXPECT_EQ(Columns(), c.columns) << c.why;
         EXPECT_EQ(OwnCount("fulltable"), c.rows) << c.why;
     }
@@ -154,8 +154,9 @@ TEST_F(ResultTableTest, AParameterNameThatCannotNameAColumnFailsTheBuildWithAMes
         // Written around the parameters store, which refuses such names.
         Dataset().Exec(std::string("UPDATE Property SET PROPERTY_NAME = '") + name +
                        "' WHERE PROPERTY_NAME = 'Price'");
-        EXPECT_FALSE(Build()) << name;
-        EXPECT_NE(View().LastError().find(name), std::string::npos) << View().LastError();
+        const Outcome built = Build();
+        EXPECT_FALSE(built) << name;
+        EXPECT_NE(built.FirstText().find(name), std::string::npos) << built.FirstText();
         // No stale result table stays behind to answer the next query.
         EXPECT_EQ(OwnCount("sqlite_temp_master WHERE name = 'fulltable'"), 0) << name;
     }
@@ -169,7 +170,7 @@ TEST_F(ResultTableTest, AReadOnlyDatasetIsBuiltWithoutATouchOfItsFile)
     const std::string before = ReadWholeFile(Dataset().Path());
     Reopen();
     ASSERT_TRUE(TheDatabase().writeRefused());
-    EXPECT_TRUE(Build()) << View().LastError();
+    EXPECT_TRUE(Build());
     EXPECT_EQ(OwnCount("fulltable"), 3);
     EXPECT_TRUE(Messages().Texts().empty());
     TheDatabase().CloseDataset();
@@ -184,7 +185,7 @@ TEST_F(ResultTableTest, RebuildingLeavesTheDatasetFileAsItWas)
     const std::string before = ReadWholeFile(Dataset().Path());
     Reopen();
     for (int run = 0; run < 10; ++run)
-        ASSERT_TRUE(Build()) << View().LastError();
+        ASSERT_TRUE(Build());
     TheDatabase().CloseDataset();
     EXPECT_EQ(ReadWholeFile(Dataset().Path()).size(), before.size());
     EXPECT_EQ(Dataset().Count("sqlite_master", "name = 'fulltable'"), 0);
@@ -218,7 +219,7 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
         description.items.push_back(item);
     }
     Open(description);
-    ASSERT_TRUE(Build()) << View().LastError();
+    ASSERT_TRUE(Build());
     // The same flattening read straight from the item tables.
     std::string pivot =
         "SELECT i.ITEM_ID, i.ITEM_IDENTIFIER, EXISTS (SELECT 1 FROM Hyperlink h WHERE "

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "tests/support/DatasetStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,15 @@ protected:
         return id;
     }
 
-    // Runs the query as the result screen does.
+    // Runs the query as the result screen does (with a measure: its list's font), the result
+    // table built anew.
     void Run(int queryId, bool showLinks = true, const IColumnMeasure* measure = nullptr)
     {
-        ASSERT_TRUE(View().RunQuery(queryId, showLinks, measure)) << View().LastError();
+        QueryRun run(queryId);
+        run.showLinks = showLinks;
+        run.measure = measure;
+        const QueryRunResult result = RunQuery(View(), run);
+        ASSERT_TRUE(result.outcome) << result.outcome.FirstText();
     }
 
     // Every text of one list row, columns 1 to the last.

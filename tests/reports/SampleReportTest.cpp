@@ -2,6 +2,7 @@
 // every column title and every cell text the list shows, accented item names included.
 #include "platform/MessageBox.h"
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "query/QueryStore.h"
 #include "reports/PDFExport.h"
 #include "store/DovaneDatabase.h"
@@ -47,7 +48,8 @@ TEST_F(SampleReportTest, PdftotextReadsBackTheQueryTheTitlesAndEveryCell)
 {
     const std::string name = "Whole collection";
     CDovaneView view(TheDatabase());
-    ASSERT_TRUE(view.RunQuery(QueryNamed(name), true)) << view.LastError();
+    const QueryRunResult run = RunQuery(view, QueryRun(QueryNamed(name)));
+    ASSERT_TRUE(run.outcome) << run.outcome.FirstText();
     std::tm created{};
     created.tm_year = 126;
     created.tm_mday = 1;

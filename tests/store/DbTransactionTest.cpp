@@ -1,11 +1,14 @@
 // Transactions and prepared statements on the connection: a save is all or nothing, nested
-// saves are savepoints, and bulk statements convert values as recordsets do.
+// saves are savepoints, bulk statements convert values as recordsets do, typed binds and reads
+// keep values as stored, and the change count follows every row written.
 #include "store/DbConnection.h"
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "tests/support/DatasetFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -117,4 +120,75 @@ TEST_F(TransactionTest, PreparedStatementsWriteManyRowsInOneSave)
     CDbStatement broken(connection_, "SELECT * FROM Nowhere");
     EXPECT_FALSE(broken.IsValid());
     EXPECT_NE(connection_.lastError().find("no such table"), std::string::npos);
+}
+
+// The typed binds and reads that the result table build and the result fill use over millions
+// of cells: each reads the value as the row holds it, without a field value in between.
+TEST_F(TransactionTest, TypedBindsAndReadsGiveEachValueAsTheRowHoldsIt)
+{
+    CDbStatement create(
+        connection_, "CREATE TEMP TABLE cells (n LONG, x SINGLE, d DATETIME, s TEXT(255))", false);
+    ASSERT_TRUE(create.Run()) << connection_.lastError();
+    CDbStatement insert(connection_, "INSERT INTO cells VALUES (?, ?, ?, ?)", false);
+    const std::string plain = "plain";
+    const std::string withNul("cut\0off", 7);
+    ASSERT_TRUE(insert.BindInt(1, -7) && insert.BindDouble(2, 2.5) &&
+                insert.BindDouble(3, 39000.25) && insert.BindText(4, plain));
+    ASSERT_TRUE(insert.Run()) << connection_.lastError();
+    ASSERT_TRUE(insert.BindInt(1, INT32_MAX) && insert.BindNull(2) && insert.BindNull(3) &&
+                insert.BindText(4, withNul));
+    ASSERT_TRUE(insert.Run()) << connection_.lastError();
+    EXPECT_FALSE(insert.BindInt(9, 1)) << "a parameter the statement lacks is refused";
+    EXPECT_FALSE(connection_.lastError().empty());
+
+    CDbStatement read(connection_, "SELECT n, x, d, s, n + 1 FROM cells ORDER BY rowid", false);
+    ASSERT_EQ(read.Next(), CDbStatement::Step::Row);
+    using Stored = CDbStatement::Stored;
+    const struct {
+        const char* why;
+        int column;
+        VariantKind declared;
+        Stored stored;
+    } columns[] = {
+        {"LONG declares an integer", 0, VT_I4, Stored::Integer},
+        {"SINGLE declares a single", 1, VT_R4, Stored::Real},
+        {"DATETIME declares a date, stored as a number", 2, VT_DATE, Stored::Real},
+        {"TEXT declares a text", 3, VT_BSTR, Stored::Text},
+        {"an expression declares nothing", 4, VT_EMPTY, Stored::Integer},
+    };
+    for (const auto& c : columns) {
+        EXPECT_EQ(read.DeclaredKind(c.column), c.declared) << c.why;
+        EXPECT_EQ(read.StoredAs(c.column), c.stored) << c.why;
+        EXPECT_FALSE(read.IsNull(c.column)) << c.why;
+    }
+    EXPECT_EQ(read.Int(0), -7);
+    EXPECT_EQ(read.Double(1), 2.5);
+    EXPECT_EQ(read.Double(2), 39000.25);
+    EXPECT_EQ(read.TextView(3), "plain");
+    EXPECT_EQ(read.Int(4), -6);
+
+    ASSERT_EQ(read.Next(), CDbStatement::Step::Row);
+    EXPECT_EQ(read.Int(0), INT32_MAX);
+    EXPECT_TRUE(read.IsNull(1));
+    EXPECT_TRUE(read.IsNull(2));
+    EXPECT_EQ(read.Text(3), "cut") << "a NUL byte ends a stored text";
+    EXPECT_EQ(read.Next(), CDbStatement::Step::Done);
+}
+
+TEST_F(TransactionTest, TheChangeCountMovesWithEveryRowWrittenAndWithNothingElse)
+{
+    EXPECT_EQ(CDbConnection().ChangeCount(), 0u) << "no dataset open";
+    const uint64_t opened = connection_.ChangeCount();
+    dataset_.Count("ItemSet");  // another connection reads
+    ASSERT_TRUE(connection_.Execute("SELECT * FROM [ItemSet];", 2));
+    EXPECT_EQ(connection_.ChangeCount(), opened) << "reading changes nothing";
+    ASSERT_TRUE(AddItem("One"));
+    ASSERT_TRUE(AddItem("Two"));
+    EXPECT_EQ(connection_.ChangeCount(), opened + 2);
+    CDbStatement scratch(connection_, "CREATE TEMP TABLE scratch (one INTEGER)", false);
+    ASSERT_TRUE(scratch.Run());
+    CDbStatement fill(connection_, "INSERT INTO scratch VALUES (2)", false);
+    ASSERT_TRUE(fill.Run());
+    EXPECT_EQ(connection_.ChangeCount(), opened + 3)
+        << "a row of the connection's own temporary tables counts as well";
 }

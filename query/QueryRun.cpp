@@ -1,0 +1,56 @@
+// The query run shared by the result screen and the headless commands.
+#include "query/QueryRun.h"
+
+#include "query/DeletedItems.h"
+#include "query/DovaneView.h"
+#include "query/QueryStore.h"
+#include "store/DovaneDatabase.h"
+
+namespace {
+
+// What the list on screen shows beyond the rows: the query's cell colours, and its own colours
+// as the defaults of every cell that has none.
+void LoadListColours(CDovaneView& view, int32_t queryId)
+{
+    view.Changes().LoadCellColours(queryId);
+    tagQUERY query;
+    if (view.Database().Queries().FindQuery(queryId, query))
+        view.SetDefaultColours(query.backgroundColour, query.textColour);
+}
+
+bool TableIsCurrent(const QueryRun& run, const CDbConnection& connection)
+{
+    return run.tableCurrentAt && *run.tableCurrentAt == connection.ChangeCount();
+}
+
+}  // namespace
+
+QueryRunResult RunQuery(CDovaneView& view, const QueryRun& run)
+{
+    CDovaneDatabase& database = view.Database();
+    QueryRunResult result;
+    result.tableRebuilt = !TableIsCurrent(run, database.Connection());
+    if (result.tableRebuilt) {
+        if (Outcome built = view.BuildResultTable(); !built) {
+            view.EmptyAfterFailure(run.queryId);
+            result.outcome = std::move(built);
+            result.tableCurrentAt = database.Connection().ChangeCount();
+            return result;
+        }
+    }
+    // Side steps tell what the dataset refused without failing the run: a Deleted_Items that
+    // could not be made fails the statement that reads it.
+    result.outcome.AlsoTell(CDeletedItems(database).EnsureDeletedItemsTable(run.writes));
+    const Outcome filled = view.FillResultList(run.queryId, run.showLinks, run.measure);
+    result.outcome.Then(filled);
+    // A failed fill counts no columns: the saved permutations are checked only against a
+    // result (an empty one still has its columns).
+    if (filled && run.writes) {
+        result.outcome.AlsoTell(
+            view.Permutations().CheckConsistency(run.queryId, view.QueryColumnCount()));
+    }
+    if (run.listColours)
+        LoadListColours(view, run.queryId);
+    result.tableCurrentAt = database.Connection().ChangeCount();
+    return result;
+}

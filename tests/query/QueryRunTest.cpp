@@ -1,0 +1,318 @@
+// One query run for the result screen and the headless commands (QueryRun.h): both show the
+// same rows and footers; a run fills over the result table only while nothing was written
+// since it was built; a headless run writes nothing to the dataset; a query that matches nothing
+// keeps its saved permutations; a run that fails says why and leaves an empty list.
+#include "query/QueryRun.h"
+#include "query/StoredQueryRun.h"
+#include "store/DbStatement.h"
+#include "tests/query/ResultTestFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const DatasetDescription kCellar{
+    .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "White", "Rose"}},
+                   {"Vintage", TYPE_NUMERIC, 0},
+                   {"Price", TYPE_NUMERIC, 2},
+                   {"Bottled", TYPE_DATETIME}},
+    .items = {{.identifier = "Rioja",
+               .values = {{"Colour", "Red"},
+                          {"Vintage", "2015"},
+                          {"Price", "12.5"},
+                          {"Bottled", "2017-03-01"}},
+               .links = {"Douro"}},
+              {.identifier = "Chablis",
+               .values = {{"Colour", "White"}, {"Vintage", "2019"}, {"Price", "21"}}},
+              {.identifier = "Douro", .values = {{"Colour", "Red"}, {"Price", "8.25"}}},
+              {.identifier = "Tavel", .values = {{"Colour", "Rose"}, {"Vintage", "2021"}}}},
+};
+// The template's Formula rows of the sum and the average.
+constexpr int kSum = 4;
+constexpr int kAverage = 5;
+
+// Ten pixels a character, the check box column 16: the list's font on screen.
+class FixedMeasure : public IColumnMeasure {
+public:
+    int TextWidth(const std::string& text) const override { return 10 * int(text.size()) + 4; }
+    int CheckBoxColumnWidth() const override { return 16; }
+};
+
+// The titles, then every row's cell texts (footer row included), columns in display order.
+std::vector<Texts> Shown(const CDovaneView& view)
+{
+    std::vector<Texts> shown(1);
+    for (int column : view.ColumnOrder())
+        shown[0].push_back(view.Column(column).title);
+    for (int row = 0; row < view.RowCount(); ++row) {
+        Texts cells;
+        for (int column : view.ColumnOrder())
+            cells.push_back(view.CellText(row, column));
+        shown.push_back(std::move(cells));
+    }
+    return shown;
+}
+
+class QueryRunTest : public ResultTest {
+protected:
+    void SetUp() override { Open(kCellar); }
+
+    // A condition of the query on a parameter, with the operation and its first argument.
+    void AddCondition(int queryId, const std::string& parameter, int operation,
+                      const std::string& argumentColumn, const std::string& argument)
+    {
+        Dataset().Exec("INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, " +
+                       argumentColumn + ") VALUES (" + std::to_string(queryId) + ", " +
+                       std::to_string(Dataset().ParameterId(parameter)) + ", " +
+                       std::to_string(operation) + ", " + argument + ")");
+    }
+    // Only the chosen texts of a parameter (a multiple-value condition).
+    void AddChoice(int queryId, const std::string& parameter, const std::string& text)
+    {
+        Dataset().Exec("INSERT INTO Conditions (QUERY_ID, PROPERTY_ID, OPERATION_ID, IS_MULTY) "
+                       "VALUES (" +
+                       std::to_string(queryId) + ", " +
+                       std::to_string(Dataset().ParameterId(parameter)) + ", 1, 1)");
+        Dataset().Exec("INSERT INTO Multiply (CONDITION_ID, VALUE_ID) VALUES ((SELECT "
+                       "MAX(CONDITION_ID) FROM Conditions), " +
+                       std::to_string(Dataset().ValueId(parameter, text)) + ")");
+    }
+    void AddSavedPermutation(int queryId, const std::string& order)
+    {
+        Dataset().Exec("INSERT INTO Combo (QUERY_ID, COMBO_NAME, COMBO) VALUES (" +
+                       std::to_string(queryId) + ", 'Saved', '" + order + "')");
+    }
+    // The run of the result screen: its list's measure, the colours, writes allowed.
+    QueryRunResult ScreenRun(int queryId)
+    {
+        QueryRun run(queryId);
+        run.measure = &measure_;
+        run.listColours = true;
+        return RunQuery(View(), run);
+    }
+    // The run over the result table as it stands, unless something was written since `current`.
+    QueryRunResult RunOver(int queryId, uint64_t current)
+    {
+        QueryRun run(queryId);
+        run.tableCurrentAt = current;
+        return RunQuery(View(), run);
+    }
+    // What a headless command gets for the stored query: its own dataset store and connection.
+    std::vector<Texts> HeadlessShown(const std::string& name)
+    {
+        CDovaneDatabase headless;
+        std::vector<Texts> shown;
+        std::string error;
+        EXPECT_TRUE(RunStoredQuery(
+            headless, Dataset().Path(), name,
+            [&](const CDovaneView& view, std::string&) {
+                shown = Shown(view);
+                return true;
+            },
+            error))
+            << error;
+        return shown;
+    }
+    int ItemRow(const std::string& identifier)
+    {
+        for (int row = 0; row < View().RowCount(); ++row) {
+            if (View().CellText(row, View().ColumnCount() - 1) == identifier)
+                return row;
+        }
+        return -1;
+    }
+
+    FixedMeasure measure_;
+};
+
+TEST_F(QueryRunTest, TheScreenRunAndTheHeadlessRunShowTheSameRowsAndFooters)
+{
+    const struct {
+        const char* why;
+        std::vector<std::string> columns;
+        std::vector<std::pair<std::string, int>> footers;
+        std::function<void(int query)> restrict;
+        int rows;  // footer row included
+    } cases[] = {
+        {"every column, a sum and an average under the numbers",
+         {"Colour", "Vintage", "Price", "Bottled"},
+         {{"Price", kSum}, {"Vintage", kAverage}},
+         nullptr,
+         5},
+        {"only the reds, their footer over them alone",
+         {"Price", "Colour"},
+         {{"Price", kSum}},
+         [&](int query) { AddChoice(query, "Colour", "Red"); },
+         3},
+        {"an item deleted from the query for good",
+         {"Vintage", "Price"},
+         {{"Price", kSum}},
+         [&](int query) {
+             Dataset().Exec(
+                 "INSERT INTO Deleted_Items (DELETED_ITEM_ID, QUERY_ID, IS_TEMPORARY) VALUES (" +
+                 std::to_string(Dataset().ItemId("Chablis")) + ", " + std::to_string(query) +
+                 ", 0)");
+         },
+         4},
+        {"nothing meets the query",
+         {"Vintage", "Price"},
+         {{"Price", kSum}},
+         [&](int query) { AddCondition(query, "Price", 9, "ARGUMENT_NUM", "1000"); },
+         0},
+    };
+    for (const auto& c : cases) {
+        const int query = AddQuery(c.why, c.columns, c.footers);
+        if (c.restrict)
+            c.restrict(query);
+        const std::vector<Texts> headless = HeadlessShown(c.why);
+        const QueryRunResult screen = ScreenRun(query);
+        ASSERT_TRUE(screen.outcome) << c.why << ": " << screen.outcome.FirstText();
+        EXPECT_EQ(View().RowCount(), c.rows) << c.why;
+        EXPECT_EQ(Shown(View()), headless) << c.why;
+    }
+    // The footers are there to compare: 12.50 + 21.00 + 8.25 over every wine.
+    const int query = AddQuery("Prices", {"Price"}, {{"Price", kSum}});
+    ASSERT_TRUE(ScreenRun(query).outcome);
+    EXPECT_EQ(View().CellText(View().RowCount() - 1, 2), "Sum:41.75");
+    EXPECT_EQ(HeadlessShown("Prices").back()[2], "Sum:41.75");
+}
+
+TEST_F(QueryRunTest, ARunFillsOverTheResultTableOnlyWhileNothingWasWritten)
+{
+    const int query = AddQuery("Cellar", {"Colour", "Price"});
+    const QueryRunResult first = ScreenRun(query);
+    ASSERT_TRUE(first.outcome) << first.outcome.FirstText();
+    EXPECT_TRUE(first.tableRebuilt);
+    ASSERT_GT(Dataset().Count("Sizes"), 0) << "the first fill saved its widths";
+
+    // The run's own writes (the widths) changed no item: the table is reused. A write by
+    // another program is not seen by the count, so the reused table still shows the old name.
+    Dataset().Exec("UPDATE ItemSet SET ITEM_IDENTIFIER = 'Tavel rose' WHERE ITEM_IDENTIFIER = "
+                   "'Tavel'");
+    const QueryRunResult reused = RunOver(query, first.tableCurrentAt);
+    ASSERT_TRUE(reused.outcome);
+    EXPECT_FALSE(reused.tableRebuilt);
+    EXPECT_GE(ItemRow("Tavel"), 0);
+
+    // An item renamed through the program's own connection makes the table stale.
+    CDbStatement rename(Database().Connection(),
+                        "UPDATE ItemSet SET ITEM_IDENTIFIER = 'Quinta' WHERE ITEM_IDENTIFIER = "
+                        "'Douro'");
+    ASSERT_TRUE(rename.Run());
+    const QueryRunResult stale = RunOver(query, reused.tableCurrentAt);
+    ASSERT_TRUE(stale.outcome);
+    EXPECT_TRUE(stale.tableRebuilt);
+    EXPECT_GE(ItemRow("Quinta"), 0);
+    EXPECT_GE(ItemRow("Tavel rose"), 0);
+    EXPECT_EQ(ItemRow("Douro"), -1);
+}
+
+TEST_F(QueryRunTest, AHeadlessRunWritesNothingToTheDataset)
+{
+    const int query = AddQuery("Cellar", {"Colour", "Vintage", "Price"});
+    AddSavedPermutation(query, "3,2");  // of two columns: the query has three now
+    Dataset().Exec("DROP TABLE Deleted_Items");
+    Reopen();
+    const std::string before = ReadWholeFile(Dataset().Path());
+
+    QueryRun headlessRun(query);
+    headlessRun.writes = false;
+    const QueryRunResult headless = RunQuery(View(), headlessRun);
+    ASSERT_TRUE(headless.outcome) << headless.outcome.FirstText();
+    EXPECT_EQ(View().RowCount(), 4);
+    EXPECT_EQ(ReadWholeFile(Dataset().Path()), before);
+    EXPECT_EQ(Dataset().Count("Combo"), 1);
+    EXPECT_EQ(Dataset().Count("Sizes"), 0);
+    EXPECT_EQ(Dataset().Count("sqlite_schema", "name = 'Deleted_Items'"), 0);
+
+    // What the screen's run of the same query writes, so that the above could have failed.
+    ASSERT_TRUE(ScreenRun(query).outcome);
+    EXPECT_EQ(Dataset().Count("Combo"), 0);
+    EXPECT_GT(Dataset().Count("Sizes"), 0);
+    EXPECT_EQ(Dataset().Count("sqlite_schema", "name = 'Deleted_Items'"), 1);
+}
+
+// The permutations are checked against the columns the query selects: a query that matches
+// nothing at the moment shows no columns, but its saved arrangements still fit it.
+TEST_F(QueryRunTest, AQueryThatMatchesNothingKeepsItsSavedPermutations)
+{
+    const struct {
+        const char* why;
+        const char* saved;
+        bool matchesNothing;
+        bool kept;
+    } cases[] = {
+        {"same column count, rows shown", "3,2", false, true},
+        {"same column count, nothing matches", "3,2", true, true},
+        {"another column count, nothing matches", "4,3,2", true, false},
+        {"another column count, rows shown", "4,3,2", false, false},
+    };
+    for (const auto& c : cases) {
+        const int query = AddQuery(c.why, {"Vintage", "Price"});
+        AddSavedPermutation(query, c.saved);
+        if (c.matchesNothing)
+            AddCondition(query, "Price", 9, "ARGUMENT_NUM", "1000");
+        const QueryRunResult run = ScreenRun(query);
+        ASSERT_TRUE(run.outcome) << c.why << ": " << run.outcome.FirstText();
+        EXPECT_EQ(View().IsEmpty(), c.matchesNothing) << c.why;
+        EXPECT_EQ(Dataset().Count("Combo", "QUERY_ID = " + std::to_string(query)), c.kept ? 1 : 0)
+            << c.why;
+    }
+}
+
+TEST_F(QueryRunTest, AFailedRunSaysWhyLeavesAnEmptyListAndKeepsThePermutations)
+{
+    const struct {
+        const char* why;
+        std::function<void(int query)> spoil;
+        std::string named;  // what the message names
+    } cases[] = {
+        {"a parameter name the engine cannot take as a column",
+         [&](int) {
+             Dataset().Exec("UPDATE Property SET PROPERTY_NAME = 'Size [cm]' WHERE "
+                            "PROPERTY_NAME = 'Vintage'");
+         },
+         "Size [cm]"},
+        {"a date outside the calendar in a condition",
+         [&](int query) { AddCondition(query, "Bottled", 12, "ARGUMENT_DATE", "-700000"); },
+         "\"Bottled\""},
+    };
+    for (const auto& c : cases) {
+        Open(kCellar);
+        const int query = AddQuery("Cellar", {"Colour", "Price", "Bottled"});
+        AddSavedPermutation(query, "3,2,4");
+        ASSERT_TRUE(ScreenRun(query).outcome) << c.why;
+        ASSERT_GT(View().RowCount(), 0) << c.why;
+        c.spoil(query);
+
+        const QueryRunResult failed = ScreenRun(query);
+        EXPECT_FALSE(failed.outcome) << c.why;
+        ASSERT_EQ(failed.outcome.Messages().size(), 1u) << c.why;
+        const ShownMessage& told = failed.outcome.Messages()[0];
+        EXPECT_NE(told.text.find(c.named), std::string::npos) << c.why << ": " << told.text;
+        EXPECT_EQ(told.style, unsigned(MB_OK | MB_ICONERROR)) << c.why;
+        EXPECT_EQ(View().RowCount(), 0) << c.why;
+        EXPECT_EQ(View().ColumnCount(), 1) << c.why;
+        EXPECT_FALSE(View().IsHeaderEnabled()) << c.why;
+        EXPECT_EQ(View().QueryId(), query) << c.why << ": the header stays for the query";
+        EXPECT_EQ(Dataset().Count("Combo"), 1) << c.why << ": a failed run counts no columns";
+
+        // The headless command stops with the same reason on its one line.
+        CDovaneDatabase headless;
+        std::string error;
+        EXPECT_FALSE(RunStoredQuery(
+            headless, Dataset().Path(), "Cellar",
+            [](const CDovaneView&, std::string&) { return true; }, error))
+            << c.why;
+        EXPECT_EQ(error.rfind("query \"Cellar\" failed: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.why << ": " << error;
+    }
+}
+
+}  // namespace
