@@ -10,11 +10,11 @@ namespace {
 
 // What the list on screen shows beyond the rows: the query's cell colours, and its own colours
 // as the defaults of every cell that has none.
-void LoadListColours(CDovaneView& view, int32_t queryId)
+void LoadListColours(CDovaneView& view, const CDovaneQuery& queries, int32_t queryId)
 {
     view.Changes().LoadCellColours(queryId);
     tagQUERY query;
-    if (view.Database().Queries().FindQuery(queryId, query))
+    if (queries.FindQuery(queryId, query))
         view.SetDefaultColours(query.backgroundColour, query.textColour);
 }
 
@@ -49,8 +49,8 @@ QueryRunResult RunQuery(CDovaneView& view, const QueryRun& run)
         result.outcome.AlsoTell(
             view.Permutations().CheckConsistency(run.queryId, view.QueryColumnCount()));
     }
-    if (run.listColours)
-        LoadListColours(view, run.queryId);
+    if (run.listColoursFrom)
+        LoadListColours(view, *run.listColoursFrom, run.queryId);
     result.tableCurrentAt = database.Connection().ChangeCount();
     return result;
 }

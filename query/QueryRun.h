@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 
+class CDovaneQuery;
 class CDovaneView;
 class IColumnMeasure;
 
@@ -32,8 +33,9 @@ struct QueryRun {
     // The change count (CDbConnection::ChangeCount) up to which the result table is known to be
     // current; the run fills over it when the count has not moved since. Empty: built anew.
     std::optional<uint64_t> tableCurrentAt;
-    // The query's cell colours loaded and its colours made the list's defaults.
-    bool listColours = false;
+    // For a list on screen: the query definitions its colours are read from. With them the
+    // query's cell colours are loaded and its own colours made the list's defaults.
+    const CDovaneQuery* listColoursFrom = nullptr;
     // Whether the run may write to the dataset (Deleted_Items made in the file, saved
     // permutations of another column count deleted). A headless run writes nothing.
     bool writes = true;

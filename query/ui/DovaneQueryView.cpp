@@ -123,7 +123,7 @@ void CDovaneQueryView::FillList(std::optional<uint64_t> tableCurrentAt)
     run.showLinks = content_->LinksShown();
     run.measure = content_;
     run.tableCurrentAt = tableCurrentAt;
-    run.listColours = true;
+    run.listColoursFrom = &Store();
     const QueryRunResult result = RunQuery(engine_, run);
     builtAtChange_ = result.tableCurrentAt;
     ShowMessages(result.outcome.Messages(), this);

@@ -3,6 +3,7 @@
 // since it was built; a headless run writes nothing to the dataset; a query that matches nothing
 // keeps its saved permutations; a run that fails says why and leaves an empty list.
 #include "query/QueryRun.h"
+#include "query/QueryStore.h"
 #include "query/StoredQueryRun.h"
 #include "store/DbStatement.h"
 #include "tests/query/ResultTestFixture.h"
@@ -93,7 +94,9 @@ protected:
     {
         QueryRun run(queryId);
         run.measure = &measure_;
-        run.listColours = true;
+        CDovaneQuery queries(Database());
+        EXPECT_TRUE(queries.LoadQueries());
+        run.listColoursFrom = &queries;
         return RunQuery(View(), run);
     }
     // The run over the result table as it stands, unless something was written since `current`.
