@@ -166,8 +166,10 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path)
             opened.Tell(message.text, message.caption, message.style);
         opened.Tell(kErrorOpeningDatasetText, {}, MB_OK | MB_ICONERROR);
     }
-    if (observer_)
+    if (observer_) {
         observer_->SetMainTitle(currentDatasetPath_ + kMainTitleSuffix);
+        observer_->DatasetOpenChanged();
+    }
     return opened;
 }
 
@@ -191,6 +193,8 @@ void CDovaneDatabase::CloseDataset()
     params_.ReleaseRecordsets();
     items_.ReleaseRecordsets();
     connection_.Close();
+    if (observer_)
+        observer_->DatasetOpenChanged();
 }
 
 void CDovaneDatabase::EmptyLists()

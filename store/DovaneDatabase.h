@@ -107,6 +107,8 @@ public:
     virtual void ResetScreens() = 0;
     // The main window's title: the dataset path followed by " - Tavrin".
     virtual void SetMainTitle(const std::string& title) = 0;
+    // A dataset was opened (or its connection failed) or closed: IsOpen() may answer anew.
+    virtual void DatasetOpenChanged() {}
 };
 
 // A store that a higher layer keeps on the dataset (the query definitions store): the dataset

@@ -1,6 +1,7 @@
 #include "tests/app/AppFixture.h"
 
 #include "platform/Settings.h"
+#include "screens/CommandIds.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
 
@@ -71,6 +72,13 @@ void FrameHarness::SetUp()
     queryEdit_ = new Recording<CDovaneQueryEdit>;
     queryView_ = new CDovaneQueryView(TheDatabase());
     report_ = new CDovaneReportView;
+    // The commands whose way from the frame to a screen the tests follow: they reach the screen
+    // and run nothing there.
+    params_->Intercept({ID_PARAMS_SAVE});
+    values_->Intercept({ID_VALUES_SAVE});
+    items_->Intercept({ID_ITEMS_SAVE});
+    queryEdit_->Intercept({ID_QUERY_RUN, ID_QUERY_NEW, ID_QUERY_SAVE, ID_QUERY_DELETE,
+                           ID_QUERY_DELETE_CURRENT, ID_QUERY_CLOSE});
     frame_->AddScreens(params_, values_, items_, queryEdit_, queryView_, report_);
     frame_->show();
 }

@@ -3,11 +3,11 @@
 // builds a main frame around screens that record what the frame asks of them.
 #pragma once
 
-#include "cli/CommandLine.h"
 #include "app/DovaneApp.h"
 #include "app/DovaneDoc.h"
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
+#include "cli/CommandLine.h"
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
 #include "screens/DovaneItemEdit.h"
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -57,7 +58,8 @@ protected:
     std::unique_ptr<CDovaneApp> app_;
 };
 
-// An editing screen that records the frame's calls and answers CanLeave as told.
+// An editing screen that records the frame's calls and answers CanLeave as told; the commands
+// given to Intercept only record that they reached the screen.
 template <class Screen>
 class Recording : public Screen {
 public:
@@ -71,11 +73,17 @@ public:
     void StartRowBlink() override { ++blinkStarts; }
     void StopRowBlink() override { ++blinkStops; }
     void SetRowColour(COLORREF colour, bool text) override { colours.push_back({colour, text}); }
-    // Records the commands the frame forwards; runs none, so the others route on.
-    bool OnCommand(int command) override
+    // From now on the screen's actions of `intercepted` record that they were triggered and run
+    // nothing: what the frame routes to the screen is looked at, not the screen's own work.
+    void Intercept(std::initializer_list<int> intercepted)
     {
-        commands.push_back(command);
-        return false;
+        for (int command : intercepted) {
+            QAction* action = this->Action(command);
+            ASSERT_NE(action, nullptr) << command;
+            QObject::disconnect(action, &QAction::triggered, this, nullptr);
+            QObject::connect(action, &QAction::triggered, this,
+                             [this, command] { commands.push_back(command); });
+        }
     }
 
     bool agreeToLeave = true;

@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/FrameToolBars.h"
 #include "app/MenuResources.h"
+#include "screens/CommandTable.h"
 #include "tests/support/BuildFolders.h"
 
 #include <QMenu>
@@ -76,7 +77,7 @@ TEST(FrameToolBars, BundledPicturesStandInForATheme)
     QIcon::setThemeName("no-such-theme");
     for (int command : {ID_FILE_NEW, ID_PARAMETERS, ID_QUERY_RUN, ID_CYCLE_TOOLBAR, ID_CALENDAR,
                         ID_TEXT_COLOUR, ID_EMAIL_REPORT_PDF})
-        EXPECT_FALSE(CFrameToolBars::CommandIcon(command).pixmap(22, 22).isNull()) << command;
+        EXPECT_FALSE(CommandIcon(command).pixmap(22, 22).isNull()) << command;
     QIcon::setThemeName(theme);
 }
 
