@@ -1,11 +1,14 @@
 #include "tests/app/AppFixture.h"
 
+#include "app/FrameToolBars.h"
+
 #include "platform/Settings.h"
 #include "screens/CommandIds.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
 
 #include <QCoreApplication>
+#include <QToolBar>
 
 QString UniqueInstanceName()
 {
@@ -31,6 +34,12 @@ std::string MakeReport(const TempFolder& folder, const std::string& name)
     EXPECT_EQ(MoxWriteDoc(report, path.c_str()), 1) << "last error " << MoxGetLastError(report);
     MoxCloseDoc(report);
     return path;
+}
+
+QWidget* MainSaveButton(CMainFrame& frame)
+{
+    CFrameToolBars& bars = frame.ToolBars();
+    return bars.MainBar()->widgetForAction(bars.SaveButton());
 }
 
 void AppTestBase::SetUp()

@@ -36,6 +36,9 @@ std::string MakeDataset(const TempFolder& folder, const std::string& name);
 // its full path.
 std::string MakeReport(const TempFolder& folder, const std::string& name);
 
+// The button of the main tool bar that shows the active screen's Save action.
+QWidget* MainSaveButton(CMainFrame& frame);
+
 // Settings of a new user, a scratch folder, and the dataset store left closed afterwards.
 class AppTestBase : public ::testing::Test {
 protected:

@@ -193,6 +193,23 @@ TEST_F(FrameHarness, TheResultScreenShowsTheResultBarWithAGreyedSaveButton)
     EXPECT_TRUE(bars.SaveButton()->isEnabled());
 }
 
+TEST_F(FrameHarness, BackOnTheResultBarOpensTheQueryInTheEditor)
+{
+    OpenNewDataset();
+    ASSERT_TRUE(frame_->GoToScreen(ID_QUERY));
+    frame_->OnCommand(ID_VIEW_QUERY);
+    ASSERT_TRUE(IsActive(*frame_, queryView_));
+    QToolBar* result = frame_->ToolBars().ResultBar();
+    QAction* first = result->actions().value(0);
+    ASSERT_EQ(first->data().toInt(), ID_VIEW_BACK);
+    QWidget* back = result->widgetForAction(first);
+    ASSERT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(IsActive(*frame_, queryEdit_));
+    EXPECT_TRUE(frame_->ToolBars().QueryBar()->isVisible());
+    EXPECT_EQ(frame_->ToolBars().SaveCommand(), ID_QUERY_SAVE);
+}
+
 // ---- Opening documents ----------------------------------------------------------------------------
 
 TEST_F(FrameHarness, OpeningTheOpenDatasetAgainDoesNothing)

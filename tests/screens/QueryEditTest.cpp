@@ -148,6 +148,33 @@ TEST_F(QueryScreen, NewQueryHasAConditionAndASortRowPerParameterAndIsTemporary)
     EXPECT_FALSE(SaveAsEnabled()) << "a temporary query cannot be saved under another name";
 }
 
+TEST_F(QueryScreen, TypingEnablesTheSaveButtonAtOnceAndSavingGreysItAgain)
+{
+    Open(kShop);
+    MakeQuery("Fruit");
+    QWidget* save = MainSaveButton(Frame());
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled()) << "the saved query has nothing to save";
+    QLineEdit* name = screen_->QueryCombo()->lineEdit();
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "s");
+    EXPECT_TRUE(save->isEnabled()) << "no menu was opened";
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(dataset_->Rows("SELECT QUERY_NAME FROM Queries"),
+              (std::vector<std::vector<std::string>>{{"Fruits"}}));
+}
+
+TEST_F(QueryScreen, ANewQueryIsTemporarySoItsSaveButtonIsLiveAtOnce)
+{
+    // Save makes a temporary query permanent: there is something to save without a change.
+    Open(kShop);
+    EXPECT_FALSE(MainSaveButton(Frame())->isEnabled()) << "no query yet";
+    Click(screen_->NewButton());
+    EXPECT_TRUE(MainSaveButton(Frame())->isEnabled());
+}
+
 TEST_F(QueryScreen, SaveMakesATemporaryQueryPermanentUnderItsTypedName)
 {
     Open(kShop);
