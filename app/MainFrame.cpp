@@ -214,6 +214,9 @@ void CMainFrame::OpenQueryEditor()
 {
     ArrangeToolBars(ScreenToolBar::Query, ID_QUERY_SAVE);
     SwitchScreen(queryEdit_);
+    // The result screen made the query of its index current: the editor shows that one, not the
+    // one it showed before (its edits would go to the query the store holds as current).
+    queryEdit_->Reload();
 }
 
 void CMainFrame::ViewQuery()

@@ -71,8 +71,8 @@ CDovaneQueryEdit::CDovaneQueryEdit(CDovaneDatabase& database, QWidget* parent)
     new_->setEnabled(false);
 }
 
-// New, delete and run stay available as they always were: each checks for itself whether there
-// is a query to act on.
+// New, delete and run are always available: each checks for itself whether there is a query to
+// act on.
 void CDovaneQueryEdit::AddQueryCommands()
 {
     AddCommand(ID_QUERY_NEW, [this] {

@@ -9,7 +9,6 @@
 #include "reports/ui/ReportCommand.h"
 #include "reports/ui/ResultExport.h"
 #include "screens/CommandIds.h"
-#include "screens/CommandTable.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneSaveAs.h"
 #include "store/DbStatement.h"
