@@ -2,7 +2,8 @@
 // sub-menus, separators and command numbers. Each screen names its menu by number; the frame
 // builds it into the menu bar when the screen becomes active. A table line names a command, and
 // the menu shows that command's action as its owner keeps it (text, prompt, state): the lookup
-// finds the active screen's, else the frame's, else the application's.
+// (CMainFrame::CommandAction) finds the active screen's, else the frame's, else the
+// application's.
 #pragma once
 
 #include "screens/CommandIds.h"

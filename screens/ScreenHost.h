@@ -53,8 +53,8 @@ public:
 
     // ---- Commands -----------------------------------------------------------------------------
     // Runs a command (screens/CommandIds.h) as a menu choice does: the action of that number is
-    // triggered (the active screen's, else the frame's, else the application's); a greyed one
-    // does nothing.
+    // triggered (the active screen's, else the frame's, else the application's, else that of the
+    // screen that owns it); a greyed one does nothing.
     virtual void RunCommand(int command) = 0;
 
     // ---- Menu, title, tool bars ---------------------------------------------------------------

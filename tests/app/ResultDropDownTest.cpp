@@ -212,8 +212,8 @@ TEST_F(StartedApp, ResultBarDropDownsOpenTheirMenusAndGreyCheckedItemsUntilAnIte
             << b.command << ": only the footer row is checked";
     }
 
-    // An item checked since the last command: the menu is brought up to date as it opens, and
-    // its entry runs the command.
+    // An item checked since the last command: the menu's entry is live at once and runs the
+    // command.
     CheckRowWithTheKeyboard(list, 0);
     ScriptedFileDialogs dialogs;
     const std::string path = folder_.Path("checked.pdf");
