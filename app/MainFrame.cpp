@@ -212,7 +212,7 @@ bool CMainFrame::ExamineItems(const ExamineSets& sets)
 
 void CMainFrame::OpenQueryEditor()
 {
-    ArrangeToolBars(ScreenToolBar::Query, ID_QUERY_SAVE);
+    ArrangeToolBars(queryEdit_->Info().toolBar, queryEdit_->Info().saveCommand);
     SwitchScreen(queryEdit_);
     // The result screen made the query of its index current: the editor shows that one, not the
     // one it showed before (its edits would go to the query the store holds as current).
@@ -225,7 +225,7 @@ void CMainFrame::ViewQuery()
     setFocus();
     if (!LeaveCurrentScreen())
         return;
-    ArrangeToolBars(ScreenToolBar::Result, ID_VIEW_SAVE);
+    ArrangeToolBars(queryView_->Info().toolBar, queryView_->Info().saveCommand);
     SwitchScreen(queryView_);
 }
 
