@@ -1,19 +1,10 @@
-// The status-bar prompts and tool tips of the program's commands, and the event that posts a
-// command to a window. The command numbers themselves are in screens/CommandIds.h.
+// The event that posts a command to a window. The command numbers are in screens/CommandIds.h;
+// their texts, prompts, tips and pictures in screens/CommandTable.h.
 #pragma once
 
 #include "screens/CommandIds.h"
 
 #include <QEvent>
-#include <QString>
-
-// ---- Prompts ---------------------------------------------------------------------------------
-// The status-bar prompt and the tool tip of a command; empty texts when it has none.
-struct CommandText {
-    QString prompt;
-    QString tip;
-};
-CommandText CommandTextOf(int id);
 
 // ---- Posting ---------------------------------------------------------------------------------
 // A command posted to a window: it arrives later through the event loop, like a menu choice.

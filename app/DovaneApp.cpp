@@ -14,6 +14,7 @@
 #include "query/QuerySession.h"
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
+#include "screens/CommandTable.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneParamEdit.h"
 #include "screens/DovaneQueryEdit.h"
@@ -24,6 +25,7 @@
 #include "store/SharedTypes.h"
 #include "store/UserSample.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +55,7 @@ CDovaneApp::CDovaneApp(const QString& instanceName, QObject* parent)
 {
     if (!g_app)
         g_app = this;
+    AddCommands();
 }
 
 CDovaneApp::~CDovaneApp()
@@ -190,38 +193,45 @@ void CDovaneApp::OpenWaitingReport()
 
 // ---- Commands -------------------------------------------------------------------------------------
 
-bool CDovaneApp::HandlesCommand(int command) const
+void CDovaneApp::AddCommands()
 {
-    switch (command) {
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_FILE_PRINT_SETUP:
-    case ID_APP_ABOUT:
-    case ID_APP_EXIT:
-    case ID_DUPLICATE_DATASET: return true;
-    default:
-        return command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount &&
-               !recentFiles_.At(command - ID_FILE_MRU_FILE1).isEmpty();
-    }
-}
-
-void CDovaneApp::OnCommand(int command)
-{
-    switch (command) {
-    case ID_FILE_NEW: OnFileNew(); break;
-    case ID_FILE_OPEN: OnFileOpen(); break;
-    case ID_FILE_PRINT_SETUP: OnPrintSetup(); break;
-    case ID_APP_ABOUT: OnAbout(); break;
-    case ID_APP_EXIT:
+    const auto add = [this](int command, auto run) {
+        QAction* action = MakeCommandAction(command, this);
+        connect(action, &QAction::triggered, this, run);
+        actions_.push_back(action);
+        return action;
+    };
+    add(ID_FILE_NEW, [this] { OnFileNew(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    add(ID_FILE_OPEN, [this] { OnFileOpen(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(ID_FILE_PRINT_SETUP, [this] { OnPrintSetup(); });
+    add(ID_APP_ABOUT, [this] { OnAbout(); });
+    add(ID_APP_EXIT, [this] {
         if (frame_)
             frame_->close();
-        break;
-    case ID_DUPLICATE_DATASET: OnDuplicateDataset(); break;
-    default:
-        if (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount)
-            OnOpenRecent(command - ID_FILE_MRU_FILE1);
-        break;
+    });
+    for (int index = 0; index < kRecentFileCount; ++index)
+        recentActions_[size_t(index)] =
+            add(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecent(index); });
+}
+
+QAction* CDovaneApp::Action(int command) const
+{
+    for (QAction* action : actions_)
+        if (CommandOf(action) == command)
+            return action;
+    return nullptr;
+}
+
+QList<QAction*> CDovaneApp::RecentFileActions() const
+{
+    QList<QAction*> entries;
+    const QStringList paths = recentFiles_.Paths();
+    for (int index = 0; index < paths.size() && index < kRecentFileCount; ++index) {
+        QAction* entry = recentActions_[size_t(index)];
+        entry->setText(CRecentFileList::EntryText(index, paths[index]));
+        entries.append(entry);
     }
+    return entries;
 }
 
 QString CDovaneApp::DialogFolder() const
@@ -265,7 +275,7 @@ void CDovaneApp::OnOpenRecent(int index)
         recentFiles_.Remove(path);
 }
 
-void CDovaneApp::OnDuplicateDataset()
+void CDovaneApp::DuplicateDataset()
 {
     CDovaneDatabase& database = TheDatabase();
     if (!database.IsOpen())

@@ -1,26 +1,32 @@
 // CDovaneApp: the application object. It runs the start-up sequence (command-line check, one
 // copy per user with the hand-over of the file name to the running copy, settings, template
 // folder, help file, splash, the main frame with its seven screens), owns the frame, the document
-// and the recent-file list, handles the file commands (New, Open, recent files, Duplicate),
-// About, Print Setup and Exit, and sees every event first while the splash window is shown, so
-// that a key press or a right or middle click anywhere closes it.
+// and the recent-file list, owns the actions of the file commands (New, Open, recent files),
+// About, Print Setup and Exit (the frame places them in its menus and tool bar), runs Duplicate
+// for the frame, and sees every event first while the splash window is shown, so that a key
+// press or a right or middle click anywhere closes it.
 #pragma once
 
 #include "app/DovaneSplash.h"
 #include "app/RecentFileList.h"
 #include "cli/CommandLine.h"
+#include "platform/Settings.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class CDovaneDoc;
 class CQuerySession;
 class CDovaneScreenView;
 class CMainFrame;
 class CSingleInstance;
+class QAction;
 class QPrinter;
 
 class CDovaneApp : public QObject {
@@ -57,9 +63,14 @@ public:
     // none yet; a copy that cannot be made is reported in a message box.
     bool OpenSampleDataset();
 
-    // ---- Commands the frame leaves to the application -----------------------------------------
-    void OnCommand(int command);
-    bool HandlesCommand(int command) const;
+    // ---- Commands the application handles ---------------------------------------------------
+    // The application's action of `command` (New, Open, Print Setup, About, Exit, the recent
+    // files), made once with the application; null for another command.
+    QAction* Action(int command) const;
+    // The actions of the recent-file entries there are now, newest first, with their texts.
+    QList<QAction*> RecentFileActions() const;
+    // Copies the open dataset under a name the user picks and opens the copy.
+    void DuplicateDataset();
 
     // ---- Splash ----------------------------------------------------------------------------------
     // Shows the splash window unless the setting is off or one is shown already.
@@ -81,10 +92,10 @@ private:
     // base and text), as the lists that show them.
     void UseSystemColours();
     void CreateScreens();
+    void AddCommands();
     void OnFileNew();
     void OnFileOpen();
     void OnOpenRecent(int index);
-    void OnDuplicateDataset();
     void OnPrintSetup();
     void OnAbout();
     void OpenWaitingReport();
@@ -101,6 +112,8 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QPrinter> printer_;
     CRecentFileList recentFiles_;
+    std::array<QAction*, kRecentFileCount> recentActions_{};
+    std::vector<QAction*> actions_;  // New, Open, Print Setup, About, Exit and the recent files
     QPointer<CDovaneSplash> splash_;
     int showSplash_ = 0;
     int swallowedKey_ = 0;

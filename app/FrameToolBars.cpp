@@ -1,73 +1,21 @@
 #include "app/FrameToolBars.h"
 
-#include "app/Commands.h"
+#include "screens/CommandTable.h"
 
+#include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <unordered_map>
-
 namespace {
 
 constexpr int kSeparator = 0;
-
-struct IconNames {
-    const char* theme;    // name in the icon theme
-    const char* bundled;  // picture under :/icons
-};
-
-const std::unordered_map<int, IconNames>& Icons()
-{
-    static const std::unordered_map<int, IconNames> icons{
-        {ID_FILE_NEW, {"document-new", "new"}},
-        {ID_FILE_OPEN, {"document-open", "open"}},
-        {ID_SAVE_HIDDEN, {"document-save", "save"}},
-        {ID_PARAMETERS, {"code-variable", "parameters"}},
-        {ID_VALUES, {"view-list-text", "values"}},
-        {ID_ITEMS, {"view-list-icons", "items"}},
-        {ID_QUERY, {"view-filter", "query"}},
-        {ID_QUERY_RUN, {"media-playback-start", "run"}},
-        {ID_VIEW_BACK, {"go-previous", "back"}},
-        {ID_EDIT_ITEM, {"document-edit", "edit"}},
-        {ID_REMOVE_CHECKED, {"edit-delete", "remove"}},
-        {ID_PRINT, {"document-print", "print"}},
-        {ID_PREVIEW, {"document-print-preview", "preview"}},
-        {ID_SAVE_AS_PDF, {"document-export", "pdf"}},
-        {ID_EMAIL_REPORT_PDF, {"mail-send", "email"}},
-        {ID_MARK_ALL, {"edit-select-all", "markall"}},
-        {ID_UNMARK_ALL, {"edit-select-none", "unmarkall"}},
-        {ID_CYCLE_TOOLBAR, {"media-playlist-repeat", "cycle"}},
-        {ID_TEXT_COLOUR, {"format-text-color", "textcolour"}},
-        {ID_BACKGROUND_COLOUR, {"format-fill-color", "backcolour"}},
-        {ID_CALENDAR, {"view-calendar", "calendar"}},
-    };
-    return icons;
-}
-
-// The drop-down menu of each drop-down button.
-const std::unordered_map<int, int>& DropDowns()
-{
-    static const std::unordered_map<int, int> menus{
-        {ID_PRINT, IDR_PRINT_DROPDOWN},
-        {ID_PREVIEW, IDR_PREVIEW_DROPDOWN},
-        {ID_SAVE_AS_PDF, IDR_PDF_DROPDOWN},
-        {ID_EMAIL_REPORT_PDF, IDR_EMAIL_DROPDOWN},
-    };
-    return menus;
-}
+// The main bar's third button: the action of the save command the screen names.
+constexpr int kSaveSlot = -1;
 
 }  // namespace
-
-QIcon CFrameToolBars::CommandIcon(int command)
-{
-    const auto found = Icons().find(command);
-    if (found == Icons().end())
-        return {};
-    const QIcon bundled(QStringLiteral(":/icons/%1.svg").arg(found->second.bundled));
-    return QIcon::fromTheme(QString::fromLatin1(found->second.theme), bundled);
-}
 
 void CFrameToolBars::UseIconTheme()
 {
@@ -77,13 +25,13 @@ void CFrameToolBars::UseIconTheme()
         QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
-CFrameToolBars::CFrameToolBars(QMainWindow* frame, const MenuItemHook& hook)
-    : frame_(frame), hook_(hook)
+CFrameToolBars::CFrameToolBars(QMainWindow* frame, CommandLookup lookup)
+    : frame_(frame), lookup_(std::move(lookup))
 {
     UseIconTheme();
     main_ = MakeBar("main", QObject::tr("Standard"),
-                    {ID_FILE_NEW, ID_FILE_OPEN, ID_SAVE_HIDDEN, kSeparator, ID_PARAMETERS,
-                     ID_VALUES, ID_ITEMS, kSeparator, ID_QUERY});
+                    {ID_FILE_NEW, ID_FILE_OPEN, kSaveSlot, kSeparator, ID_PARAMETERS, ID_VALUES,
+                     ID_ITEMS, kSeparator, ID_QUERY});
     query_ = MakeBar("query", QObject::tr("Query"), {ID_QUERY_RUN});
     result_ = MakeBar("result", QObject::tr("Result"),
                       {ID_VIEW_BACK, kSeparator, ID_EDIT_ITEM, ID_REMOVE_CHECKED, kSeparator,
@@ -91,61 +39,90 @@ CFrameToolBars::CFrameToolBars(QMainWindow* frame, const MenuItemHook& hook)
                        ID_MARK_ALL, ID_UNMARK_ALL, kSeparator, ID_CYCLE_TOOLBAR});
     colour_ = MakeBar("colour", QObject::tr("Colour"),
                       {ID_TEXT_COLOUR, ID_BACKGROUND_COLOUR, ID_CALENDAR});
+    for (const auto& [command, resource] :
+         {std::pair{ID_PRINT, IDR_PRINT_DROPDOWN}, std::pair{ID_PREVIEW, IDR_PREVIEW_DROPDOWN},
+          std::pair{ID_SAVE_AS_PDF, IDR_PDF_DROPDOWN},
+          std::pair{ID_EMAIL_REPORT_PDF, IDR_EMAIL_DROPDOWN}})
+        dropDowns_.push_back({command, resource, new QMenu(result_)});
     current_ = main_;
-    save_ = main_->actions().at(2);
-    SetSaveCommand(ID_SAVE_HIDDEN);
+    PlaceActions();
     query_->hide();
     result_->hide();
 }
 
-QToolBar* CFrameToolBars::MakeBar(const char* name, const QString& title,
-                                  const std::vector<int>& commands)
+QToolBar* CFrameToolBars::MakeBar(const char* name, const QString& title, std::vector<int> layout)
 {
     auto* bar = new QToolBar(title, frame_);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setIconSize(QSize(22, 22));
     frame_->addToolBar(Qt::TopToolBarArea, bar);
-    for (int command : commands) {
-        if (command == kSeparator) {
-            bar->addSeparator();
-            continue;
-        }
-        const CommandText text = CommandTextOf(command);
-        QAction* button = bar->addAction(CommandIcon(command), text.tip);
-        button->setData(command);
-        button->setToolTip(text.tip);
-        button->setStatusTip(text.prompt);
-        if (hook_)
-            hook_(button, command);
-        if (const auto dropDown = DropDowns().find(command); dropDown != DropDowns().end()) {
-            // The button opens its menu under itself: the button is the way to the menu.
-            auto* menu = new QMenu(bar);
-            BuildDropDownMenu(menu, dropDown->second, hook_);
-            auto* widget = qobject_cast<QToolButton*>(bar->widgetForAction(button));
-            widget->setMenu(menu);
-            widget->setPopupMode(QToolButton::InstantPopup);
-            dropDownMenus_.push_back(menu);
-        }
-    }
+    layouts_.emplace_back(bar, std::move(layout));
     return bar;
 }
 
-int CFrameToolBars::SaveCommand() const { return save_->data().toInt(); }
-
-void CFrameToolBars::SetSaveCommand(int command)
+void CFrameToolBars::PlaceActions()
 {
-    const CommandText text = CommandTextOf(command);
-    save_->setData(command);
-    save_->setVisible(command != ID_SAVE_HIDDEN);
-    save_->setToolTip(text.tip);
-    save_->setStatusTip(text.prompt);
-    save_->setText(text.tip);
+    for (const auto& [bar, layout] : layouts_)
+        PlaceOnBar(bar, layout);
+    for (const DropDown& dropDown : dropDowns_)
+        PlaceDropDown(dropDown);
+}
+
+std::vector<QAction*> CFrameToolBars::ResolveLayout(const std::vector<int>& layout) const
+{
+    std::vector<QAction*> actions;
+    for (int command : layout) {
+        if (command == kSeparator) {
+            actions.push_back(nullptr);
+        } else if (QAction* action = lookup_(command == kSaveSlot ? saveCommand_ : command)) {
+            actions.push_back(action);
+        }
+    }
+    return actions;
+}
+
+void CFrameToolBars::PlaceOnBar(QToolBar* bar, const std::vector<int>& layout)
+{
+    const std::vector<QAction*> wanted = ResolveLayout(layout);
+    std::vector<QAction*> shown;
+    for (QAction* action : bar->actions())
+        shown.push_back(action->isSeparator() ? nullptr : action);
+    if (shown == wanted)
+        return;
+    // The bar's own separators go with the old buttons; the actions stay with their owners.
+    for (QAction* action : bar->actions()) {
+        bar->removeAction(action);
+        if (action->isSeparator() && action->parent() == bar)
+            delete action;
+    }
+    for (QAction* action : wanted) {
+        if (action)
+            bar->addAction(action);
+        else
+            bar->addSeparator();
+    }
+}
+
+// The button opens its menu under itself: the button is the way to the menu.
+void CFrameToolBars::PlaceDropDown(const DropDown& dropDown)
+{
+    BuildDropDownMenu(dropDown.menu, dropDown.menuResource, lookup_);
+    if (QToolButton* button = DropDownButton(dropDown.command); button && !button->menu()) {
+        button->setMenu(dropDown.menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+QAction* CFrameToolBars::SaveButton() const
+{
+    const QList<QAction*> buttons = main_->actions();
+    return buttons.size() > 2 ? buttons.at(2) : nullptr;
 }
 
 QToolButton* CFrameToolBars::DropDownButton(int command) const
 {
     for (QAction* button : result_->actions())
-        if (button->data().toInt() == command)
+        if (CommandOf(button) == command)
             return qobject_cast<QToolButton*>(result_->widgetForAction(button));
     return nullptr;
 }
@@ -164,7 +141,8 @@ void CFrameToolBars::Arrange(ScreenToolBar bar, int saveCommand)
     colour_->show();
     if (current_ != main_)
         current_->hide();
-    SetSaveCommand(saveCommand);
+    saveCommand_ = saveCommand;
+    PlaceOnBar(main_, layouts_.front().second);
     QToolBar* side = bar == ScreenToolBar::Query    ? query_
                      : bar == ScreenToolBar::Result ? result_
                                                     : main_;

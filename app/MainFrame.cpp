@@ -13,6 +13,7 @@
 #include "query/ui/DovaneQueryView.h"
 #include "reports/ui/DovaneReportView.h"
 #include "reports/ui/ReportCommand.h"
+#include "screens/CommandTable.h"
 #include "screens/DovaneItemEdit.h"
 #include "screens/DovaneMainScreenView.h"
 #include "screens/DovaneParamEdit.h"
@@ -21,6 +22,7 @@
 #include "widgets/AdvCalendar.h"
 #include "widgets/ColourPopup.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,17 +43,6 @@ namespace {
 constexpr const char* kNoDatasetText = "No dataset is opened";
 const COLORREF kPopupStartColour = RGB(100, 200, 200);
 
-// The frame's keys, whatever menu is shown.
-const struct {
-    QKeyCombination keys;
-    int command;
-} kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_D, ID_SAMPLE_DATASET},   {Qt::ALT | Qt::Key_H, ID_HELP},
-    {QKeyCombination(Qt::Key_F1), ID_HELP},      {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
-    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},        {Qt::ALT | Qt::Key_O, ID_OPTIONS},
-    {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE}, {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
-};
-
 }  // namespace
 
 CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
@@ -63,11 +54,11 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
     mainTitle_ = QStringLiteral("Tavrin");
     setWindowTitle(mainTitle_);
 
+    AddFrameCommands();
     toolBars_ = std::make_unique<CFrameToolBars>(
-        this, [this](QAction* item, int command) { RegisterItem(item, command); });
-    // A check mark set in the list since the last command greys "&Checked items" or not.
-    for (QMenu* menu : toolBars_->DropDownMenus())
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+        this, [this](int command) { return CommandAction(command); });
+    AddKeysToWindow();
+    connect(&app_.RecentFiles(), &CRecentFileList::changed, this, &CMainFrame::PlaceRecentFiles);
     auto* ready = new QLabel(tr("Ready"), this);
     statusBar()->addWidget(ready, 1);
 
@@ -75,11 +66,12 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
     screens_->addWidget(start_);
     setCentralWidget(screens_);
     setAcceptDrops(true);
-    AddAccelerators();
 
     promptOnSave_ = ReadUiSetting(kPromptOnSaveSetting);
     LoadScreenMenu(IDR_MAINFRAME);
     TheDatabase().AddObserver(this);
+    UpdateDatasetCommands();
+    UpdateSampleCommand();
 
     const int captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     setMinimumSize(640, 480 - captionHeight);
@@ -93,6 +85,9 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
 
 CMainFrame::~CMainFrame()
 {
+    // The screens go after the frame's own parts: nothing they say reaches the frame then.
+    for (CDovaneScreenView* screen : Screens())
+        disconnect(screen, nullptr, this, nullptr);
     TheDatabase().RemoveObserver(this);
     doc_.CompactDataset();
 }
@@ -116,7 +111,27 @@ void CMainFrame::AddScreens(CDovaneParamEdit* params, CDovaneValueEdit* values,
         screen->SetHost(this);
         screens_->addWidget(screen);
     }
+    for (CDovaneScreenView* screen : Screens())
+        connect(screen, &CDovaneScreenView::colourSupportChanged, this, [this, screen] {
+            if (screen == active_)
+                UpdateColourCommands();
+        });
     screens_->setCurrentWidget(active_);
+    // The screens' actions now stand on the buttons and menu items of their commands.
+    toolBars_->PlaceActions();
+    LoadScreenMenu(menu_);
+}
+
+QList<CDovaneScreenView*> CMainFrame::Screens() const
+{
+    QList<CDovaneScreenView*> screens{start_};
+    for (CDovaneScreenView* screen :
+         {static_cast<CDovaneScreenView*>(params_), static_cast<CDovaneScreenView*>(values_),
+          static_cast<CDovaneScreenView*>(items_), static_cast<CDovaneScreenView*>(queryEdit_),
+          static_cast<CDovaneScreenView*>(queryView_), static_cast<CDovaneScreenView*>(report_)})
+        if (screen)
+            screens.append(screen);
+    return screens;
 }
 
 CDovaneEdit* CMainFrame::ActiveEdit() const { return qobject_cast<CDovaneEdit*>(active_); }
@@ -166,14 +181,13 @@ CDovaneScreenView* CMainFrame::SwitchScreen(CDovaneScreenView* view)
             view->update();
         return old;
     }
-    if (old == queryView_)
-        toolBars_->SaveButton()->setEnabled(true);
     old->OnActivateView(false);
     screens_->setCurrentWidget(view);
     active_ = view;
     view->OnActivateView(true);
+    toolBars_->PlaceActions();
+    UpdateColourCommands();
     view->update();
-    UpdateCommandUi();
     return old;
 }
 
@@ -196,6 +210,25 @@ bool CMainFrame::ExamineItems(const ExamineSets& sets)
     return true;
 }
 
+void CMainFrame::OpenQueryEditor()
+{
+    ArrangeToolBars(queryEdit_->Info().toolBar, queryEdit_->Info().saveCommand);
+    SwitchScreen(queryEdit_);
+    // The result screen made the query of its index current: the editor shows that one, not the
+    // one it showed before (its edits would go to the query the store holds as current).
+    queryEdit_->Reload();
+}
+
+void CMainFrame::ViewQuery()
+{
+    items_->SetOpenedFromQuery(false);
+    setFocus();
+    if (!LeaveCurrentScreen())
+        return;
+    ArrangeToolBars(queryView_->Info().toolBar, queryView_->Info().saveCommand);
+    SwitchScreen(queryView_);
+}
+
 bool CMainFrame::LeaveCurrentScreen()
 {
     if (active_ == queryView_)
@@ -208,7 +241,6 @@ bool CMainFrame::LeaveCurrentScreen()
 void CMainFrame::ArrangeToolBars(ScreenToolBar bar, int saveCommand)
 {
     toolBars_->Arrange(bar, saveCommand);
-    UpdateCommandUi();
 }
 
 void CMainFrame::ResetScreens()
@@ -231,27 +263,22 @@ void CMainFrame::LoadScreenMenu(int resource)
         old->hide();
         old->deleteLater();
     }
-    BuildMenuBar(menuBar(), resource,
-                 [this](QAction* item, int command) { RegisterItem(item, command); });
+    BuildMenuBar(menuBar(), resource, [this](int command) { return CommandAction(command); });
     menu_ = resource;
     for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
         if (menu->property("deleting").toBool())
             continue;
         if (menu->objectName() == QLatin1String("file"))
-            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshFileMenu);
-        else
-            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateSampleCommand);
     }
-    RefreshFileMenu();
+    PlaceRecentFiles();
 }
 
-void CMainFrame::RefreshFileMenu()
+void CMainFrame::PlaceRecentFiles()
 {
     for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         if (menu->objectName() == QLatin1String("file") && !menu->property("deleting").toBool())
-            app_.RecentFiles().FillMenu(
-                menu, [this](QAction* item, int command) { RegisterItem(item, command); });
-    UpdateCommandUi();
+            CRecentFileList::FillMenu(menu, app_.RecentFileActions());
 }
 
 void CMainFrame::SetScreenTitle(const QString& suffix)
@@ -265,6 +292,7 @@ void CMainFrame::DatasetOpening(const std::string&) { ResetScreens(); }
 void CMainFrame::DatasetOpened(const std::string& path, bool)
 {
     SetMainTitle(path + kMainTitleSuffix);
+    DatasetOpenChanged();
 }
 
 void CMainFrame::SetMainTitle(const std::string& title)
@@ -275,200 +303,104 @@ void CMainFrame::SetMainTitle(const std::string& title)
 
 // ---- Commands -------------------------------------------------------------------------------------
 
-void CMainFrame::RegisterItem(QAction* item, int command)
+void CMainFrame::AddFrameCommands()
 {
-    item->setData(command);
-    // Shown checked while the result screen's cycle bar exists.
-    if (command == ID_CYCLE_TOOLBAR)
-        item->setCheckable(true);
-    // The save button changes its command with the screen: read it when it is pressed.
-    connect(item, &QAction::triggered, this, [this, item] { OnCommand(item->data().toInt()); });
-    commandItems_.append(item);
-    const CommandUi state = CommandState(command);
-    item->setEnabled(state.enabled);
+    for (int screen : {ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY})
+        AddFrameCommand(screen, [this, screen] { GoToScreen(screen); });
+    AddFrameCommand(ID_VIEW_QUERY, [this] { ViewQuery(); });
+    QAction* options = AddFrameCommand(ID_OPTIONS, [this] { OpenOptions(); });
+    options->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+    AddFrameCommand(ID_CALENDAR, [this] { OpenCalendar(); });
+    for (int colour : {ID_TEXT_COLOUR, ID_BACKGROUND_COLOUR})
+        AddFrameCommand(colour, [this, colour] { OpenColourPopup(colour); });
+    QAction* sample = AddFrameCommand(ID_SAMPLE_DATASET, [this] {
+        if (app_.HasSampleDataset())
+            app_.OpenSampleDataset();
+    });
+    sample->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    AddFrameCommand(ID_DUPLICATE_DATASET, [this] { app_.DuplicateDataset(); });
+    QAction* help = AddFrameCommand(ID_HELP, [] { OpenHelp(HelpFilePath()); });
+    help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_H)});
+    AddFrameCommand(ID_HELP_TAVRIN, [] { OpenHelp(HelpFilePath()); });
+    // The Save button of a screen that saves nothing: in its place, hidden.
+    QAction* noSave = AddFrameCommand(ID_SAVE_HIDDEN, nullptr);
+    noSave->setVisible(false);
+    noSave->setEnabled(false);
 }
 
-void CMainFrame::AddAccelerators()
+QAction* CMainFrame::AddFrameCommand(int command, std::function<void()> run)
 {
-    for (const auto& accelerator : kAccelerators) {
-        auto* key = new QAction(this);
-        key->setShortcut(QKeySequence(accelerator.keys));
-        key->setShortcutContext(Qt::WindowShortcut);
-        key->setObjectName(QStringLiteral("key-%1").arg(accelerator.command));
-        addAction(key);
-        RegisterItem(key, accelerator.command);
-    }
+    QAction* action = MakeCommandAction(command, this);
+    if (run)
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    actions_[command] = action;
+    return action;
+}
+
+void CMainFrame::AddKeysToWindow()
+{
+    for (int command : {ID_SAMPLE_DATASET, ID_HELP, ID_OPTIONS, ID_FILE_NEW, ID_FILE_OPEN})
+        if (QAction* action = CommandAction(command))
+            addAction(action);
+}
+
+QAction* CMainFrame::CommandAction(int command) const
+{
+    if (QAction* own = active_->Action(command))
+        return own;
+    if (const auto found = actions_.find(command); found != actions_.end())
+        return found->second;
+    if (QAction* application = app_.Action(command))
+        return application;
+    for (CDovaneScreenView* screen : Screens())
+        if (QAction* other = screen->Action(command))
+            return other;
+    return nullptr;
 }
 
 void CMainFrame::OnCommand(int command)
 {
-    if (!RunFrameCommand(command) && !active_->OnCommand(command))
-        app_.OnCommand(command);
-    UpdateCommandUi();
-}
-
-bool CMainFrame::RunFrameCommand(int command)
-{
-    switch (command) {
-    case ID_ITEMS:
-        // From a result, "Items" browses that result's items (the result screen hands them over).
-        if (active_ == queryView_ && queryView_->OnCommand(command))
-            return true;
-        GoToScreen(command);
-        return true;
-    case ID_PARAMETERS:
-    case ID_VALUES:
-    case ID_QUERY: GoToScreen(command); return true;
-    case ID_VIEW_NEW_QUERY:
-    case ID_VIEW_EDIT_QUERY:
-        if (active_->OnCommand(command))
-            return true;
-        ArrangeToolBars(ScreenToolBar::Query, ID_QUERY_SAVE);
-        SwitchScreen(queryEdit_);
-        return true;
-    case ID_VIEW_QUERY:
-        items_->SetOpenedFromQuery(false);
-        setFocus();
-        if (LeaveCurrentScreen()) {
-            ArrangeToolBars(ScreenToolBar::Result, ID_VIEW_SAVE);
-            toolBars_->SaveButton()->setEnabled(false);
-            SwitchScreen(queryView_);
-        }
-        return true;
-    case ID_PARAMS_SAVE: ForwardTo(params_, command); return true;
-    case ID_VALUES_SAVE: ForwardTo(values_, command); return true;
-    case ID_ITEMS_SAVE:
-        setFocus();
-        ForwardTo(items_, command);
-        return true;
-    case ID_PARAMS_CLOSE:
-    case ID_VALUES_CLOSE:
-    case ID_ITEMS_CLOSE: CloseScreen(command); return true;
-    case ID_QUERY_CLOSE:
-        // The screen goes back to the start screen itself, and only when it may be left.
-        ForwardTo(queryEdit_, command);
-        return true;
-    case ID_QUERY_RUN:
-    case ID_QUERY_NEW:
-    case ID_QUERY_SAVE:
-    case ID_QUERY_DELETE:
-    case ID_QUERY_DELETE_CURRENT:
-        setFocus();
-        ForwardTo(queryEdit_, command);
-        return true;
-    case ID_VIEW_CLOSE: ForwardTo(queryView_, command); return true;
-    case ID_VIEW_SAVE:
-        if (active_ == queryView_)
-            ForwardTo(queryView_, command);
-        return true;
-    case ID_OPTIONS: OpenOptions(); return true;
-    case ID_CALENDAR: OpenCalendar(); return true;
-    case ID_TEXT_COLOUR:
-    case ID_BACKGROUND_COLOUR: OpenColourPopup(command); return true;
-    case ID_SAMPLE_DATASET:
-        if (app_.HasSampleDataset())
-            app_.OpenSampleDataset();
-        return true;
-    case ID_HELP:
-    case ID_HELP_TAVRIN: OpenHelp(HelpFilePath()); return true;
-    default: return false;
-    }
+    if (QAction* action = CommandAction(command))
+        action->trigger();
 }
 
 void CMainFrame::ShowHelpTopic(const std::string& topic) { OpenHelp(HelpFilePath() + topic); }
 
-void CMainFrame::ForwardTo(CDovaneScreenView* screen, int command)
-{
-    if (screen)
-        screen->OnCommand(command);
-}
-
-void CMainFrame::CloseScreen(int closeCommand)
-{
-    CDovaneEdit* screen = closeCommand == ID_PARAMS_CLOSE   ? static_cast<CDovaneEdit*>(params_)
-                          : closeCommand == ID_VALUES_CLOSE ? static_cast<CDovaneEdit*>(values_)
-                                                            : static_cast<CDovaneEdit*>(items_);
-    // The Items screen opened from a result goes back to it.
-    if (screen == items_) {
-        items_->OnCloseScreen();
-        return;
-    }
-    if (screen->CanLeave(true))
-        BackToStartScreen();
-}
-
 CommandUi CMainFrame::CommandState(int command) const
 {
-    if (const auto state = FrameCommandState(command))
-        return *state;
-    if (const auto state = active_->CommandState(command))
-        return *state;
-    return {app_.HandlesCommand(command), false};
+    const QAction* action = CommandAction(command);
+    if (!action)
+        return {false, false};
+    return {action->isEnabled(), action->isChecked()};
 }
 
-std::optional<CommandUi> CMainFrame::FrameCommandState(int command) const
+void CMainFrame::UpdateDatasetCommands()
 {
-    switch (command) {
-    case ID_PARAMETERS:
-    case ID_VALUES:
-    case ID_ITEMS:
-    case ID_QUERY:
-    case ID_DUPLICATE_DATASET: return CommandUi{IsDatasetOpen(), false};
-    case ID_TEXT_COLOUR:
-    case ID_BACKGROUND_COLOUR: return CommandUi{ColourCommandsEnabled(), false};
-    case ID_SAMPLE_DATASET: return CommandUi{app_.HasSampleDataset(), false};
-    case ID_VIEW_NEW_QUERY:
-    case ID_VIEW_EDIT_QUERY: return active_->CommandState(command).value_or(CommandUi{});
-    case ID_VIEW_SAVE:
-        // Greyed until the result screen has changes to save.
-        return active_ == queryView_ ? queryView_->CommandState(command).value_or(CommandUi{false})
-                                     : CommandUi{false};
-    case ID_VIEW_QUERY:
-    case ID_PARAMS_SAVE:
-    case ID_VALUES_SAVE:
-    case ID_ITEMS_SAVE:
-    case ID_PARAMS_CLOSE:
-    case ID_VALUES_CLOSE:
-    case ID_ITEMS_CLOSE:
-    case ID_QUERY_CLOSE:
-    case ID_QUERY_RUN:
-    case ID_QUERY_NEW:
-    case ID_QUERY_SAVE:
-    case ID_QUERY_DELETE:
-    case ID_QUERY_DELETE_CURRENT:
-    case ID_VIEW_CLOSE:
-    case ID_OPTIONS:
-    case ID_CALENDAR:
-    case ID_HELP:
-    case ID_HELP_TAVRIN: return CommandUi{};
-    default: return std::nullopt;
-    }
+    for (int command : {ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY, ID_DUPLICATE_DATASET})
+        actions_.at(command)->setEnabled(IsDatasetOpen());
+    UpdateColourCommands();
 }
 
-void CMainFrame::UpdateCommandUi()
+void CMainFrame::UpdateSampleCommand()
 {
-    commandItems_.removeAll(nullptr);
-    for (const QPointer<QAction>& item : commandItems_) {
-        const CommandUi state = CommandState(item->data().toInt());
-        item->setEnabled(state.enabled);
-        if (item->isCheckable())
-            item->setChecked(state.checked);
-    }
+    actions_.at(ID_SAMPLE_DATASET)->setEnabled(app_.HasSampleDataset());
+}
+
+void CMainFrame::DatasetClosed() { DatasetOpenChanged(); }
+
+void CMainFrame::DatasetOpenChanged()
+{
+    UpdateDatasetCommands();
+    UpdateSampleCommand();
 }
 
 // ---- Colours ---------------------------------------------------------------------------------------
 
-bool CMainFrame::ColourCommandsEnabled() const
+void CMainFrame::UpdateColourCommands()
 {
-    if (!IsDatasetOpen())
-        return false;
-    if (active_ == queryView_)
-        return queryView_->SupportsColours();
-    if (active_ == items_)
-        return !items_->IsAutoRunning();
-    if (const CDovaneEdit* edit = ActiveEdit())
-        return edit->SupportsColours();
-    return false;
+    const bool enabled = IsDatasetOpen() && active_->SupportsColours();
+    for (int command : {ID_TEXT_COLOUR, ID_BACKGROUND_COLOUR})
+        actions_.at(command)->setEnabled(enabled);
 }
 
 void CMainFrame::OpenColourPopup(int command)
@@ -603,6 +535,11 @@ void CMainFrame::moveEvent(QMoveEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && active_ == queryView_)
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (active_ == queryView_)
         queryView_->HideTransientWindows();
+    // A sample may have been put in place or taken away meanwhile.
+    if (isActiveWindow())
+        UpdateSampleCommand();
 }

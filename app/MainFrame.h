@@ -1,9 +1,11 @@
 // CMainFrame: the main window. It holds the menu bar of the active screen, the four tool bars,
-// the status bar's message pane and the seven screens, of which it shows one at a time. It
-// routes every command: its own (screen switching, saving and closing screens, colours,
-// options, calendar, help), then the active screen's, then the application's. It takes dropped
-// files, asks the current screen before the program closes, and compacts the dataset when it is
-// destroyed.
+// the status bar's message pane and the seven screens, of which it shows one at a time. It owns
+// the actions of its own commands (screen switching, options, calendar, colours, help, the
+// sample, duplicating) and keeps their state as the dataset, the active screen and that screen's
+// answer to SupportsColours change. Into its menus and tool bars it places, by command number,
+// the active screen's action, else its own, else the application's; the owner of an action
+// keeps its state, so a menu item, a button and a key always agree. It takes dropped files, asks
+// the current screen before the program closes, and compacts the dataset when it is destroyed.
 #pragma once
 
 #include "screens/DovaneScreenView.h"
@@ -15,8 +17,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+#include <map>
 #include <memory>
-#include <optional>
 
 // The main title follows the dataset or report path: "<path> - Tavrin".
 inline constexpr const char* kMainTitleSuffix = " - Tavrin";
@@ -61,6 +64,7 @@ public:
     CDovaneScreenView* SwitchScreen(CDovaneScreenView* view) override;
     void BackToStartScreen() override;
     bool ExamineItems(const ExamineSets& sets) override;
+    void OpenQueryEditor() override;
     // Asks the current screen to be left before something replaces what it shows (another
     // dataset, the end of the program): an editing screen's CanLeave(promptOnSave), the result
     // screen's confirmation. False: the user stays.
@@ -82,15 +86,19 @@ public:
     // Before a dataset opens the screens are reset; once it opened, the title names it.
     void DatasetOpening(const std::string& path) override;
     void DatasetOpened(const std::string& path, bool connected) override;
+    // Whether a dataset is open changed: the commands that need one follow.
+    void DatasetClosed() override;
 
     // ---- Commands -------------------------------------------------------------------------------
-    // Runs a command as a menu choice does.
+    // The action the frame places for `command`: the active screen's, else the frame's own, else
+    // the application's, else that of the screen that owns it (shown in a bar or menu of a screen
+    // that is not active now); null when nobody handles it.
+    QAction* CommandAction(int command) const;
+    // Runs a command as a menu choice does: its action is triggered (a greyed one does nothing).
     void OnCommand(int command);
     void RunCommand(int command) override { OnCommand(command); }
-    // Whether a command can run now, and whether it shows checked.
+    // Whether the command's action is enabled and checked now (as its menu item shows it).
     CommandUi CommandState(int command) const;
-    // Brings every menu item and button up to date with CommandState.
-    void UpdateCommandUi() override;
 
     int PromptOnSave() const override { return promptOnSave_; }
     int* PromptOnSavePointer() { return &promptOnSave_; }
@@ -119,20 +127,33 @@ private:
     bool IsDatasetOpen() const;
     CDovaneEdit* ActiveEdit() const;
     CDovaneScreenView* ScreenOfCommand(int screenCommand) const;
-    bool RunFrameCommand(int command);
-    std::optional<CommandUi> FrameCommandState(int command) const;
-    bool ColourCommandsEnabled() const;
-    void CloseScreen(int closeCommand);
-    void ForwardTo(CDovaneScreenView* screen, int command);
+    // The screens placed so far, the start screen first.
+    QList<CDovaneScreenView*> Screens() const;
+
+    // ---- The frame's own commands ----------------------------------------------------------------
+    void AddFrameCommands();
+    QAction* AddFrameCommand(int command, std::function<void()> run);
+    // The frame's and the application's actions with keys work whatever the menus show.
+    void AddKeysToWindow();
+    // Screen switching, Duplicate and the colours follow whether a dataset is open.
+    void UpdateDatasetCommands();
+    // Whether a dataset is open changed: the commands that need one, and the sample entry.
+    void DatasetOpenChanged();
+    // The colour commands follow the active screen's SupportsColours while a dataset is open.
+    void UpdateColourCommands();
+    // The sample command follows whether there is a sample to open: a file that may appear or
+    // go at any time, looked for when the File menu opens, the window becomes active and a
+    // dataset is opened or closed.
+    void UpdateSampleCommand();
+    void ViewQuery();
     void OpenColourPopup(int command);
     void OnColourChosen(COLORREF colour);
     void OnColourCancelled();
     void OpenOptions();
     void OpenCalendar();
-    void RegisterItem(QAction* item, int command);
-    void RefreshFileMenu();
+    // Places the application's recent-file entries in the File menu shown now.
+    void PlaceRecentFiles();
     bool CloseRequestAgreed();
-    void AddAccelerators();
 
     CDovaneApp& app_;
     CDovaneDoc& doc_;
@@ -146,8 +167,8 @@ private:
     CDovaneQueryView* queryView_ = nullptr;
     CDovaneReportView* report_ = nullptr;
     CDovaneScreenView* active_;
-    QList<QPointer<QAction>> commandItems_;  // every menu item and button, kept up to date
-    QString suffix_;                         // the active screen's title suffix
+    std::map<int, QAction*> actions_;  // the frame's own, by command number
+    QString suffix_;                   // the active screen's title suffix
     QPointer<CColourPopup> popup_;
     QPointer<CDovaneScreenView> colouredView_;
     QString mainTitle_;

@@ -1,7 +1,6 @@
 #include "app/MenuResources.h"
 
-#include "app/Commands.h"
-
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -9,10 +8,10 @@
 
 namespace {
 
-// One line of a menu table: a command item, a separator (command 0, no text), the place of the
-// recent files (kRecentPlace) or a sub-menu (children).
+// One line of a menu table: a command (its action), a separator, the place of the recent files
+// or a sub-menu (a title and children).
 struct MenuLine {
-    const char* text;
+    const char* title;  // sub-menus only
     int command;
     std::vector<MenuLine> children = {};
 };
@@ -21,118 +20,87 @@ constexpr int kRecentPlace = -1;
 
 const MenuLine Separator{nullptr, kSeparator};
 
+MenuLine Item(int command) { return {nullptr, command}; }
+
+MenuLine SubMenu(const char* title, std::vector<MenuLine> children)
+{
+    return {title, 0, std::move(children)};
+}
+
 // The reports to mail, and a PDF file the user picks (made earlier, or by another program); the
 // tool bar's drop-down offers the reports only.
 std::vector<MenuLine> EmailMenu()
 {
-    return {{"&All items", ID_EMAIL_ALL},
-            {"&Checked items", ID_EMAIL_CHECKED},
-            Separator,
-            {"A &PDF file...", ID_EMAIL_PDF}};
+    return {Item(ID_EMAIL_ALL), Item(ID_EMAIL_CHECKED), Separator, Item(ID_EMAIL_PDF)};
 }
 
 std::vector<MenuLine> FileMenu(bool withDuplicate, bool withReports)
 {
-    std::vector<MenuLine> lines{
-        {"&New\tCtrl+N", ID_FILE_NEW},
-        {"&Open...\tCtrl+O", ID_FILE_OPEN},
-        {"Open &Sample dataset\tCtrl+D", ID_SAMPLE_DATASET},
-    };
+    std::vector<MenuLine> lines{Item(ID_FILE_NEW), Item(ID_FILE_OPEN), Item(ID_SAMPLE_DATASET)};
     if (withDuplicate)
-        lines.push_back({"Duplicate current dataset", ID_DUPLICATE_DATASET});
+        lines.push_back(Item(ID_DUPLICATE_DATASET));
     if (withReports) {
         lines.push_back(Separator);
-        lines.push_back({"Pre&view report",
-                         0,
-                         {{"&All items", ID_PREVIEW_ALL}, {"&Checked items", ID_PREVIEW_CHECKED}}});
         lines.push_back(
-            {"S&ave report",
-             0,
-             {{"&All items", ID_SAVE_REPORT_ALL}, {"&Checked items", ID_SAVE_REPORT_CHECKED}}});
+            SubMenu("Pre&view report", {Item(ID_PREVIEW_ALL), Item(ID_PREVIEW_CHECKED)}));
         lines.push_back(
-            {"Save report as P&DF",
-             0,
-             {{"&All items", ID_SAVE_PDF_ALL}, {"&Checked items", ID_SAVE_PDF_CHECKED}}});
-        lines.push_back({"E-ma&il report", 0, EmailMenu()});
-        lines.push_back({"&Print report",
-                         0,
-                         {{"&All items", ID_PRINT_ALL}, {"&Checked items", ID_PRINT_CHECKED}}});
+            SubMenu("S&ave report", {Item(ID_SAVE_REPORT_ALL), Item(ID_SAVE_REPORT_CHECKED)}));
+        lines.push_back(
+            SubMenu("Save report as P&DF", {Item(ID_SAVE_PDF_ALL), Item(ID_SAVE_PDF_CHECKED)}));
+        lines.push_back(SubMenu("E-ma&il report", EmailMenu()));
+        lines.push_back(SubMenu("&Print report", {Item(ID_PRINT_ALL), Item(ID_PRINT_CHECKED)}));
         lines.push_back(Separator);
-        lines.push_back({"P&rint Setup...", ID_FILE_PRINT_SETUP});
+        lines.push_back(Item(ID_FILE_PRINT_SETUP));
     }
     lines.push_back({nullptr, kRecentPlace});
-    lines.push_back({"E&xit", ID_APP_EXIT});
+    lines.push_back(Item(ID_APP_EXIT));
     return lines;
 }
 
-const MenuLine HelpMenu{
-    "&Help", 0, {{"Tavrin &Help", ID_HELP_TAVRIN}, Separator, {"&About Tavrin...", ID_APP_ABOUT}}};
+MenuLine HelpMenu()
+{
+    return SubMenu("&Help", {Item(ID_HELP_TAVRIN), Separator, Item(ID_APP_ABOUT)});
+}
 
-const MenuLine ToolsMenu{"&Tools", 0, {{"&Options", ID_OPTIONS}, {"Calendar", ID_CALENDAR}}};
+MenuLine ToolsMenu() { return SubMenu("&Tools", {Item(ID_OPTIONS), Item(ID_CALENDAR)}); }
 
 MenuLine ScreenMenu(const char* title, int save, int close)
 {
-    return {title, 0, {{"&Save", save}, {"&Close", close}}};
+    return SubMenu(title, {Item(save), Item(close)});
 }
 
 std::vector<MenuLine> MenuTable(int resource)
 {
     switch (resource) {
     case IDR_MAINFRAME:
-        return {{"&File", 0, FileMenu(true, false)},
-                {"&Data",
-                 0,
-                 {{"&Parameters", ID_PARAMETERS}, {"&Values", ID_VALUES}, {"&Items", ID_ITEMS}}},
-                {"&Modelling", 0, {{"&Query", ID_QUERY}}},
-                ToolsMenu,
-                HelpMenu};
+        return {SubMenu("&File", FileMenu(true, false)),
+                SubMenu("&Data", {Item(ID_PARAMETERS), Item(ID_VALUES), Item(ID_ITEMS)}),
+                SubMenu("&Modelling", {Item(ID_QUERY)}), ToolsMenu(), HelpMenu()};
     case IDR_PARAMETERS:
-        return {{"&File", 0, FileMenu(false, false)},
-                ScreenMenu("&Parameters", ID_PARAMS_SAVE, ID_PARAMS_CLOSE),
-                ToolsMenu,
-                HelpMenu};
+        return {SubMenu("&File", FileMenu(false, false)),
+                ScreenMenu("&Parameters", ID_PARAMS_SAVE, ID_PARAMS_CLOSE), ToolsMenu(),
+                HelpMenu()};
     case IDR_VALUES:
-        return {{"&File", 0, FileMenu(false, false)},
-                ScreenMenu("&Values", ID_VALUES_SAVE, ID_VALUES_CLOSE),
-                ToolsMenu,
-                HelpMenu};
+        return {SubMenu("&File", FileMenu(false, false)),
+                ScreenMenu("&Values", ID_VALUES_SAVE, ID_VALUES_CLOSE), ToolsMenu(), HelpMenu()};
     case IDR_ITEMS:
-        return {{"&File", 0, FileMenu(false, false)},
-                ScreenMenu("&Items", ID_ITEMS_SAVE, ID_ITEMS_CLOSE),
-                ToolsMenu,
-                HelpMenu};
+        return {SubMenu("&File", FileMenu(false, false)),
+                ScreenMenu("&Items", ID_ITEMS_SAVE, ID_ITEMS_CLOSE), ToolsMenu(), HelpMenu()};
     case IDR_QUERY:
-        return {{"&File", 0, FileMenu(false, false)},
-                {"&Queries",
-                 0,
-                 {{"&New query", ID_QUERY_NEW},
-                  {"&Delete query", ID_QUERY_DELETE},
-                  {"&Save query", ID_QUERY_SAVE},
-                  {"&Run query", ID_QUERY_RUN},
-                  {"&Close", ID_QUERY_CLOSE}}},
-                ToolsMenu,
-                HelpMenu};
+        return {SubMenu("&File", FileMenu(false, false)),
+                SubMenu("&Queries", {Item(ID_QUERY_NEW), Item(ID_QUERY_DELETE), Item(ID_QUERY_SAVE),
+                                     Item(ID_QUERY_RUN), Item(ID_QUERY_CLOSE)}),
+                ToolsMenu(), HelpMenu()};
     case IDR_RESULTS:
-        return {{"&File", 0, FileMenu(false, true)},
-                {"&Query",
-                 0,
-                 {{"&New query", ID_VIEW_NEW_QUERY},
-                  {"&Edit query", ID_VIEW_EDIT_QUERY},
-                  {"&Close", ID_VIEW_CLOSE}}},
-                {"&Item",
-                 0,
-                 {{"&Edit item", ID_EDIT_ITEM},
-                  {"&Delete checked items", ID_REMOVE_CHECKED},
-                  {"Set Text color", ID_TEXT_COLOUR},
-                  {"Set Background color", ID_BACKGROUND_COLOUR}}},
-                {"&Mark", 0, {{"&Mark all", ID_MARK_ALL}, {"&Unmark all", ID_UNMARK_ALL}}},
-                {"&Tools",
-                 0,
-                 {{"C&ycle toolbar", ID_CYCLE_TOOLBAR},
-                  {"Calendar", ID_CALENDAR},
-                  {"&Options", ID_OPTIONS}}},
-                HelpMenu};
-    case IDR_REPORT: return {{"&File", 0, FileMenu(false, false)}, HelpMenu};
+        return {SubMenu("&File", FileMenu(false, true)),
+                SubMenu("&Query",
+                        {Item(ID_VIEW_NEW_QUERY), Item(ID_VIEW_EDIT_QUERY), Item(ID_VIEW_CLOSE)}),
+                SubMenu("&Item", {Item(ID_EDIT_ITEM), Item(ID_REMOVE_CHECKED), Item(ID_TEXT_COLOUR),
+                                  Item(ID_BACKGROUND_COLOUR)}),
+                SubMenu("&Mark", {Item(ID_MARK_ALL), Item(ID_UNMARK_ALL)}),
+                SubMenu("&Tools", {Item(ID_CYCLE_TOOLBAR), Item(ID_CALENDAR), Item(ID_OPTIONS)}),
+                HelpMenu()};
+    case IDR_REPORT: return {SubMenu("&File", FileMenu(false, false)), HelpMenu()};
     default: return {};
     }
 }
@@ -140,61 +108,59 @@ std::vector<MenuLine> MenuTable(int resource)
 std::vector<MenuLine> DropDownTable(int resource)
 {
     switch (resource) {
-    case IDR_PREVIEW_DROPDOWN:
-        return {{"&All items", ID_PREVIEW_ALL}, {"&Checked items", ID_PREVIEW_CHECKED}};
-    case IDR_PRINT_DROPDOWN:
-        return {{"&All items", ID_PRINT_ALL}, {"&Checked items", ID_PRINT_CHECKED}};
-    case IDR_PDF_DROPDOWN:
-        return {{"&All items", ID_SAVE_PDF_ALL}, {"&Checked items", ID_SAVE_PDF_CHECKED}};
-    case IDR_EMAIL_DROPDOWN:
-        return {{"&All items", ID_EMAIL_ALL}, {"&Checked items", ID_EMAIL_CHECKED}};
+    case IDR_PREVIEW_DROPDOWN: return {Item(ID_PREVIEW_ALL), Item(ID_PREVIEW_CHECKED)};
+    case IDR_PRINT_DROPDOWN: return {Item(ID_PRINT_ALL), Item(ID_PRINT_CHECKED)};
+    case IDR_PDF_DROPDOWN: return {Item(ID_SAVE_PDF_ALL), Item(ID_SAVE_PDF_CHECKED)};
+    case IDR_EMAIL_DROPDOWN: return {Item(ID_EMAIL_ALL), Item(ID_EMAIL_CHECKED)};
     default: return {};
     }
 }
 
-void AddLines(QMenu* menu, const std::vector<MenuLine>& lines, const MenuItemHook& hook)
+void AddLines(QMenu* menu, const std::vector<MenuLine>& lines, const CommandLookup& lookup)
 {
     for (const MenuLine& line : lines) {
         if (line.command == kRecentPlace) {
             menu->addSeparator()->setObjectName("recent");
-        } else if (!line.children.empty()) {
-            QMenu* sub = menu->addMenu(QString::fromUtf8(line.text));
-            AddLines(sub, line.children, hook);
+        } else if (line.title) {
+            QMenu* sub = menu->addMenu(QString::fromUtf8(line.title));
+            AddLines(sub, line.children, lookup);
         } else if (line.command == kSeparator) {
             menu->addSeparator();
-        } else {
-            QAction* item = menu->addAction(QString::fromUtf8(line.text));
-            item->setData(line.command);
-            item->setStatusTip(CommandTextOf(line.command).prompt);
-            if (hook)
-                hook(item, line.command);
+        } else if (QAction* action = lookup ? lookup(line.command) : nullptr) {
+            menu->addAction(action);
         }
     }
 }
 
 }  // namespace
 
-bool BuildMenuBar(QMenuBar* bar, int resource, const MenuItemHook& hook)
+bool BuildMenuBar(QMenuBar* bar, int resource, const CommandLookup& lookup)
 {
     const std::vector<MenuLine> table = MenuTable(resource);
     if (table.empty())
         return false;
     bar->clear();
     for (const MenuLine& top : table) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(top.text));
-        if (top.text == std::string("&File"))
+        QMenu* menu = bar->addMenu(QString::fromUtf8(top.title));
+        if (top.title == std::string("&File"))
             menu->setObjectName("file");
-        AddLines(menu, top.children, hook);
+        AddLines(menu, top.children, lookup);
     }
     return true;
 }
 
-bool BuildDropDownMenu(QMenu* menu, int resource, const MenuItemHook& hook)
+bool BuildDropDownMenu(QMenu* menu, int resource, const CommandLookup& lookup)
 {
     const std::vector<MenuLine> table = DropDownTable(resource);
     if (table.empty())
         return false;
-    menu->clear();
-    AddLines(menu, table, hook);
+    QList<QAction*> entries;
+    for (const MenuLine& line : table)
+        if (QAction* action = lookup ? lookup(line.command) : nullptr)
+            entries.append(action);
+    if (menu->actions() != entries) {
+        menu->clear();
+        menu->addActions(entries);
+    }
     return true;
 }

@@ -1,7 +1,7 @@
 #include "app/RecentFileList.h"
 
-#include "app/Commands.h"
 #include "platform/Settings.h"
+#include "screens/CommandTable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,7 +18,11 @@ QStringList CRecentFileList::Paths() const
     return paths;
 }
 
-void CRecentFileList::Add(const QString& path) { AddRecentFile(path.toStdString()); }
+void CRecentFileList::Add(const QString& path)
+{
+    AddRecentFile(path.toStdString());
+    emit changed();
+}
 
 void CRecentFileList::Remove(const QString& path)
 {
@@ -27,6 +31,7 @@ void CRecentFileList::Remove(const QString& path)
         if (QString::fromStdString(old) != path)
             kept.push_back(old);
     WriteRecentFiles(kept);
+    emit changed();
 }
 
 QString CRecentFileList::At(int index) const
@@ -47,13 +52,13 @@ QString CRecentFileList::EntryText(int index, const QString& path)
     return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }
 
-void CRecentFileList::FillMenu(QMenu* fileMenu, const MenuItemHook& hook) const
+void CRecentFileList::FillMenu(QMenu* fileMenu, const QList<QAction*>& entries)
 {
     for (QAction* old : fileMenu->actions()) {
-        const int command = old->data().toInt();
-        const bool entry =
-            command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount;
-        if (entry || old->objectName() == QLatin1String("recent-end")) {
+        const int command = CommandOf(old);
+        if (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount)
+            fileMenu->removeAction(old);
+        if (old->objectName() == QLatin1String("recent-end")) {
             fileMenu->removeAction(old);
             old->deleteLater();
         }
@@ -63,15 +68,7 @@ void CRecentFileList::FillMenu(QMenu* fileMenu, const MenuItemHook& hook) const
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i]->objectName() == QLatin1String("recent") && i + 1 < items.size())
             place = items[i + 1];
-    const QStringList paths = Paths();
-    for (int i = 0; i < paths.size(); ++i) {
-        auto* entry = new QAction(EntryText(i, paths[i]), fileMenu);
-        entry->setData(ID_FILE_MRU_FILE1 + i);
-        entry->setStatusTip(CommandTextOf(ID_FILE_MRU_FILE1 + i).prompt);
-        fileMenu->insertAction(place, entry);
-        if (hook)
-            hook(entry, ID_FILE_MRU_FILE1 + i);
-    }
-    if (!paths.isEmpty())
+    fileMenu->insertActions(place, entries);
+    if (!entries.isEmpty())
         fileMenu->insertSeparator(place)->setObjectName("recent-end");
 }

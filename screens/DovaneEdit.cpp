@@ -26,6 +26,11 @@ CDovaneEdit::CDovaneEdit(const ScreenInfo& info, const QString& backCaption, int
     connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
     connect(close_, &QPushButton::clicked, this, [this] { OnCloseScreen(); });
     connect(help_, &QPushButton::clicked, this, [this] { OnHelpTopic(); });
+    if (info.saveCommand != 0)
+        AddCommand(info.saveCommand, [this] { OnSaveCommand(); });
+    if (info.closeCommand != 0)
+        AddCommand(info.closeCommand, [this] { OnCloseScreen(); });
+    UpdateSaveCommand();
 
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(back_);
@@ -78,6 +83,20 @@ void CDovaneEdit::OnHelpTopic()
 }
 
 bool CDovaneEdit::CanLeave(bool) { return true; }
+
+void CDovaneEdit::SetModified(bool modified)
+{
+    modified_ = modified;
+    UpdateSaveCommand();
+}
+
+void CDovaneEdit::UpdateSaveCommand() { EnableCommand(Info().saveCommand, CanSave()); }
+
+void CDovaneEdit::TakeFocusFromControls()
+{
+    if (QWidget* main = window())
+        main->setFocus();
+}
 
 void CDovaneEdit::OnActivateView(bool active)
 {

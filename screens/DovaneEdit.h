@@ -1,7 +1,9 @@
 // CDovaneEdit: the base of the four editing screens (Parameters, Values, Items, Query). It owns
 // the navigation row ("<<", ">>", "Close", "Help"), the `modified` flag, the save-before-leaving
-// protocol (CanLeave, Reload), the colour interface of the frame's colour tool and the blink
-// timer that frames the row about to be coloured. A screen puts its controls in ContentLayout().
+// protocol (CanLeave, Reload), the screen's "&Save" and "&Close" actions, the colour interface of
+// the frame's colour tool and the blink timer that frames the row about to be coloured. "&Save"
+// is enabled while the screen has something to write (CanSave), and follows every change of
+// `modified` at once. A screen puts its controls in ContentLayout().
 #pragma once
 
 #include "screens/DovaneScreenView.h"
@@ -35,7 +37,8 @@ public:
     virtual void Reload() {}
 
     bool IsModified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
+    // Sets `modified` and brings the "&Save" action up to date.
+    void SetModified(bool modified);
 
     bool SupportsColours() const override { return true; }
     void OnActivateView(bool active) override;
@@ -48,6 +51,18 @@ public:
 protected:
     // Where the screen places its own controls, above the navigation row.
     QVBoxLayout* ContentLayout() const { return content_; }
+
+    // ---- "&Save" ------------------------------------------------------------------------------
+    // What the screen's "&Save" command runs (the save of ScreenInfo::saveCommand).
+    virtual void OnSaveCommand() {}
+    // Whether "&Save" has something to write now: the base answers `modified`.
+    virtual bool CanSave() const { return IsModified(); }
+    // Sets the "&Save" action's state from CanSave(); a screen whose answer changes without a
+    // change of `modified` calls it.
+    void UpdateSaveCommand();
+    // Gives the main window the focus before a command runs, so that a control that keeps its
+    // edit until it loses the focus hands it over first.
+    void TakeFocusFromControls();
 
     // The question before leaving with changes: the answer to `question` (Yes/No/Cancel, question
     // icon) when `prompt` is true, Yes without asking when it is false.

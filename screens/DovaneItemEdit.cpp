@@ -41,8 +41,12 @@
 namespace {
 ScreenInfo ItemScreenInfo()
 {
-    return {IDR_ITEMS, QStringLiteral(" - [Items]"), "::/items_screen.htm", ScreenToolBar::None,
-            ID_ITEMS_SAVE};
+    return {IDR_ITEMS,
+            QStringLiteral(" - [Items]"),
+            "::/items_screen.htm",
+            ScreenToolBar::None,
+            ID_ITEMS_SAVE,
+            ID_ITEMS_CLOSE};
 }
 
 const char kDeleteQuestion[] = "Delete current item?";
@@ -376,13 +380,10 @@ void CDovaneItemEdit::ClearScreen()
     auto_->setEnabled(false);
 }
 
-bool CDovaneItemEdit::OnCommand(int command)
+void CDovaneItemEdit::OnSaveCommand()
 {
-    if (command == ID_ITEMS_SAVE) {
-        Save();
-        return true;
-    }
-    return CDovaneEdit::OnCommand(command);
+    TakeFocusFromControls();
+    Save();
 }
 
 void CDovaneItemEdit::OnCloseScreen()
@@ -988,6 +989,7 @@ void CDovaneItemEdit::StartAuto()
 {
     StopRowBlink();
     autoRunning_ = true;
+    emit colourSupportChanged();
     EnableEditing(false);
     previous_->setEnabled(false);
     nextItem_->setEnabled(false);
@@ -1004,6 +1006,7 @@ void CDovaneItemEdit::StopAuto()
         return;
     autoTimer_.stop();
     autoRunning_ = false;
+    emit colourSupportChanged();
     auto_->setText(tr("Auto"));
     EnableEditing(store_.Current().index >= 0);
     UpdateStepButtons();

@@ -7,8 +7,8 @@
 // choices are read once per Reload, so that stepping reads only the item shown.
 //
 // The frame reads two facts of this screen: whether automatic stepping runs (the colour commands
-// are off meanwhile) and whether the screen was opened from a query result (every screen switch
-// clears that).
+// are off meanwhile: SupportsColours, announced with colourSupportChanged) and whether the screen
+// was opened from a query result (every screen switch clears that).
 #pragma once
 
 #include "screens/DovaneEdit.h"
@@ -55,8 +55,9 @@ public:
     bool CanLeave(bool prompt) override;
     void Reload() override;
     void ClearScreen() override;
-    bool OnCommand(int command) override;
     void OnActivateView(bool active) override;
+    // Colours while Auto does not run.
+    bool SupportsColours() const override { return !autoRunning_; }
     void SetRowColour(COLORREF colour, bool text) override;
     void StartRowBlink() override;
     void StopRowBlink() override;
@@ -117,6 +118,8 @@ public:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void OnBlinkTick() override;
+    // "&Save" settles the control being edited first.
+    void OnSaveCommand() override;
 
     bool autoRunning_ = false;
     bool openedFromQuery_ = false;

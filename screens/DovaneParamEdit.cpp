@@ -26,8 +26,12 @@
 namespace {
 ScreenInfo ParamScreenInfo()
 {
-    return {IDR_PARAMETERS, QStringLiteral(" - [Parameters]"), "::/parameters_screen.htm",
-            ScreenToolBar::None, ID_PARAMS_SAVE};
+    return {IDR_PARAMETERS,
+            QStringLiteral(" - [Parameters]"),
+            "::/parameters_screen.htm",
+            ScreenToolBar::None,
+            ID_PARAMS_SAVE,
+            ID_PARAMS_CLOSE};
 }
 
 const char kEnterName[] = "Enter parameter name";
@@ -544,15 +548,6 @@ void CDovaneParamEdit::Save()
         LoadCurrentParam();
     }
     SetModified(false);
-}
-
-bool CDovaneParamEdit::OnCommand(int command)
-{
-    if (command == ID_PARAMS_SAVE) {
-        Save();
-        return true;
-    }
-    return CDovaneEdit::OnCommand(command);
 }
 
 bool CDovaneParamEdit::CanLeave(bool prompt)

@@ -53,7 +53,6 @@ public:
     bool CanLeave(bool prompt) override;
     void Reload() override;
     void ClearScreen() override;
-    bool OnCommand(int command) override;
 
     // ---- Colours ----------------------------------------------------------------------------
     void StartRowBlink() override;
@@ -78,6 +77,7 @@ public:
     QPushButton* DownButton() const { return down_; }
 
 protected:
+    void OnSaveCommand() override { Save(); }
     void OnBlinkTick() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

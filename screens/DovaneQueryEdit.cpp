@@ -28,8 +28,12 @@
 namespace {
 ScreenInfo QueryScreenInfo()
 {
-    return {IDR_QUERY, QStringLiteral(" - [Query]"), "::/query_screen.htm", ScreenToolBar::Query,
-            ID_QUERY_SAVE};
+    return {IDR_QUERY,
+            QStringLiteral(" - [Query]"),
+            "::/query_screen.htm",
+            ScreenToolBar::Query,
+            ID_QUERY_SAVE,
+            ID_QUERY_CLOSE};
 }
 
 const char kNewQueryName[] = "NEW QUERY";
@@ -62,8 +66,47 @@ CDovaneQueryEdit::CDovaneQueryEdit(CQuerySession& session, QWidget* parent)
       details_(new QPushButton(tr("Show details"), this))
 {
     BuildControls();
+    AddQueryCommands();
     EnableQueryControls(false);
     new_->setEnabled(false);
+}
+
+// New, delete and run are always available: each checks for itself whether there is a query to
+// act on.
+void CDovaneQueryEdit::AddQueryCommands()
+{
+    AddCommand(ID_QUERY_NEW, [this] {
+        TakeFocusFromControls();
+        OnNewQuery();
+    });
+    for (int command : {ID_QUERY_DELETE, ID_QUERY_DELETE_CURRENT})
+        AddCommand(command, [this] {
+            TakeFocusFromControls();
+            OnDeleteQuery();
+        });
+    AddCommand(ID_QUERY_RUN, [this] {
+        TakeFocusFromControls();
+        OnNext();
+    });
+    AddCommand(ID_QUERY_SAVE_AS, [this] { OnSaveQueryAs(); });
+}
+
+void CDovaneQueryEdit::OnSaveCommand()
+{
+    TakeFocusFromControls();
+    OnSaveQuery();
+}
+
+bool CDovaneQueryEdit::CanSave() const
+{
+    tagQUERY query;
+    return store_.GetQuery(store_.CurrentIndex(), query) && (IsModified() || query.IS_TEMPORARY);
+}
+
+void CDovaneQueryEdit::UpdateQueryCommands()
+{
+    UpdateSaveCommand();
+    EnableCommand(ID_QUERY_SAVE_AS, save_->isEnabled() && !IsCurrentTemporary());
 }
 
 void CDovaneQueryEdit::BuildControls()
@@ -165,6 +208,7 @@ void CDovaneQueryEdit::EnableQueryControls(bool enable)
         control->setEnabled(enable);
     if (enable)
         UpdateSortButtons();
+    UpdateQueryCommands();
 }
 
 void CDovaneQueryEdit::FillQueryCombo()
@@ -211,6 +255,7 @@ void CDovaneQueryEdit::FillScreen()
     const int row = std::clamp(rememberedRow_, 0, std::max(0, gridModel_->rowCount() - 1));
     if (gridModel_->rowCount() > 0)
         grid_->setCurrentIndex(gridModel_->index(row, CDovaneQueryList::ColValue));
+    UpdateQueryCommands();
 }
 
 QString CDovaneQueryEdit::FormulaText(int32_t propertyId) const
@@ -714,33 +759,6 @@ void CDovaneQueryEdit::OnCloseScreen()
         return;
     if (Host())
         Host()->BackToStartScreen();
-}
-
-bool CDovaneQueryEdit::OnCommand(int command)
-{
-    switch (command) {
-    case ID_QUERY_NEW: OnNewQuery(); return true;
-    case ID_QUERY_DELETE:
-    case ID_QUERY_DELETE_CURRENT: OnDeleteQuery(); return true;
-    case ID_QUERY_SAVE: OnSaveQuery(); return true;
-    case ID_QUERY_SAVE_AS: OnSaveQueryAs(); return true;
-    case ID_QUERY_RUN: OnNext(); return true;
-    case ID_QUERY_CLOSE: OnCloseScreen(); return true;
-    default: return CDovaneEdit::OnCommand(command);
-    }
-}
-
-std::optional<CommandUi> CDovaneQueryEdit::CommandState(int command) const
-{
-    switch (command) {
-    case ID_QUERY_NEW: return CommandUi{new_->isEnabled()};
-    case ID_QUERY_DELETE:
-    case ID_QUERY_DELETE_CURRENT: return CommandUi{delete_->isEnabled()};
-    case ID_QUERY_SAVE: return CommandUi{save_->isEnabled()};
-    case ID_QUERY_SAVE_AS: return CommandUi{save_->isEnabled() && !IsCurrentTemporary()};
-    case ID_QUERY_RUN: return CommandUi{NextButton()->isEnabled()};
-    default: return CDovaneEdit::CommandState(command);
-    }
 }
 
 // ---- Colours -------------------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // parameters, sort order) and runs them. Its place in the frame: menu 149, title suffix
 // " - [Query]", help topic "::/query_screen.htm", the query tool bar beside the main one, save
 // command 2262; "<<" leads to the Items screen, "View >>" runs the query on the result screen.
-// The frame forwards the query commands of its menu and tool bar (new, delete, save, run, close)
-// to this screen's OnCommand.
+// The screen owns the actions of its menu and tool bar (new, delete, save, run, close); "&Save
+// query" is enabled while the current query has changes or is temporary (saving makes it
+// permanent).
 //
 // The screen holds no query data of its own: it shows the query store's current query and edits
 // the store's lists in place; `modified` says the store holds changes not yet written.
@@ -39,8 +40,6 @@ public:
     void OnActivateView(bool active) override;
     void OnNext() override;
     void OnCloseScreen() override;
-    bool OnCommand(int command) override;
-    std::optional<CommandUi> CommandState(int command) const override;
 
     void StartRowBlink() override;
     void StopRowBlink() override;
@@ -117,6 +116,13 @@ private:
     QPushButton* up_;
     QPushButton* down_;
     QPushButton* details_;
+    // The actions of the menu and the query tool bar.
+    void AddQueryCommands();
+    void OnSaveCommand() override;
+    bool CanSave() const override;
+    // Sets the state of the actions that follow the current query.
+    void UpdateQueryCommands();
+
     CDovaneValueComboBox* formulaEditor_ = nullptr;
     int formulaRow_ = -1;
     bool detailed_ = false;

@@ -18,8 +18,12 @@
 namespace {
 ScreenInfo ValueScreenInfo()
 {
-    return {IDR_VALUES, QStringLiteral(" - [Values]"), "::/values_screen.htm", ScreenToolBar::None,
-            ID_VALUES_SAVE};
+    return {IDR_VALUES,
+            QStringLiteral(" - [Values]"),
+            "::/values_screen.htm",
+            ScreenToolBar::None,
+            ID_VALUES_SAVE,
+            ID_VALUES_CLOSE};
 }
 
 const char kDeleteQuestion[] = "Delete selected value?";
@@ -280,15 +284,6 @@ void CDovaneValueEdit::Save()
         MessageBox(kEmptyOnSave, {}, MB_OK, this);
         text_->setFocus();
     }
-}
-
-bool CDovaneValueEdit::OnCommand(int command)
-{
-    if (command == ID_VALUES_SAVE) {
-        Save();
-        return true;
-    }
-    return CDovaneEdit::OnCommand(command);
 }
 
 bool CDovaneValueEdit::CanLeave(bool prompt)

@@ -23,7 +23,6 @@ public:
     bool CanLeave(bool prompt) override;
     void Reload() override;
     void ClearScreen() override;
-    bool OnCommand(int command) override;
 
     void OnAdd();
     void OnDelete();
@@ -36,6 +35,9 @@ public:
     QCheckBox* AlphabeticCheck() const { return alphabetic_; }
     QPushButton* AddButton() const { return add_; }
     QPushButton* DeleteButton() const { return delete_; }
+
+protected:
+    void OnSaveCommand() override { Save(); }
 
 private:
     CParamStore& store_;

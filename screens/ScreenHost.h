@@ -5,10 +5,12 @@
 //
 //   Screens     GoToScreen (an editing screen by its command, after the current one agreed to be
 //               left), SwitchScreen (show a screen as it is), BackToStartScreen, ExamineItems
-//               (the Items screen over a query's result, which it returns to when closed).
-//   Commands    RunCommand: as if the user chose the command from a menu.
-//   Frame       LoadScreenMenu, SetScreenTitle (the suffix after the main title), ArrangeToolBars,
-//               UpdateCommandUi (a command's state changed outside a command).
+//               (the Items screen over a query's result, which it returns to when closed),
+//               OpenQueryEditor (from the result screen to the Query editor).
+//   Commands    RunCommand: as if the user chose the command from a menu (its action triggered).
+//   Frame       LoadScreenMenu, SetScreenTitle (the suffix after the main title), ArrangeToolBars.
+//               A screen keeps the state of its own actions; the frame's menus and buttons show
+//               them as they are.
 //   Colour tool ColourTarget (text or background) and ColourPopup (while it is open).
 //   Help        ShowHelpTopic("::/topic.htm#anchor") opens the program's help at that topic.
 //   Settings    PromptOnSave: whether leaving a changed screen asks before saving.
@@ -45,9 +47,14 @@ public:
     // From the result screen (which already agreed to be left) to the Items screen in Examine
     // mode over `sets`, starting at the items store's current item. False when it stayed.
     virtual bool ExamineItems(const ExamineSets& /*sets*/) { return false; }
+    // From the result screen (which already agreed to be left) to the Query editor with the query
+    // tool bar, showing the query store's current query.
+    virtual void OpenQueryEditor() {}
 
     // ---- Commands -----------------------------------------------------------------------------
-    // Runs a command (screens/CommandIds.h) as a menu choice does.
+    // Runs a command (screens/CommandIds.h) as a menu choice does: the action of that number is
+    // triggered (the active screen's, else the frame's, else the application's, else that of the
+    // screen that owns it); a greyed one does nothing.
     virtual void RunCommand(int command) = 0;
 
     // ---- Menu, title, tool bars ---------------------------------------------------------------
@@ -55,9 +62,6 @@ public:
     virtual void SetScreenTitle(const QString& suffix) = 0;
     // Shows `bar` beside the main tool bar and gives the save button `saveCommand`.
     virtual void ArrangeToolBars(ScreenToolBar bar, int saveCommand) = 0;
-    // Brings menu items and buttons up to date after a change outside a command (an in-place
-    // edit that enables the save button).
-    virtual void UpdateCommandUi() {}
 
     // ---- Colour tool --------------------------------------------------------------------------
     // 1: the last colour command was "Set text color", 0: "Set background color".

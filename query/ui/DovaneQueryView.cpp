@@ -14,6 +14,7 @@
 #include "screens/DovaneSaveAs.h"
 #include "store/DovaneDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -68,9 +69,13 @@ CDovaneQueryView::CDovaneQueryView(CQuerySession& session, QWidget* parent)
         if (Host())
             Host()->RunCommand(ID_EDIT_ITEM);
         else
-            OnCommand(ID_EDIT_ITEM);
+            GoToItems(true);
     });
     connect(content_, &CQueryContent::cellEdited, this, &CDovaneQueryView::CellEditsChanged);
+    AddResultCommands();
+    connect(content_, &CQueryContent::listStateChanged, this, &CDovaneQueryView::UpdateCommands);
+    connect(index_, &CQueryIndex::filled, this, &CDovaneQueryView::UpdateCommands);
+    UpdateCommands();
     // A column dragged to another place re-sorts the rows: pending edits are settled first.
     content_->SetReorderGuard([this] { return OfferToSaveCellEdits(); });
     // The list's column moved by the user: read the order once the move is over.
@@ -254,6 +259,7 @@ bool CDovaneQueryView::CanCloseView()
     if (!ConfirmLeaveQuery() || !LeaveScreen())
         return false;
     RemoveCycleBar();
+    UpdateCommands();
     return true;
 }
 
@@ -266,66 +272,46 @@ void CDovaneQueryView::ResetView()
     queryId_ = -1;
     builtAtChange_ = 0;
     index_->Fill(queries_, -1);
+    UpdateCommands();
 }
 
 // ---- Commands --------------------------------------------------------------------------------------
 
-bool CDovaneQueryView::OnCommand(int command)
+void CDovaneQueryView::AddResultCommands()
 {
-    switch (command) {
-    case ID_MARK_ALL:
-    case ID_UNMARK_ALL: content_->MarkAll(command == ID_MARK_ALL); return true;
-    case ID_RESTORE_LINKS: content_->ToggleLinksColumn(); return true;
-    case ID_CYCLE_TOOLBAR: ToggleCycleBar(); return true;
-    case ID_CYCLE_START:
-    case ID_CYCLE_STOP:
-    case ID_CYCLE_PREVIOUS:
-    case ID_CYCLE_NEXT:
-    case ID_CYCLE_RESET:
-    case ID_CYCLE_ADD:
-    case ID_CYCLE_DELETE: return cycleBar_ && cycleBar_->RunCommand(command);
-    case ID_REMOVE_CHECKED: DeleteCheckedItems(); return true;
-    case ID_VIEW_EDIT_QUERY:
-    case ID_VIEW_BACK:
-        if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
-            return true;  // the user stays
-        SaveWidths();
-        if (const int row = index_->CurrentRow(); row >= 0)
-            Store().SetCurrentIndex(
-                Store().IndexOfQuery(queries_[size_t(index_->QueryAt(row))].QUERY_ID));
-        return false;  // the frame goes on to the query editor
-    case ID_VIEW_NEW_QUERY:
-        if (!ConfirmLeaveQuery() || !LeaveScreen())
-            return true;
-        return false;
-    case ID_VIEW_SAVE: SaveAndRun(); return true;
-    case ID_VIEW_CLOSE:
+    AddCommand(ID_MARK_ALL, [this] { content_->MarkAll(true); });
+    AddCommand(ID_UNMARK_ALL, [this] { content_->MarkAll(false); });
+    AdoptCommand(ID_RESTORE_LINKS, content_->RestoreLinksAction());
+    AddCommand(ID_CYCLE_TOOLBAR, [this] { ToggleCycleBar(); })->setCheckable(true);
+    AddCommand(ID_REMOVE_CHECKED, [this] { DeleteCheckedItems(); });
+    AddCommand(ID_VIEW_EDIT_QUERY, [this] { EditCurrentQuery(); });
+    AddCommand(ID_VIEW_BACK, [this] { EditCurrentQuery(); });
+    AddCommand(ID_VIEW_NEW_QUERY, [this] { NewQuery(); });
+    AddCommand(ID_VIEW_SAVE, [this] { SaveAndRun(); });
+    AddCommand(ID_VIEW_CLOSE, [this] {
         if (CanCloseView() && Host())
             Host()->BackToStartScreen();
-        return true;
-    case ID_CLEAR_TEMPORARY: ClearTemporaryQueries(); return true;
-    case ID_EDIT_ITEM:
-    case ID_ITEMS: GoToItems(command == ID_EDIT_ITEM); return true;
-    case ID_HELP:
+    });
+    AddCommand(ID_CLEAR_TEMPORARY, [this] { ClearTemporaryQueries(); });
+    AddCommand(ID_EDIT_ITEM, [this] { GoToItems(true); });
+    // From a result, "Items" browses that result's items.
+    AddCommand(ID_ITEMS, [this] { GoToItems(false); });
+    AddCommand(ID_HELP, [this] {
         if (Host())
             Host()->ShowHelpTopic(Info().helpTopic);
-        return true;
-    case ID_PREVIEW_ALL:
-    case ID_PREVIEW_CHECKED:
-    case ID_PRINT_ALL:
-    case ID_PRINT_CHECKED:
-    case ID_SAVE_REPORT_ALL:
-    case ID_SAVE_REPORT_CHECKED: RunReportCommand(command); return true;
-    case ID_SAVE_PDF_ALL:
-    case ID_SAVE_PDF_CHECKED:
-    case ID_EMAIL_ALL:
-    case ID_EMAIL_CHECKED:
-    case ID_EMAIL_PDF: RunExportCommand(command); return true;
-    default: return CDovaneScreenView::OnCommand(command);
-    }
+    });
+    for (int command : {ID_PREVIEW_ALL, ID_PREVIEW_CHECKED, ID_PRINT_ALL, ID_PRINT_CHECKED,
+                        ID_SAVE_REPORT_ALL, ID_SAVE_REPORT_CHECKED})
+        AddCommand(command, [this, command] { RunReportCommand(command); });
+    for (int command :
+         {ID_SAVE_PDF_ALL, ID_SAVE_PDF_CHECKED, ID_EMAIL_ALL, ID_EMAIL_CHECKED, ID_EMAIL_PDF})
+        AddCommand(command, [this, command] { RunExportCommand(command); });
+    // The drop-down buttons open their menus ("&All items" / "&Checked items"); they run nothing.
+    for (int command : {ID_PRINT, ID_PREVIEW, ID_SAVE_AS_PDF, ID_EMAIL_REPORT_PDF})
+        AddCommand(command, nullptr);
 }
 
-std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
+void CDovaneQueryView::UpdateCommands()
 {
     const bool hasRows = !engine_.IsEmpty();
     const CDovaneView::CheckedCount checked = engine_.CountChecked();
@@ -333,40 +319,44 @@ std::optional<CommandUi> CDovaneQueryView::CommandState(int command) const
     const bool checkedItems = someChecked && !checked.onlyFooter;
     const int row = content_->currentIndex().row();
     const bool itemSelected = row >= 0 && row < engine_.RowCount() && !engine_.IsFooterRow(row);
-    switch (command) {
-    case ID_REMOVE_CHECKED: return CommandUi{someChecked};
-    case ID_EDIT_ITEM: return CommandUi{itemSelected};
-    case ID_MARK_ALL:
-    case ID_UNMARK_ALL:
-    case ID_PREVIEW_ALL:
-    case ID_PRINT_ALL:
-    case ID_SAVE_REPORT_ALL:
-    case ID_SAVE_PDF_ALL:
-    case ID_EMAIL_ALL: return CommandUi{hasRows};
-    case ID_PREVIEW_CHECKED:
-    case ID_PRINT_CHECKED:
-    case ID_SAVE_REPORT_CHECKED:
-    case ID_SAVE_PDF_CHECKED:
-    case ID_EMAIL_CHECKED: return CommandUi{checkedItems};
-    case ID_EMAIL_PDF: return CommandUi{true};
-    case ID_PRINT:
-    case ID_PREVIEW:
-    case ID_SAVE_AS_PDF:
-    case ID_EMAIL_REPORT_PDF: return CommandUi{hasRows};  // the drop-down buttons open their menus
-    case ID_RESTORE_LINKS: return CommandUi{engine_.ColumnCount() > 1, content_->LinksShown()};
-    case ID_CLEAR_TEMPORARY: return CommandUi{index_->HasTemporaryQueries()};
-    case ID_VIEW_SAVE: return CommandUi{engine_.Changes().AnyPending()};
+    EnableCommand(ID_REMOVE_CHECKED, someChecked);
+    EnableCommand(ID_EDIT_ITEM, itemSelected);
+    for (int command :
+         {ID_MARK_ALL, ID_UNMARK_ALL, ID_PREVIEW_ALL, ID_PRINT_ALL, ID_SAVE_REPORT_ALL,
+          ID_SAVE_PDF_ALL, ID_EMAIL_ALL, ID_PRINT, ID_PREVIEW, ID_SAVE_AS_PDF, ID_EMAIL_REPORT_PDF})
+        EnableCommand(command, hasRows);
+    for (int command : {ID_PREVIEW_CHECKED, ID_PRINT_CHECKED, ID_SAVE_REPORT_CHECKED,
+                        ID_SAVE_PDF_CHECKED, ID_EMAIL_CHECKED})
+        EnableCommand(command, checkedItems);
+    EnableCommand(ID_CLEAR_TEMPORARY, index_->HasTemporaryQueries());
+    EnableCommand(ID_VIEW_SAVE, engine_.Changes().AnyPending());
+    EnableCommand(ID_ITEMS, database_.IsOpen());
     // The bar can always be removed again, even after its list became empty.
-    case ID_CYCLE_TOOLBAR: return CommandUi{hasRows || cycleBar_ != nullptr, cycleBar_ != nullptr};
-    case ID_CYCLE_START:
-    case ID_CYCLE_STOP:
-    case ID_CYCLE_PREVIOUS:
-    case ID_CYCLE_NEXT:
-    case ID_CYCLE_RESET:
-    case ID_CYCLE_ADD:
-    case ID_CYCLE_DELETE: return CommandUi{cycleBar_ && cycleBar_->IsCommandEnabled(command)};
-    default: return CDovaneScreenView::CommandState(command);
-    }
+    QAction* cycle = Action(ID_CYCLE_TOOLBAR);
+    cycle->setEnabled(hasRows || cycleBar_ != nullptr);
+    cycle->setChecked(cycleBar_ != nullptr);
+    // The colour commands follow the current cell.
+    emit colourSupportChanged();
+}
+
+void CDovaneQueryView::EditCurrentQuery()
+{
+    if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
+        return;  // the user stays
+    SaveWidths();
+    if (const int row = index_->CurrentRow(); row >= 0)
+        Store().SetCurrentIndex(
+            Store().IndexOfQuery(queries_[size_t(index_->QueryAt(row))].QUERY_ID));
+    if (Host())
+        Host()->OpenQueryEditor();
+}
+
+void CDovaneQueryView::NewQuery()
+{
+    if (!ConfirmLeaveQuery() || !LeaveScreen())
+        return;
+    if (Host())
+        Host()->OpenQueryEditor();
 }
 
 void CDovaneQueryView::RunIndexCommand(int command)
@@ -540,11 +530,7 @@ void CDovaneQueryView::SaveAndRun()
     CellEditsChanged();
 }
 
-void CDovaneQueryView::CellEditsChanged()
-{
-    if (Host())
-        Host()->UpdateCommandUi();
-}
+void CDovaneQueryView::CellEditsChanged() { UpdateCommands(); }
 
 // ---- Colours ---------------------------------------------------------------------------------------
 
@@ -586,6 +572,7 @@ void CDovaneQueryView::GoToItems(bool withSelectedItem)
     if (!ConfirmLeaveQuery() || !OfferToSaveCellEdits())
         return;
     RemoveCycleBar();
+    UpdateCommands();
     SaveWidths();
     engine_.KeepCheckedItems();
     if (itemId > 0) {
@@ -699,11 +686,12 @@ void CDovaneQueryView::ToggleCycleBar()
 {
     if (cycleBar_) {
         RemoveCycleBar();
-        return;
+    } else {
+        cycleBar_ = new CCycleBar(*this, this);
+        static_cast<QBoxLayout*>(layout())->insertWidget(0, cycleBar_);
+        cycleBar_->show();
     }
-    cycleBar_ = new CCycleBar(*this, this);
-    static_cast<QBoxLayout*>(layout())->insertWidget(0, cycleBar_);
-    cycleBar_->show();
+    UpdateCommands();
 }
 
 void CDovaneQueryView::RemoveCycleBar() { delete std::exchange(cycleBar_, nullptr); }
@@ -715,8 +703,6 @@ bool CDovaneQueryView::OfferToSavePendingEdits() { return OfferToSaveCellEdits()
 
 void CDovaneQueryView::RunExportCommand(int command)
 {
-    if (const auto state = CommandState(command); !state || !state->enabled)
-        return;  // a key or a host may ask for a command that is greyed now
     QWidget* owner = window();
     switch (command) {
     case ID_SAVE_PDF_ALL:

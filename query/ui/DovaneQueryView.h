@@ -22,6 +22,10 @@
 // "Cycle toolbar" shows the cycle bar (CycleBar.h) above the panes and removes it again; a
 // cycle that runs is stopped when the screen is left and ends with the bar, which goes when the
 // program closes, when the Items screen is chosen and when the view is reset.
+//
+// The screen owns the actions of menu 137 and the result tool bar and sets their state whenever
+// what they follow changes: the list's rows, check marks and current cell (the list says so with
+// listStateChanged), the index's temporary queries, pending cell edits and the cycle bar.
 #pragma once
 
 #include "query/DovaneView.h"
@@ -78,8 +82,6 @@ public:
 
     void ClearScreen() override { ResetView(); }
     void OnActivateView(bool active) override;
-    bool OnCommand(int command) override;
-    std::optional<CommandUi> CommandState(int command) const override;
 
     // Runs the query store's current query: result table, index and list.
     void RunCurrentQuery();
@@ -108,6 +110,15 @@ public:
     void SetCycleSpeed(int speed) override { cycleSpeed_ = speed; }
 
 private:
+    // ---- Commands -------------------------------------------------------------------------------
+    void AddResultCommands();
+    // Sets the state of every action from the list, the index, the edits and the cycle bar.
+    void UpdateCommands();
+    // "Edit query" and "Back": pending edits settled, the index's query current, on to the editor.
+    void EditCurrentQuery();
+    // "New query": the screen is left and the editor opens.
+    void NewQuery();
+
     CDovaneQuery& Store() const;
     void LoadQueryList();
     void FillIndex();

@@ -90,6 +90,10 @@ void CQueryContent::LayOutColumns()
     ApplyColumnOrder();
     ApplyColumnWidths();
     layingOut_ = false;
+    // The Links setting is read at the first fill that has a Links column, not before.
+    const bool hasLinks = view_.ColumnCount() > 1;
+    restoreLinks_->setEnabled(hasLinks);
+    restoreLinks_->setChecked(hasLinks && LinksShown());
     emit listStateChanged();
 }
 
@@ -321,8 +325,6 @@ void CQueryContent::timerEvent(QTimerEvent* event)
 
 void CQueryContent::ShowHeaderMenu(const QPoint& at)
 {
-    restoreLinks_->setChecked(LinksShown());
-    restoreLinks_->setEnabled(view_.ColumnCount() > 1);
     headerMenu_->popup(horizontalHeader()->mapToGlobal(at));
 }
 

@@ -53,6 +53,9 @@ public:
     void ToggleCheck(int row);
     // The header's context menu, for a caller that wants to show or test it.
     QMenu* HeaderMenu() const { return headerMenu_; }
+    // "Restore Links column" of the header menu: checked while the Links column shows, enabled
+    // while the list has more than the check box column; kept so after every fill and toggle.
+    QAction* RestoreLinksAction() const { return restoreLinks_; }
 
     // The texts shown when the list is empty, centred under the header.
     QString EmptyText() const;

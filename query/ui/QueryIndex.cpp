@@ -120,6 +120,7 @@ void CQueryIndex::Fill(std::vector<tagQUERY>& queries, int currentQuery)
             setCurrentItem(row);
     }
     filling_ = false;
+    emit filled();
 }
 
 int CQueryIndex::QueryAt(int row) const

@@ -41,6 +41,8 @@ signals:
     void queryChosen(int queryIndex);
     void queryOpened(int queryIndex);
     void commandChosen(int command);
+    // Fill put the rows anew (HasTemporaryQueries may answer differently).
+    void filled();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

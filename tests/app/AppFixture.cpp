@@ -1,11 +1,15 @@
 #include "tests/app/AppFixture.h"
 
+#include "app/FrameToolBars.h"
+
 #include "platform/Settings.h"
+#include "screens/CommandIds.h"
 #include "store/DatasetTemplate.h"
 #include "store/DovaneDatabase.h"
 #include "tests/support/TestQuerySession.h"
 
 #include <QCoreApplication>
+#include <QToolBar>
 
 QString UniqueInstanceName()
 {
@@ -31,6 +35,12 @@ std::string MakeReport(const TempFolder& folder, const std::string& name)
     EXPECT_EQ(MoxWriteDoc(report, path.c_str()), 1) << "last error " << MoxGetLastError(report);
     MoxCloseDoc(report);
     return path;
+}
+
+QWidget* MainSaveButton(CMainFrame& frame)
+{
+    CFrameToolBars& bars = frame.ToolBars();
+    return bars.MainBar()->widgetForAction(bars.SaveButton());
 }
 
 void AppTestBase::SetUp()
@@ -72,6 +82,13 @@ void FrameHarness::SetUp()
     queryEdit_ = new Recording<CDovaneQueryEdit>(TestQuerySession());
     queryView_ = new CDovaneQueryView(TestQuerySession());
     report_ = new CDovaneReportView;
+    // The commands whose way from the frame to a screen the tests follow: they reach the screen
+    // and run nothing there.
+    params_->Intercept({ID_PARAMS_SAVE});
+    values_->Intercept({ID_VALUES_SAVE});
+    items_->Intercept({ID_ITEMS_SAVE});
+    queryEdit_->Intercept({ID_QUERY_RUN, ID_QUERY_NEW, ID_QUERY_SAVE, ID_QUERY_DELETE,
+                           ID_QUERY_DELETE_CURRENT, ID_QUERY_CLOSE});
     frame_->AddScreens(params_, values_, items_, queryEdit_, queryView_, report_);
     frame_->show();
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +36,9 @@ std::string MakeDataset(const TempFolder& folder, const std::string& name);
 // Makes a report file of one page with a line of text through the print engine and returns
 // its full path.
 std::string MakeReport(const TempFolder& folder, const std::string& name);
+
+// The button of the main tool bar that shows the active screen's Save action.
+QWidget* MainSaveButton(CMainFrame& frame);
 
 // Settings of a new user, a scratch folder, and the dataset store left closed afterwards.
 class AppTestBase : public ::testing::Test {
@@ -60,7 +64,8 @@ protected:
     std::unique_ptr<CDovaneApp> app_;
 };
 
-// An editing screen that records the frame's calls and answers CanLeave as told.
+// An editing screen that records the frame's calls and answers CanLeave as told; the commands
+// given to Intercept only record that they reached the screen.
 template <class Screen>
 class Recording : public Screen {
 public:
@@ -74,11 +79,17 @@ public:
     void StartRowBlink() override { ++blinkStarts; }
     void StopRowBlink() override { ++blinkStops; }
     void SetRowColour(COLORREF colour, bool text) override { colours.push_back({colour, text}); }
-    // Records the commands the frame forwards; runs none, so the others route on.
-    bool OnCommand(int command) override
+    // From now on the screen's actions of `intercepted` record that they were triggered and run
+    // nothing: what the frame routes to the screen is looked at, not the screen's own work.
+    void Intercept(std::initializer_list<int> intercepted)
     {
-        commands.push_back(command);
-        return false;
+        for (int command : intercepted) {
+            QAction* action = this->Action(command);
+            ASSERT_NE(action, nullptr) << command;
+            QObject::disconnect(action, &QAction::triggered, this, nullptr);
+            QObject::connect(action, &QAction::triggered, this,
+                             [this, command] { commands.push_back(command); });
+        }
     }
 
     bool agreeToLeave = true;

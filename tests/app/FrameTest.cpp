@@ -10,12 +10,15 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowMessage.h"
+#include "query/QueryStore.h"
 #include "store/DovaneDatabase.h"
 #include "store/UserSample.h"
 #include "widgets/ColourPopup.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 #include <QToolBar>
@@ -27,6 +30,27 @@ namespace {
 constexpr const char* kNoDataset = "No dataset is opened";
 
 bool IsActive(CMainFrame& frame, CDovaneScreenView* screen) { return frame.ActiveView() == screen; }
+
+// Gives the query editor a current query with changes, so that its Save has something to write.
+void ChangeAQuery(CDovaneQueryEdit& editor)
+{
+    CDovaneQuery& queries = TheDatabase().Queries();
+    queries.SetCurrentIndex(queries.AddQuery("NEW QUERY"));
+    editor.SetModified(true);
+}
+
+// Opens the File menu as the user does and reads the state of its sample entry then.
+bool SampleEntryEnabledWhenTheFileMenuOpens(CMainFrame& frame)
+{
+    QMenu* file = frame.menuBar()->actions().value(0)->menu();
+    file->popup(QPoint(0, 0));
+    bool enabled = false;
+    for (QAction* item : file->actions())
+        if (item->data().toInt() == ID_SAMPLE_DATASET)
+            enabled = item->isEnabled();
+    file->hide();
+    return enabled;
+}
 
 // Drops `paths` on the frame as a file manager would.
 void Drop(CMainFrame& frame, const QStringList& paths)
@@ -51,10 +75,13 @@ TEST_F(FrameHarness, WithoutADatasetEveryScreenCommandRefusesAndTheStartScreenSt
 {
     for (int command : {ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY}) {
         ScriptedMessages messages;
+        EXPECT_FALSE(frame_->CommandState(command).enabled) << command;
         frame_->OnCommand(command);
+        EXPECT_TRUE(messages.Texts().empty()) << "a greyed command runs nothing: " << command;
+        // A screen asked for in another way (a screen's "<<" or ">>") is refused with a message.
+        EXPECT_FALSE(frame_->GoToScreen(command)) << command;
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoDataset}) << command;
         EXPECT_TRUE(IsActive(*frame_, frame_->StartView())) << command;
-        EXPECT_FALSE(frame_->CommandState(command).enabled) << command;
     }
     EXPECT_FALSE(frame_->CommandState(ID_DUPLICATE_DATASET).enabled);
 }
@@ -133,8 +160,10 @@ TEST_F(FrameHarness, SaveAndQueryCommandsGoToTheirScreens)
 {
     OpenNewDataset();
     ASSERT_TRUE(frame_->GoToScreen(ID_PARAMETERS));
+    params_->SetModified(true);  // something to save: the button is live
     frame_->ToolBars().SaveButton()->trigger();
     EXPECT_EQ(params_->commands, std::vector<int>{ID_PARAMS_SAVE}) << "the save button's command";
+    ChangeAQuery(*queryEdit_);
     for (int command : {ID_QUERY_RUN, ID_QUERY_NEW, ID_QUERY_SAVE, ID_QUERY_DELETE})
         frame_->OnCommand(command);
     EXPECT_EQ(queryEdit_->commands,
@@ -155,11 +184,30 @@ TEST_F(FrameHarness, TheResultScreenShowsTheResultBarWithAGreyedSaveButton)
     EXPECT_TRUE(bars.SaveButton()->isVisible());
     EXPECT_FALSE(bars.SaveButton()->isEnabled());
 
+    // The editor has changes to save: the button there is its Save, not left grey.
+    ChangeAQuery(*queryEdit_);
     frame_->OnCommand(ID_VIEW_EDIT_QUERY);
     EXPECT_TRUE(IsActive(*frame_, queryEdit_));
     EXPECT_TRUE(bars.QueryBar()->isVisible());
     EXPECT_EQ(bars.SaveCommand(), ID_QUERY_SAVE);
     EXPECT_TRUE(bars.SaveButton()->isEnabled());
+}
+
+TEST_F(FrameHarness, BackOnTheResultBarOpensTheQueryInTheEditor)
+{
+    OpenNewDataset();
+    ASSERT_TRUE(frame_->GoToScreen(ID_QUERY));
+    frame_->OnCommand(ID_VIEW_QUERY);
+    ASSERT_TRUE(IsActive(*frame_, queryView_));
+    QToolBar* result = frame_->ToolBars().ResultBar();
+    QAction* first = result->actions().value(0);
+    ASSERT_EQ(first->data().toInt(), ID_VIEW_BACK);
+    QWidget* back = result->widgetForAction(first);
+    ASSERT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(IsActive(*frame_, queryEdit_));
+    EXPECT_TRUE(frame_->ToolBars().QueryBar()->isVisible());
+    EXPECT_EQ(frame_->ToolBars().SaveCommand(), ID_QUERY_SAVE);
 }
 
 // ---- Opening documents ----------------------------------------------------------------------------
@@ -355,9 +403,11 @@ TEST_F(StartedApp, TheSampleCommandIsGreyedWithoutASampleAndOpensTheUsersOwnCopy
 {
     ASSERT_TRUE(Start());
     TheDatabase().SetTemplateDir(folder_.Root());
-    EXPECT_FALSE(Frame().CommandState(ID_SAMPLE_DATASET).enabled);
+    EXPECT_FALSE(SampleEntryEnabledWhenTheFileMenuOpens(Frame()));
+    EXPECT_FALSE(Frame().CommandState(ID_SAMPLE_DATASET).enabled) << "nor by its key";
     const std::string sample = MakeDataset(folder_, "sample.tvd");
     const std::string shipped = ReadWholeFile(sample);
+    EXPECT_TRUE(SampleEntryEnabledWhenTheFileMenuOpens(Frame()));
     EXPECT_TRUE(Frame().CommandState(ID_SAMPLE_DATASET).enabled);
     Frame().OnCommand(ID_SAMPLE_DATASET);
     EXPECT_TRUE(TheDatabase().IsOpen());
@@ -368,6 +418,7 @@ TEST_F(StartedApp, TheSampleCommandIsGreyedWithoutASampleAndOpensTheUsersOwnCopy
     // Later the copy alone keeps the command available and is opened as the user left it.
     TheDatabase().CloseDataset();
     std::filesystem::remove(sample);
+    EXPECT_TRUE(SampleEntryEnabledWhenTheFileMenuOpens(Frame()));
     EXPECT_TRUE(Frame().CommandState(ID_SAMPLE_DATASET).enabled);
     Frame().OnCommand(ID_SAMPLE_DATASET);
     EXPECT_EQ(TheDatabase().currentDatasetPath(), UserSamplePath());

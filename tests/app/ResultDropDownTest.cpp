@@ -1,7 +1,8 @@
-// The drop-down buttons of the result tool bar in the started program: each opens its "&All
-// items" / "&Checked items" menu under itself, "&Checked items" is grey until an item row (not
-// just the footer row) is checked, and an entry runs its command. A picture of an open menu goes
-// to the screenshot folder.
+// The buttons of the result tool bar in the started program. The drop-down buttons each open
+// their "&All items" / "&Checked items" menu under themselves, "&Checked items" is grey until an
+// item row (not just the footer row) is checked, and an entry runs its command. A picture of an
+// open menu goes to the screenshot folder. The buttons that follow the list (colours, Edit item,
+// Remove checked items) follow a click in it at once, with no menu ever opened.
 #include "tests/app/AppFixture.h"
 
 #include "app/FrameToolBars.h"
@@ -13,10 +14,12 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -84,7 +87,83 @@ void CheckRowWithTheKeyboard(CQueryContent& list, int row)
     QTest::keyClick(&list, Qt::Key_Space);
 }
 
+// Clicks the cell of the list with the mouse; a click in column 0 ticks or unticks the row.
+void ClickCell(CQueryContent& list, int row, int column)
+{
+    const QRect cell = list.visualRect(list.model()->index(row, column));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// Whether the button that a tool bar shows for `command` can be pressed.
+bool ButtonEnabled(const QToolBar* bar, int command)
+{
+    for (QAction* button : bar->actions())
+        if (button->data().toInt() == command)
+            return bar->widgetForAction(button)->isEnabled();
+    ADD_FAILURE() << "no button for " << command << " on " << bar->objectName().toStdString();
+    return false;
+}
+
+class ResultBar : public StartedApp {
+protected:
+    // The result screen over the fruit with its footer row, as the query editor's run shows it.
+    void ShowResult()
+    {
+        dataset_ = std::make_unique<TestDataset>(kFruit, "fruit.tvd");
+        AddFootedQuery(*dataset_);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(app_->OpenDocumentFile(QString::fromStdString(dataset_->Path())));
+        Frame().OnCommand(ID_QUERY);
+        Frame().OnCommand(ID_VIEW_QUERY);
+        ASSERT_EQ(Frame().ActiveView(), Frame().QueryView());
+        ASSERT_EQ(Frame().QueryView()->Engine().RowCount(), 3);
+        // Every menu there is counts its openings: none may happen.
+        for (QMenu* menu : Frame().findChildren<QMenu*>())
+            QObject::connect(menu, &QMenu::aboutToShow, [this] { ++menusOpened_; });
+    }
+    CQueryContent& List() { return *Frame().QueryView()->Content(); }
+
+    std::unique_ptr<TestDataset> dataset_;
+    int menusOpened_ = 0;
+};
+
 }  // namespace
+
+TEST_F(ResultBar, ButtonsFollowAClickedCellAndATickedRowWithoutAMenuEverOpened)
+{
+    ShowResult();
+    const QToolBar* result = Frame().ToolBars().ResultBar();
+    const QToolBar* colour = Frame().ToolBars().ColourBar();
+    const int apple = 0;
+    const int footer = 2;
+    const int colourColumn = 2;
+    EXPECT_FALSE(ButtonEnabled(result, ID_REMOVE_CHECKED)) << "nothing ticked yet";
+
+    ClickCell(List(), apple, 0);  // the row's check box
+    ClickCell(List(), apple, colourColumn);
+    ASSERT_TRUE(Frame().QueryView()->Engine().IsChecked(apple));
+    const struct {
+        const QToolBar* bar;
+        int command;
+    } followers[] = {{colour, ID_TEXT_COLOUR},
+                     {colour, ID_BACKGROUND_COLOUR},
+                     {result, ID_EDIT_ITEM},
+                     {result, ID_REMOVE_CHECKED}};
+    for (const auto& follower : followers)
+        EXPECT_TRUE(ButtonEnabled(follower.bar, follower.command)) << follower.command;
+
+    ClickCell(List(), apple, 0);  // unticked again
+    EXPECT_FALSE(Frame().QueryView()->Engine().IsChecked(apple));
+    EXPECT_FALSE(ButtonEnabled(result, ID_REMOVE_CHECKED));
+    EXPECT_TRUE(ButtonEnabled(result, ID_EDIT_ITEM)) << "the item's row is still current";
+
+    // The footer row is no item and takes no colours.
+    ClickCell(List(), footer, colourColumn);
+    for (int command : {ID_TEXT_COLOUR, ID_BACKGROUND_COLOUR})
+        EXPECT_FALSE(ButtonEnabled(colour, command)) << command;
+    EXPECT_FALSE(ButtonEnabled(result, ID_EDIT_ITEM));
+    EXPECT_EQ(menusOpened_, 0);
+}
 
 TEST_F(StartedApp, ResultBarDropDownsOpenTheirMenusAndGreyCheckedItemsUntilAnItemIsChecked)
 {
@@ -132,8 +211,8 @@ TEST_F(StartedApp, ResultBarDropDownsOpenTheirMenusAndGreyCheckedItemsUntilAnIte
             << b.command << ": only the footer row is checked";
     }
 
-    // An item checked since the last command: the menu is brought up to date as it opens, and
-    // its entry runs the command.
+    // An item checked since the last command: the menu's entry is live at once and runs the
+    // command.
     CheckRowWithTheKeyboard(list, 0);
     ScriptedFileDialogs dialogs;
     const std::string path = folder_.Path("checked.pdf");

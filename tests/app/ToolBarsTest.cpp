@@ -4,8 +4,10 @@
 #include "app/Commands.h"
 #include "app/FrameToolBars.h"
 #include "app/MenuResources.h"
+#include "screens/CommandTable.h"
 #include "tests/support/BuildFolders.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -70,13 +72,48 @@ TEST_F(FrameHarness, EveryButtonHasAPictureATipAndAPrompt)
     EXPECT_EQ(frame_->ToolBars().QueryBar()->actions()[0]->toolTip(), "View query results");
 }
 
+TEST_F(FrameHarness, AButtonIsNamedByItsTipWhereverTheMenuSaysOtherwise)
+{
+    OpenNewDataset();
+    ASSERT_TRUE(frame_->GoToScreen(ID_QUERY));
+    frame_->OnCommand(ID_VIEW_QUERY);
+    ASSERT_EQ(frame_->ActiveView(), queryView_);
+    CFrameToolBars& bars = frame_->ToolBars();
+    const auto name = [](const QToolBar* bar, QAction* button) {
+        return QAccessible::queryAccessibleInterface(bar->widgetForAction(button))
+            ->text(QAccessible::Name);
+    };
+    for (QToolBar* bar : {bars.MainBar(), bars.QueryBar(), bars.ResultBar(), bars.ColourBar()}) {
+        for (QAction* button : bar->actions()) {
+            if (button->isSeparator())
+                continue;
+            EXPECT_FALSE(name(bar, button).isEmpty()) << button->data().toInt();
+            EXPECT_EQ(name(bar, button), button->toolTip()) << button->data().toInt();
+        }
+    }
+    const struct {
+        QToolBar* bar;
+        int place;
+        const char* name;
+        const char* why;
+    } named[] = {
+        {bars.MainBar(), 2, "Save", "the result screen's Save button"},
+        {bars.MainBar(), 8, "Build query", "the menu says \"&Query\""},
+        {bars.ResultBar(), 3, "Remove checked items", "the menu says \"&Delete checked items\""},
+        {bars.ColourBar(), 0, "Set text color", "the menu says \"Set Text color\""},
+        {bars.ColourBar(), 1, "Set background color", "the menu says \"Set Background color\""},
+    };
+    for (const auto& n : named)
+        EXPECT_EQ(name(n.bar, n.bar->actions().value(n.place)), n.name) << n.why;
+}
+
 TEST(FrameToolBars, BundledPicturesStandInForATheme)
 {
     const QString theme = QIcon::themeName();
     QIcon::setThemeName("no-such-theme");
     for (int command : {ID_FILE_NEW, ID_PARAMETERS, ID_QUERY_RUN, ID_CYCLE_TOOLBAR, ID_CALENDAR,
                         ID_TEXT_COLOUR, ID_EMAIL_REPORT_PDF})
-        EXPECT_FALSE(CFrameToolBars::CommandIcon(command).pixmap(22, 22).isNull()) << command;
+        EXPECT_FALSE(CommandIcon(command).pixmap(22, 22).isNull()) << command;
     QIcon::setThemeName(theme);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/TestQuerySession.h"
+#include "tests/support/ScreenCommands.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -59,7 +60,8 @@ protected:
         screen_.reset();
         ResultTest::TearDown();
     }
-    // The result screen showing `queryId`, with the cycle bar toggled on from the menu command.
+    // The result screen showing `queryId`, with the cycle bar toggled on from the menu command
+    // (greyed over an empty list: there the bar is shown as it stays once its list emptied).
     void ShowWithBar(int queryId)
     {
         screen_.reset();
@@ -71,7 +73,10 @@ protected:
         screen_->resize(1000, 360);
         screen_->show();
         screen_->OnActivateView(true);
-        ASSERT_TRUE(screen_->OnCommand(ID_CYCLE_TOOLBAR));
+        if (screen_->Engine().IsEmpty())
+            screen_->ToggleCycleBar();
+        else
+            ASSERT_TRUE(RunScreenCommand(*screen_, ID_CYCLE_TOOLBAR));
         ASSERT_NE(screen_->CycleBar(), nullptr);
         Bar().SetBaseDelay(20);  // 2 ms between automatic steps at the top speed
     }
@@ -156,7 +161,7 @@ TEST_F(CycleBarTest, TheCommandShowsTheBarWithNamedControlsAndRemovesItAgain)
 {
     const int query = AddQuery("Boxes", kThreeColumns);
     ShowWithBar(query);
-    EXPECT_EQ(Screen().CommandState(ID_CYCLE_TOOLBAR)->checked, true);
+    EXPECT_EQ(ScreenCommandState(Screen(), ID_CYCLE_TOOLBAR).checked, true);
     EXPECT_EQ(Bar().mapTo(&Screen(), QPoint(0, 0)).y(), 0) << "the bar sits above the panes";
 
     std::set<std::string> names;
@@ -182,9 +187,9 @@ TEST_F(CycleBarTest, TheCommandShowsTheBarWithNamedControlsAndRemovesItAgain)
     EXPECT_EQ(EnabledButtons(), (std::set<std::string>{"Previous", "Next", "Add permutation"}));
     EXPECT_FALSE(Bar().SpeedSlider()->isEnabled());
 
-    ASSERT_TRUE(Screen().OnCommand(ID_CYCLE_TOOLBAR));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_CYCLE_TOOLBAR));
     EXPECT_EQ(Screen().CycleBar(), nullptr);
-    EXPECT_EQ(Screen().CommandState(ID_CYCLE_TOOLBAR)->checked, false);
+    EXPECT_EQ(ScreenCommandState(Screen(), ID_CYCLE_TOOLBAR).checked, false);
 }
 
 TEST_F(CycleBarTest, NextAndPreviousStepThroughTheSixArrangementsAndStopAtTheEnds)
@@ -422,10 +427,10 @@ TEST_F(CycleBarTest, ARunningCycleEndsWithTheBarTheViewAndTheScreen)
 {
     const int query = AddQuery("Boxes", kThreeColumns);
     const std::vector<std::pair<const char*, std::function<void()>>> endings{
-        {"the command again", [this] { Screen().OnCommand(ID_CYCLE_TOOLBAR); }},
+        {"the command again", [this] { RunScreenCommand(Screen(), ID_CYCLE_TOOLBAR); }},
         {"another dataset opened", [this] { Screen().ClearScreen(); }},
         {"the program closing", [this] { EXPECT_TRUE(Screen().CanCloseView()); }},
-        {"the Items screen", [this] { Screen().OnCommand(ID_ITEMS); }},
+        {"the Items screen", [this] { RunScreenCommand(Screen(), ID_ITEMS); }},
     };
     for (const auto& [why, end] : endings) {
         ShowWithBar(query);
@@ -460,7 +465,8 @@ TEST_F(CycleBarTest, WithoutParameterColumnsEveryControlIsDisabled)
     for (QWidget* control : std::initializer_list<QWidget*>{Bar().SpeedSlider(), Bar().SourceBox(),
                                                             Bar().ModeBox(), Bar().SavedBox()})
         EXPECT_FALSE(control->isEnabled());
-    EXPECT_TRUE(Screen().CommandState(ID_CYCLE_TOOLBAR)->enabled) << "the bar can still be removed";
+    EXPECT_TRUE(ScreenCommandState(Screen(), ID_CYCLE_TOOLBAR).enabled)
+        << "the bar can still be removed";
 }
 
 TEST(CycleBarSample, TheResultScreenWithTheCycleBar)
@@ -479,7 +485,7 @@ TEST(CycleBarSample, TheResultScreenWithTheCycleBar)
         screen.resize(1200, 500);
         screen.show();
         screen.OnActivateView(true);
-        ASSERT_TRUE(screen.OnCommand(ID_CYCLE_TOOLBAR));
+        ASSERT_TRUE(RunScreenCommand(screen, ID_CYCLE_TOOLBAR));
         screen.CycleBar()->RunCommand(ID_CYCLE_NEXT);
         QCoreApplication::processEvents();
         EXPECT_TRUE(screen.grab().save(ScreenshotFolder() + "result-screen-cycle-bar.png"));

@@ -46,8 +46,8 @@ protected:
     void DeleteChecked(const std::vector<std::string>& items)
     {
         Check(items);
-        ASSERT_TRUE(Screen().CommandState(ID_REMOVE_CHECKED)->enabled);
-        ASSERT_TRUE(Screen().OnCommand(ID_REMOVE_CHECKED));
+        ASSERT_TRUE(ScreenCommandState(Screen(), ID_REMOVE_CHECKED).enabled);
+        ASSERT_TRUE(RunScreenCommand(Screen(), ID_REMOVE_CHECKED));
     }
     std::string Footer() { return Engine().CellText(Engine().RowCount() - 1, 2); }
     // Chooses another query in the index; "Save changes to query" is answered by `answer`.
@@ -124,7 +124,7 @@ TEST_F(ResultDeletion, TheCheckedFooterRowAloneIsDeletedAndComesBackRecomputedAs
     const int footer = Engine().RowCount() - 1;
     ASSERT_TRUE(Engine().IsFooterRow(footer));
     Engine().SetChecked(footer, true);
-    ASSERT_TRUE(Screen().OnCommand(ID_REMOVE_CHECKED));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_REMOVE_CHECKED));
     EXPECT_EQ(ItemColumn(), (Texts{"Pear", "Apple", "Plum"}));
     ASSERT_EQ(Engine().RowCount(), 4);
     EXPECT_TRUE(Engine().IsFooterRow(3));

@@ -51,7 +51,7 @@ protected:
     }
     // A stored number as the single-precision column holds it.
     float StoredNumber(const std::string& item) { return float(std::stod(Stored(item, "Weight"))); }
-    bool SaveEnabled() { return Screen().CommandState(ID_VIEW_SAVE)->enabled; }
+    bool SaveEnabled() { return ScreenCommandState(Screen(), ID_VIEW_SAVE).enabled; }
     QWidget* Editor() { return List().CellEditor().Editor(); }
     // Opens the number box of a cell with F2 and types `text` over what it holds.
     void TypeNumber(const std::string& item, const std::string& text, int endKey = Qt::Key_Return)
@@ -123,11 +123,10 @@ TEST_F(ResultEditing, AChangedNumberIsPendingUntilSaveWritesItAndRunsTheQueryAga
 {
     TypeNumber("Plum", "4.34");
     EXPECT_EQ(Engine().CellText(RowOf("Plum"), ColumnOf("Weight")), "4.34");
-    EXPECT_TRUE(SaveEnabled());
-    EXPECT_GT(Host().commandUiUpdates, 0) << "the frame enables its save button";
+    EXPECT_TRUE(SaveEnabled()) << "the screen's Save action, which the frame's button shows";
     EXPECT_FLOAT_EQ(StoredNumber("Plum"), 2.3f) << "nothing is written before Save";
 
-    ASSERT_TRUE(Screen().OnCommand(ID_VIEW_SAVE));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_SAVE));
     EXPECT_FLOAT_EQ(StoredNumber("Plum"), 4.34f);
     EXPECT_FALSE(SaveEnabled());
     // The run shows the saved value with the column's precision.
@@ -140,7 +139,7 @@ TEST_F(ResultEditing, ElevenDigitsBeforeThePointAreCutToTenWithTheMessage)
     TypeNumber("Pear", "12345678901.5");
     EXPECT_EQ(Messages().Texts(), (Texts{"Number is too big and will be adjusted!"}));
     EXPECT_EQ(Engine().CellText(RowOf("Pear"), ColumnOf("Weight")), "1234567890");
-    ASSERT_TRUE(Screen().OnCommand(ID_VIEW_SAVE));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_SAVE));
     EXPECT_FLOAT_EQ(StoredNumber("Pear"), 1234567890.0f);  // a single-precision column
 }
 
@@ -155,7 +154,7 @@ TEST_F(ResultEditing, BlankRemovesTheItemsValueWhenSaved)
     QCoreApplication::processEvents();
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(Engine().CellText(RowOf("Apple"), ColumnOf("Colour")), "(Blank)");
-    ASSERT_TRUE(Screen().OnCommand(ID_VIEW_SAVE));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_SAVE));
     EXPECT_EQ(Stored("Apple", "Colour"), "<none>");
     EXPECT_GT(Dataset().ValueId("Colour", "Red"), 0) << "the value itself stays";
 }
@@ -215,7 +214,7 @@ TEST_F(ResultEditing, AFailedSaveWritesNothingShowsTheEnginesTextAndKeepsEveryth
         Dataset().Exec(std::string("CREATE TRIGGER refuse_") + event + " BEFORE " + event +
                        " ON [Values] BEGIN SELECT RAISE(ABORT, 'disk quota exceeded'); END");
     }
-    ASSERT_TRUE(Screen().OnCommand(ID_VIEW_SAVE));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_SAVE));
     ASSERT_FALSE(Messages().Texts().empty());
     EXPECT_NE(Messages().Texts().back().find("disk quota exceeded"), std::string::npos);
     EXPECT_EQ(CellColours(queryId_), 0) << "the colour was rolled back with the value";
@@ -224,7 +223,7 @@ TEST_F(ResultEditing, AFailedSaveWritesNothingShowsTheEnginesTextAndKeepsEveryth
     EXPECT_EQ(Engine().CellText(RowOf("Apple"), ColumnOf("Weight")), "9");
 
     Dataset().Exec("DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE");
-    ASSERT_TRUE(Screen().OnCommand(ID_VIEW_SAVE));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_SAVE));
     EXPECT_EQ(CellColours(queryId_), 1);
     EXPECT_FLOAT_EQ(StoredNumber("Apple"), 9.0f);
     EXPECT_FALSE(SaveEnabled());
@@ -281,7 +280,8 @@ TEST_F(ResultEditing, AnOpenEditorIsCommittedBeforeTheListScrollsOrIsLeft)
     ASSERT_NE(box, nullptr);
     QTest::keyClicks(box, "3");
     Messages().Answer(IDYES);
-    ASSERT_FALSE(Screen().OnCommand(ID_VIEW_EDIT_QUERY));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_EDIT_QUERY));
+    EXPECT_EQ(Host().editorOpenings, 1) << "the edits saved, the screen goes on to the editor";
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_FLOAT_EQ(StoredNumber("Apple"), 3.0f);
     EXPECT_FLOAT_EQ(StoredNumber("Pear"), 7.0f);
@@ -294,9 +294,9 @@ TEST_F(ResultEditing, PendingEditsFollowTheirRowsWhenCheckedRowsAreDeleted)
     const int pearBefore = RowOf("Pear");
     Check({"Plum"});
     ASSERT_LT(RowOf("Plum"), pearBefore);
-    ASSERT_TRUE(Screen().OnCommand(ID_REMOVE_CHECKED));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_REMOVE_CHECKED));
     ASSERT_EQ(RowOf("Pear"), pearBefore - 1);
-    ASSERT_TRUE(Screen().OnCommand(ID_VIEW_SAVE));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_VIEW_SAVE));
     EXPECT_FLOAT_EQ(StoredNumber("Pear"), 8.0f);
     EXPECT_FLOAT_EQ(StoredNumber("Plum"), 2.3f);
     EXPECT_FLOAT_EQ(StoredNumber("Apple"), 1.5f);

@@ -11,6 +11,7 @@
 #include "screens/DovaneItemEdit.h"
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/TestQuerySession.h"
+#include "tests/support/ScreenCommands.h"
 #include "tests/support/WidgetTesting.h"
 
 #include <QApplication>
@@ -39,16 +40,16 @@ public:
         examined = sets;
         return true;
     }
+    void OpenQueryEditor() override { ++editorOpenings; }
     void RunCommand(int command) override
     {
         commands.push_back(command);
         if (screen)
-            screen->OnCommand(command);
+            RunScreenCommand(*screen, command);
     }
     void LoadScreenMenu(int) override {}
     void SetScreenTitle(const QString& suffix) override { title = suffix; }
     void ArrangeToolBars(ScreenToolBar, int) override {}
-    void UpdateCommandUi() override { ++commandUiUpdates; }
     int ColourTarget() const override { return 0; }
     CColourPopup* ColourPopup() const override { return nullptr; }
     void ShowHelpTopic(const std::string& topic) override { helpTopics.push_back(topic); }
@@ -58,7 +59,7 @@ public:
     std::vector<int> commands;
     std::vector<std::string> helpTopics;
     std::optional<ExamineSets> examined;
-    int commandUiUpdates = 0;
+    int editorOpenings = 0;  // the screen went on to the Query editor
     QString title;
 };
 

@@ -159,8 +159,8 @@ TEST_F(ResultScreenTest, ClearingWhenEveryQueryIsTemporaryOpensTheEditorOnANewQu
 {
     const int only = AddOrderedQuery("Scratch", {"Weight"}, 0, true);
     ShowScreen(only);
-    EXPECT_TRUE(Screen().CommandState(ID_CLEAR_TEMPORARY)->enabled);
-    ASSERT_TRUE(Screen().OnCommand(ID_CLEAR_TEMPORARY));
+    EXPECT_TRUE(ScreenCommandState(Screen(), ID_CLEAR_TEMPORARY).enabled);
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_CLEAR_TEMPORARY));
     EXPECT_EQ(Host().commands, (std::vector<int>{ID_VIEW_NEW_QUERY}));
     EXPECT_EQ(Dataset().Count("Queries"), 0);
     EXPECT_EQ(Screen().CurrentQueryId(), -1);
@@ -176,11 +176,11 @@ TEST_F(ResultScreenTest, CheckedItemsCommandsStayGreyWhileOnlyTheFooterRowIsChec
                                    ID_SAVE_PDF_CHECKED, ID_EMAIL_CHECKED};
     view.SetChecked(view.RowCount() - 1, true);
     for (int command : checkedCommands)
-        EXPECT_FALSE(Screen().CommandState(command)->enabled) << command;
-    EXPECT_TRUE(Screen().CommandState(ID_REMOVE_CHECKED)->enabled);
+        EXPECT_FALSE(ScreenCommandState(Screen(), command).enabled) << command;
+    EXPECT_TRUE(ScreenCommandState(Screen(), ID_REMOVE_CHECKED).enabled);
     view.SetChecked(0, true);
     for (int command : checkedCommands)
-        EXPECT_TRUE(Screen().CommandState(command)->enabled) << command;
+        EXPECT_TRUE(ScreenCommandState(Screen(), command).enabled) << command;
 }
 
 TEST_F(ResultScreenTest, WithNoQueryTheListSaysSoAndTheIndexIsEmpty)
@@ -196,7 +196,7 @@ TEST_F(ResultScreenTest, WithNoQueryTheListSaysSoAndTheIndexIsEmpty)
 TEST_F(ResultScreenTest, HelpOpensTheScreensTopic)
 {
     ShowScreen(-1);
-    ASSERT_TRUE(Screen().OnCommand(ID_HELP));
+    ASSERT_TRUE(RunScreenCommand(Screen(), ID_HELP));
     EXPECT_EQ(Host().helpTopics, (std::vector<std::string>{"::/view_screen.htm"}));
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/PdfFileChecks.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestQuerySession.h"
+#include "tests/support/ScreenCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +95,7 @@ protected:
     QWidget* Preview(int command)
     {
         const std::set<QWidget*> before = VisibleWindows();
-        EXPECT_TRUE(screen_->OnCommand(command));
+        EXPECT_TRUE(RunScreenCommand(*screen_, command));
         QApplication::processEvents();
         for (QWidget* window : VisibleWindows())
             if (!before.count(window))
@@ -121,7 +122,7 @@ TEST_F(ReportCommandTest, SaveAsksForTheFileAndWritesTheReport)
 {
     ScriptedFileDialogs dialogs;
     dialogs.Answer(Dataset().Folder().Path("fruit.mox"));
-    EXPECT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    EXPECT_TRUE(RunScreenCommand(*screen_, ID_SAVE_REPORT_ALL));
     ASSERT_EQ(dialogs.Requests().size(), 1u);
     const FileDialogRequest& request = dialogs.Requests()[0];
     EXPECT_EQ(request.kind, FileDialogRequest::Kind::Save);
@@ -143,7 +144,7 @@ TEST_F(ReportCommandTest, CancellingTheSaveDialogWritesNothing)
     ScriptedFileDialogs dialogs;
     dialogs.Cancel();
     screen_->Engine().SetChecked(0, true);
-    EXPECT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_CHECKED));
+    EXPECT_TRUE(RunScreenCommand(*screen_, ID_SAVE_REPORT_CHECKED));
     EXPECT_EQ(dialogs.Requests().size(), 1u);
     EXPECT_EQ(FilesIn(Dataset().Folder().Root()).size(), 1u) << "only the dataset";
 }
@@ -159,7 +160,7 @@ TEST_F(ReportCommandTest, AnOldFileThatCannotBeReplacedIsReportedWithTheSystemsT
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ScriptedFileDialogs dialogs;
     dialogs.Answer(old);
-    screen_->OnCommand(ID_SAVE_REPORT_ALL);
+    RunScreenCommand(*screen_, ID_SAVE_REPORT_ALL);
     chmod(folder.c_str(), 0755);
     ASSERT_FALSE(Messages().Shown().empty());
     EXPECT_EQ(Messages().Shown()[0].text, "Permission denied");
@@ -255,7 +256,7 @@ TEST_F(ReportPrintTest, PrintAsksWithThePrintDialogAndPrintsWhatItChose)
         dialog->accept();
     });
     answer.start(20);
-    EXPECT_TRUE(screen_->OnCommand(ID_PRINT_ALL));
+    EXPECT_TRUE(RunScreenCommand(*screen_, ID_PRINT_ALL));
     answer.stop();
     ASSERT_TRUE(asked) << "the print dialog comes first";
     EXPECT_EQ(offered, PrivateCups::kQueue) << "the dialog starts from the default printer";
@@ -269,7 +270,7 @@ TEST_F(ReportCommandTest, ASavedReportOpensInTheReportViewUnchanged)
     ScriptedFileDialogs dialogs;
     const std::string path = Dataset().Folder().Path("fruit.mox");
     dialogs.Answer(path);
-    ASSERT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    ASSERT_TRUE(RunScreenCommand(*screen_, ID_SAVE_REPORT_ALL));
     const std::string bytes = ReadWholeFile(path);
 
     CDovaneReportView view;

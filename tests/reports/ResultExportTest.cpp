@@ -12,6 +12,9 @@
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/PdfFileChecks.h"
 #include "tests/support/TestQuerySession.h"
+#include "tests/support/ScreenCommands.h"
+
+#include <QAction>
 
 #include <QDir>
 #include <QFile>
@@ -111,11 +114,9 @@ protected:
         list.setCurrentIndex(list.model()->index(row, 2));
         QTest::keyClick(&list, Qt::Key_Space);
     }
-    void RunCommand(int command) { screen_->OnCommand(command); }
-    bool Enabled(int command) const
-    {
-        return screen_->CommandState(command).value_or(CommandUi{false}).enabled;
-    }
+    // The command's action triggered as its menu item does (a greyed one runs nothing).
+    void RunCommand(int command) { screen_->Action(command)->trigger(); }
+    bool Enabled(int command) const { return ScreenCommandState(*screen_, command).enabled; }
 
     // The reports in the temporary folder (other scratch folders of the test go there too).
     Texts TemporaryFiles() const

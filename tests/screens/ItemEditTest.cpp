@@ -109,6 +109,20 @@ TEST_F(ItemScreen, ShowsTheFirstItemWithItsValuesAndNote)
         "Item ID");
 }
 
+TEST_F(ItemScreen, TypingEnablesTheSaveButtonAtOnceAndSavingGreysItAgain)
+{
+    Open(kShop);
+    QWidget* save = MainSaveButton(Frame());
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled()) << "nothing to save yet";
+    screen_->IdentifierBox()->setFocus();
+    QTest::keyClicks(screen_->IdentifierBox(), "s");
+    EXPECT_TRUE(save->isEnabled()) << "no menu was opened";
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_GT(dataset_->ItemId("Apples"), 0);
+}
+
 TEST_F(ItemScreen, NextStepsToTheLastItemAndThenIsOff)
 {
     Open(kShop);

@@ -52,6 +52,21 @@ TEST_F(ParamScreen, AddTakesTheFirstCandidateNoRowCarriesInAnyCase)
     EXPECT_TRUE(screen_->IsModified());
 }
 
+TEST_F(ParamScreen, TypingEnablesTheSaveButtonAtOnceAndSavingGreysItAgain)
+{
+    Open(kTwo);
+    QWidget* save = MainSaveButton(Frame());
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled()) << "nothing to save yet";
+    screen_->NameEdit()->setFocus();
+    QTest::keyClicks(screen_->NameEdit(), "s");
+    EXPECT_TRUE(save->isEnabled()) << "no menu was opened";
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(dataset_->Rows("SELECT PROPERTY_NAME FROM Property ORDER BY SORT_ORDER")[0][0],
+              "Colours");
+}
+
 TEST_F(ParamScreen, DeletingTheLastRowSelectsTheOneBeforeAndTheOnlyRowDisablesTheFields)
 {
     Open(kTwo);

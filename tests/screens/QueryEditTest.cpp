@@ -2,9 +2,11 @@
 // deleting queries, the condition grid, the sort list and the questions before leaving.
 #include "tests/app/AppFixture.h"
 
+#include "app/FrameToolBars.h"
 #include "cli/QueryCsv.h"
 #include "platform/MessageBox.h"
 #include "query/QueryStore.h"
+#include "query/ui/QueryIndex.h"
 #include "screens/CommandIds.h"
 #include "screens/DovaneDateDialog.h"
 #include "screens/DovaneMultiplyValues.h"
@@ -35,6 +37,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -148,6 +151,33 @@ TEST_F(QueryScreen, NewQueryHasAConditionAndASortRowPerParameterAndIsTemporary)
     EXPECT_FALSE(SaveAsEnabled()) << "a temporary query cannot be saved under another name";
 }
 
+TEST_F(QueryScreen, TypingEnablesTheSaveButtonAtOnceAndSavingGreysItAgain)
+{
+    Open(kShop);
+    MakeQuery("Fruit");
+    QWidget* save = MainSaveButton(Frame());
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled()) << "the saved query has nothing to save";
+    QLineEdit* name = screen_->QueryCombo()->lineEdit();
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "s");
+    EXPECT_TRUE(save->isEnabled()) << "no menu was opened";
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(dataset_->Rows("SELECT QUERY_NAME FROM Queries"),
+              (std::vector<std::vector<std::string>>{{"Fruits"}}));
+}
+
+TEST_F(QueryScreen, ANewQueryIsTemporarySoItsSaveButtonIsLiveAtOnce)
+{
+    // Save makes a temporary query permanent: there is something to save without a change.
+    Open(kShop);
+    EXPECT_FALSE(MainSaveButton(Frame())->isEnabled()) << "no query yet";
+    Click(screen_->NewButton());
+    EXPECT_TRUE(MainSaveButton(Frame())->isEnabled());
+}
+
 TEST_F(QueryScreen, SaveMakesATemporaryQueryPermanentUnderItsTypedName)
 {
     Open(kShop);
@@ -193,7 +223,7 @@ TEST_F(QueryScreen, CancelOnChangingTheQueryKeepsTheOldOne)
     messages_.Answer(IDNO);
     screen_->QueryCombo()->setCurrentIndex(0);
     emit screen_->QueryCombo()->activated(0);
-    EXPECT_EQ(screen_->QueryCombo()->currentText(), "First");
+    EXPECT_EQ(screen_->QueryCombo()->currentText().toStdString(), "First");
     EXPECT_EQ(dataset_->Count("Queries", "QUERY_NAME='Renamed'"), 0);
     EXPECT_EQ(dataset_->Count("Queries", "QUERY_NAME='Second'"), 1);
 }
@@ -367,6 +397,41 @@ TEST_F(QueryScreen, AQueryMadeFromNothingIsSavedAndGivesTheRowsItsConditionsAsk)
     // "View >>" hands the query to the result screen.
     Click(screen_->NextButton());
     EXPECT_EQ(Frame().ActiveView(), Frame().QueryView());
+}
+
+// "Edit query" and "Back" on the result screen open the query of the index's current row: the
+// editor shows that query, so that what is typed there changes it and no other.
+TEST_F(QueryScreen, TheResultScreenOpensTheChosenQueryInTheEditor)
+{
+    Open(kShop);
+    MakeQuery("First");
+    MakeQuery("Second");
+    const auto viewAndChoose = [this](const QString& name) {
+        Click(screen_->NextButton());
+        ASSERT_EQ(Frame().ActiveView(), Frame().QueryView());
+        CQueryIndex* index = Frame().QueryView()->Index();
+        for (int row = 0; row < index->topLevelItemCount(); ++row)
+            if (index->topLevelItem(row)->text(0) == name)
+                index->setCurrentItem(index->topLevelItem(row));
+        QCoreApplication::processEvents();
+    };
+
+    viewAndChoose("First");
+    Frame().OnCommand(ID_VIEW_EDIT_QUERY);
+    ASSERT_EQ(Frame().ActiveView(), screen_);
+    EXPECT_EQ(screen_->QueryCombo()->currentText().toStdString(), "First");
+    QLineEdit* name = screen_->QueryCombo()->lineEdit();
+    name->end(false);
+    QTest::keyClicks(name, "!");
+    ChooseFromSaveMenu("Save");
+    EXPECT_EQ(dataset_->Rows("SELECT QUERY_NAME FROM Queries ORDER BY QUERY_NAME"),
+              (std::vector<std::vector<std::string>>{{"First!"}, {"Second"}}));
+
+    viewAndChoose("Second");
+    QToolBar* result = Frame().ToolBars().ResultBar();
+    QTest::mouseClick(result->widgetForAction(result->actions().value(0)), Qt::LeftButton);
+    ASSERT_EQ(Frame().ActiveView(), screen_) << "Back";
+    EXPECT_EQ(screen_->QueryCombo()->currentText().toStdString(), "Second");
 }
 
 // Off until the headless query run lists every item: on this dataset it gives Apple alone even

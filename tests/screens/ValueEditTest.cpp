@@ -48,6 +48,20 @@ const DatasetDescription kShop = {.parameters = {{"Colour", TYPE_ALPHANUMERIC, 0
                                                  {"Size", TYPE_ALPHANUMERIC, 0, {"Small"}}},
                                   .items = {{"Apple", {{"Colour", "Red"}}}}};
 
+TEST_F(ValueScreen, TypingEnablesTheSaveButtonAtOnceAndSavingGreysItAgain)
+{
+    Open(kShop);
+    QWidget* save = MainSaveButton(Frame());
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled()) << "nothing to save yet";
+    screen_->ValueText()->setFocus();
+    QTest::keyClicks(screen_->ValueText(), "dish");
+    EXPECT_TRUE(save->isEnabled()) << "no menu was opened";
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_GT(dataset_->ValueId("Colour", "Reddish"), 0);
+}
+
 TEST_F(ValueScreen, ShowsTheAlphanumericParametersAndTheirValues)
 {
     Open(kShop);
