@@ -1,5 +1,4 @@
-// Replacing a file whole, writing through what is not a plain file. The print engine keeps a
-// copy of this file (moxprint/core/MoxReplaceFile.cpp): a change here goes there too.
+// Replacing a file whole, writing through what is not a plain file.
 #include "platform/ReplaceFile.h"
 
 #include <atomic>

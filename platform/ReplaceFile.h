@@ -11,9 +11,8 @@
 //   - anything else that exists (a named pipe, a terminal, a device): written through -- opened
 //     for writing, truncated where that applies -- and never replaced. A folder is refused.
 //
-// Written with the standard library and POSIX alone, so that the print engine, which is built
-// and installed on its own, keeps an identical copy (moxprint/core/MoxReplaceFile.h); one test
-// table checks both.
+// Written with the standard library and POSIX alone: the program's layers and the print engine
+// (which links the platform layer) share it.
 #pragma once
 
 #include <cstdio>

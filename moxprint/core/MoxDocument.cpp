@@ -1,9 +1,9 @@
 #include "moxprint/core/MoxDocument.h"
 
 #include "moxprint/core/MoxFailure.h"
-#include "moxprint/core/MoxReplaceFile.h"
 #include "moxprint/core/PaperSizeTable.h"
 #include "moxprint/core/SpecialValues.h"
+#include "platform/ReplaceFile.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowMessage.h"
 
@@ -307,7 +307,7 @@ void MoxDocument::WriteToFile(const std::string& path)
     const bool addToOldPages = IsPlainFile(path);
     bool built = false;
     std::string failure;
-    const bool replaced = MoxFiles::ReplaceFileByName(
+    const bool replaced = ReplaceFileByName(
         path,
         [&](const std::string& scratch, std::string&) {
             if (addToOldPages)

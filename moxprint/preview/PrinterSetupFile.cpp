@@ -1,7 +1,7 @@
 #include "moxprint/preview/PrinterSetupFile.h"
 
 #include "moxprint.h"
-#include "moxprint/core/MoxReplaceFile.h"
+#include "platform/ReplaceFile.h"
 
 #include <QFile>
 
@@ -209,7 +209,7 @@ int WritePrinterSetupFile(const std::string& path, const MoxDeviceSettings& sett
         return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     };
     std::string failure;
-    if (!MoxFiles::ReplaceFile(path, write, failure))
+    if (!ReplaceFile(path, write, failure))
         return opened ? MOX_ERROR_FILE_WRITE : MOX_ERROR_FILE_CREATE;
     return 0;
 }

@@ -1,4 +1,5 @@
-// The program's way of replacing a file, held to the promises every copy of it keeps.
+// The one way of replacing a file, which the program and the print engine share, held to its
+// promises.
 #include "platform/ReplaceFile.h"
 #include "tests/support/ReplaceFileContract.h"
 

@@ -12,8 +12,8 @@
 #include "tests/support/BuildFolders.h"
 #include "tests/support/PdfFileChecks.h"
 #include "tests/support/PrivateCups.h"
-#include "tests/support/TestQuerySession.h"
 #include "tests/support/ScreenCommands.h"
+#include "tests/support/TestQuerySession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,7 +174,7 @@ TEST_F(ReportCommandTest, ASaveThatFailsKeepsTheOldReportByteForByte)
     const std::string path = folder + "/fruit.mox";
     ScriptedFileDialogs dialogs;
     dialogs.Answer(path);
-    ASSERT_TRUE(screen_->OnCommand(ID_SAVE_REPORT_ALL));
+    ASSERT_TRUE(RunScreenCommand(*screen_, ID_SAVE_REPORT_ALL));
     const std::string old = ReadWholeFile(path);
     ASSERT_FALSE(old.empty());
 
@@ -187,7 +187,7 @@ TEST_F(ReportCommandTest, ASaveThatFailsKeepsTheOldReportByteForByte)
     small.rlim_cur = old.size() / 2;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     dialogs.Answer(path);
-    screen_->OnCommand(ID_SAVE_REPORT_ALL);
+    EXPECT_TRUE(RunScreenCommand(*screen_, ID_SAVE_REPORT_ALL));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -1,6 +1,5 @@
-// What replacing a file promises, checked against each copy of it: the program's
-// (platform/ReplaceFile.h) and the print engine's (moxprint/core/MoxReplaceFile.h). A test
-// program instantiates the suite with a type that names the copy's two functions:
+// What replacing a file promises (platform/ReplaceFile.h, shared by the program and the print
+// engine). A test program instantiates the suite with a type that names the two functions:
 //
 //   struct ProgramCopy {
 //       static constexpr auto Replace = &ReplaceFile;
