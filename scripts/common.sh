@@ -7,7 +7,9 @@ TAVRIN_BUILD=${TAVRIN_BUILD:-$TAVRIN_ROOT/build}
 # Build tools, Qt 6, SQLite, fonts, the test and benchmark frameworks, the PDF validators the
 # tests use, the style checker, the mail hand-off, the icon theme, a virtual display for running
 # the program, the validators and tools of the install tests and of scripts/package, and CUPS
-# with the cups-pdf queue the printing tests print to (through a private cupsd).
+# with the cups-pdf queue the printing tests print to (through a private cupsd), and the desktop
+# session of the end-to-end tests (a window manager, a session bus, the accessibility bus and
+# its Python client, and xdotool for the mouse and keyboard of the virtual display).
 TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
@@ -20,6 +22,7 @@ TAVRIN_PACKAGES=(
   desktop-file-utils appstream libxml2-utils shared-mime-info groff-base
   dpkg-dev file lintian
   cups printer-driver-cups-pdf
+  openbox dbus at-spi2-core python3-pyatspi xdotool
 )
 
 # Only for scripts/fuzz: clang with its sanitizer runtimes.
