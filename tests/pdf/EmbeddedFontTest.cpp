@@ -46,15 +46,17 @@ public:
     }
 };
 
-// Glyphs: 0 .notdef, 1 "A", 2 Omega, 3 "?", 4 a CJK character, 5 an emoji.
+// Glyphs: 0 .notdef, 1 "A", 2 Omega, 3 "?", 4 a CJK character, 5 an emoji. An em of 2048
+// units, as most TrueType fonts have: PDF widths are thousandths of the em.
 SyntheticFont TestFont()
 {
     SyntheticFont font;
-    font.glyphs = {SquareGlyph(50, 400, 500),  SquareGlyph(10, 100, 600),
-                   SquareGlyph(20, 200, 700),  SquareGlyph(30, 300, 400),
-                   SquareGlyph(40, 400, 1000), SquareGlyph(40, 500, 1100)};
+    font.glyphs = {SquareGlyph(50, 400, 1024), SquareGlyph(10, 100, 1229),
+                   SquareGlyph(20, 200, 1434), SquareGlyph(30, 300, 819),
+                   SquareGlyph(40, 400, 2048), SquareGlyph(40, 500, 2253)};
     font.characters = {{U'?', 3}, {U'A', 1}, {U'\u03A9', 2}, {U'\u9F99', 4}, {U'\U0001F600', 5}};
     font.cmapFormat = 12;
+    font.unitsPerEm = 2048;
     return font;
 }
 
@@ -231,7 +233,7 @@ TEST(EmbeddedFonts, TheEmbeddedFontIsAType0FontOverTheSubsetWithWidthsAndAToUnic
                          "/CIDSystemInfo <<\r\n/Ordering (Identity)\r\n/Registry (Adobe)\r\n"
                          "/Supplement 0\r\n>>"))
         << cidFont;
-    // .notdef, Omega, CJK, emoji: the advances in thousandths of the em.
+    // .notdef, Omega, CJK, emoji: the advances (1024, 1434, 2048, 2253) in thousandths of the em.
     EXPECT_TRUE(Contains(cidFont, "/W [ 0 [ 500 700 1000 1100 ] ]")) << cidFont;
 
     const std::string toUnicode = StreamOf(file, ReferenceIn(type0, "ToUnicode"));
@@ -240,7 +242,10 @@ TEST(EmbeddedFonts, TheEmbeddedFontIsAType0FontOverTheSubsetWithWidthsAndAToUnic
         << toUnicode;
 
     const std::string descriptor = ObjectText(file, ReferenceIn(cidFont, "FontDescriptor"));
-    EXPECT_TRUE(Contains(descriptor, "/FontBBox [ 0 -200 1000 800 ]")) << descriptor;
+    // The font's box (0, -200) to (1000, 800) in font units, in thousandths of the em.
+    EXPECT_TRUE(Contains(descriptor, "/FontBBox [ 0 -98 488 391 ]")) << descriptor;
+    EXPECT_TRUE(Contains(descriptor, "/Ascent 391\r\n/CapHeight 391\r\n/Descent -98\r\n"))
+        << descriptor;
     const int fontFile = ReferenceIn(descriptor, "FontFile2");
     const std::string program = StreamOf(file, fontFile);
     EXPECT_TRUE(Contains(ObjectText(file, fontFile),
