@@ -219,12 +219,22 @@ CEmbeddedFontObj* CDocPDF::EmbeddedFontFor(tpStandartFont style, const std::u32s
     }
     if (!fontSource_)
         return nullptr;
-    const std::optional<FontFileRef> file = fontSource_->FindFont(style, characters);
-    if (!file)
+    // Characters no font was found for are not asked for again: a text that repeats in every
+    // row would otherwise ask once per row.
+    std::u32string wanted;
+    for (const char32_t character : characters) {
+        if (!undrawable_.count({style, character}))
+            wanted += character;
+    }
+    if (wanted.empty())
         return nullptr;
-    CEmbeddedFontObj* font = EmbeddedFontOf(*file, characters);
-    if (!font)
+    const std::optional<FontFileRef> file = fontSource_->FindFont(style, wanted);
+    CEmbeddedFontObj* font = file ? EmbeddedFontOf(*file, wanted) : nullptr;
+    if (!font) {
+        for (const char32_t character : wanted)
+            undrawable_.insert({style, character});
         return nullptr;
+    }
     const std::pair<tpStandartFont, CEmbeddedFontObj*> choice{style, font};
     if (std::find(chosenFonts_.begin(), chosenFonts_.end(), choice) == chosenFonts_.end())
         chosenFonts_.push_back(choice);

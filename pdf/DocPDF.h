@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,8 @@ public:
     // else the font the source names, loaded and made on first use (its resource name continues
     // the F1, F2, ... of the fonts). That font may draw only some of them (ShowsAll). Null when
     // there is no source, the source knows no font, its file cannot be read as a TrueType font,
-    // or the font draws none of the characters.
+    // or the font draws none of the characters; the source is not asked again for characters
+    // it had no font for.
     DOC_PDF::CEmbeddedFontObj* EmbeddedFontFor(tpStandartFont style,
                                                const std::u32string& characters);
 
@@ -136,6 +138,7 @@ private:
     // as a TrueType font.
     std::vector<std::pair<tpStandartFont, DOC_PDF::CEmbeddedFontObj*>> chosenFonts_;
     std::vector<DOC_PDF::FontFileRef> unusableFiles_;
+    std::set<std::pair<tpStandartFont, char32_t>> undrawable_;  // no font found, per style
     std::vector<std::unique_ptr<DOC_PDF::CDestLinkObj>> hyperlinks_;
     std::vector<std::unique_ptr<DOC_PDF::CStringPDF>> strings_;
     uint64_t headerLength_ = 0;

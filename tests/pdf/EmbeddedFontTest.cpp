@@ -189,13 +189,15 @@ TEST(EmbeddedFonts, WithoutAUsableFontTheTextIsWrittenAsBeforeWithQuestionMarks)
     const std::vector<std::pair<tpStandartFont, std::string>> texts = {
         {tpStandartFont::Helvetica, "Item \xE4\xB8\xAD here \xF0\x9F\x98\x80 end"},
         {tpStandartFont::Helvetica, "A \xCE\xA9"},
+        {tpStandartFont::Helvetica, "Item \xE4\xB8\xAD here \xF0\x9F\x98\x80 end"},
     };
     const std::string before = SavedDocument(folder, nullptr, texts, "before.pdf");
     EXPECT_TRUE(Contains(PageText(folder.Path("before.pdf")), "Item ? here ? end"));
     for (const auto& c : cases) {
         OneFileSource source(c.file);
         EXPECT_EQ(SavedDocument(folder, &source, texts, "after.pdf"), before) << c.why;
-        EXPECT_FALSE(source.requests.empty()) << c.why;
+        // Once per stretch of other characters; the repeated text asks nothing more.
+        EXPECT_EQ(source.requests.size(), 3u) << c.why;
     }
 }
 
