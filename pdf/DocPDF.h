@@ -8,8 +8,9 @@
 // ProcSet and the Pages object, which are therefore objects 1 to 5.
 //
 // Text is shown in the standard fonts whenever Windows-1252 holds it, so such documents keep
-// their exact bytes. A text with a character Windows-1252 lacks is shown in a TrueType font the
-// caller's font source names (SetFontSource), embedded as a subset of the glyphs used.
+// their exact bytes. The characters Windows-1252 lacks are shown in TrueType fonts the caller's
+// font source names (SetFontSource), each embedded as a subset of the glyphs used; the rest of
+// such a text stays in its standard font.
 #pragma once
 
 #include "pdf/FileObj.h"

@@ -9,9 +9,9 @@
 // list needs (also when only the checked rows are exported) and as wide as the table needs.
 //
 // Texts are written in the standard fonts (Times-Roman, Courier) while Windows-1252 holds them;
-// a text in another script is shown in an installed TrueType font of the same design found
-// through fontconfig (reports/ExportFonts.h) and embedded as a subset. Column widths still count
-// characters.
+// characters of other scripts are shown in installed TrueType fonts of the same design where
+// there is one, found through fontconfig (reports/ExportFonts.h) and embedded as subsets.
+// Column widths still count characters, so a cell of wide (CJK) characters may run past its box.
 #pragma once
 
 #include "pdf/DocPDF.h"
