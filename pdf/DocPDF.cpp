@@ -5,16 +5,29 @@
 
 #include "pdf/BookmarkObj.h"
 #include "pdf/DestLinkObj.h"
+#include "pdf/EmbeddedFontObj.h"
 #include "pdf/FontObj.h"
 #include "pdf/PagePDF.h"
 #include "pdf/PagesPDF.h"
 #include "pdf/StringPDF.h"
+#include "pdf/TextEncoding.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 using namespace DOC_PDF;
 
 namespace {
 
 constexpr char kHeader[] = "%PDF-1.2\r\n";
+// The comment line after the header that tells file transfer tools the file holds binary data:
+// written only when it does (an embedded font file).
+constexpr char kBinaryMarker[] = "%\xE2\xE3\xCF\xD3\r\n";
+// A font file larger than this is not read (no font needs it; a broken path might name a disk).
+constexpr std::uintmax_t kLargestFontFile = 256u << 20;
 
 const char* InfoKey(tpInfoString key)
 {
@@ -60,6 +73,18 @@ const char* PreferenceKey(tpVewPageSettings item)
     case tpVewPageSettings::CenterWindow: return "CenterWindow";
     }
     return nullptr;
+}
+
+// The bytes of the file at `path`; false when it cannot be read whole.
+bool ReadFontFile(const std::string& path, std::string& bytes)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kLargestFontFile)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return file.good() || file.eof();
 }
 
 }  // namespace
@@ -158,12 +183,85 @@ CFontObj* CDocPDF::FoundFont(tpStandartFont font)
     if (!StandardFontName(font))
         return nullptr;
     for (const auto& known : fonts_) {
-        if (known->Font() == font)
-            return known.get();
+        if (auto* standard = dynamic_cast<CFontObj*>(known.get());
+            standard && standard->Font() == font)
+            return standard;
     }
     const int serial = static_cast<int>(fonts_.size()) + 1;
-    fonts_.push_back(std::make_unique<CFontObj>(counter_, font, serial));
-    return fonts_.back().get();
+    auto made = std::make_unique<CFontObj>(counter_, font, serial);
+    CFontObj* standard = made.get();
+    fonts_.push_back(std::move(made));
+    return standard;
+}
+
+// ---- Fonts for text the standard fonts cannot show -------------------------------------------
+
+CEmbeddedFontObj* CDocPDF::EmbeddedFontFor(tpStandartFont style, const std::u32string& characters)
+{
+    for (const auto& [chosenStyle, font] : chosenFonts_) {
+        if (chosenStyle == style && font->ShowsAll(characters))
+            return font;
+    }
+    if (!fontSource_)
+        return nullptr;
+    // Characters no font was found for are not asked for again: a text that repeats in every
+    // row would otherwise ask once per row.
+    std::u32string wanted;
+    for (const char32_t character : characters) {
+        if (!undrawable_.count({style, character}))
+            wanted += character;
+    }
+    if (wanted.empty())
+        return nullptr;
+    const std::optional<FontFileRef> file = fontSource_->FindFont(style, wanted);
+    CEmbeddedFontObj* font = file ? EmbeddedFontOf(*file, wanted) : nullptr;
+    if (!font) {
+        for (const char32_t character : wanted)
+            undrawable_.insert({style, character});
+        return nullptr;
+    }
+    const std::pair<tpStandartFont, CEmbeddedFontObj*> choice{style, font};
+    if (std::find(chosenFonts_.begin(), chosenFonts_.end(), choice) == chosenFonts_.end())
+        chosenFonts_.push_back(choice);
+    return font;
+}
+
+CEmbeddedFontObj* CDocPDF::EmbeddedFontOf(const FontFileRef& file, const std::u32string& characters)
+{
+    for (const auto& known : fonts_) {
+        if (auto* embedded = dynamic_cast<CEmbeddedFontObj*>(known.get());
+            embedded && embedded->File() == file)
+            return embedded->ShowsAny(characters) ? embedded : nullptr;
+    }
+    if (std::find(unusableFiles_.begin(), unusableFiles_.end(), file) != unusableFiles_.end())
+        return nullptr;
+    std::string bytes;
+    std::unique_ptr<CTrueTypeFont> font;
+    if (ReadFontFile(file.path, bytes))
+        font = CTrueTypeFont::Load(std::move(bytes), file.faceIndex);
+    if (!font) {
+        unusableFiles_.push_back(file);
+        return nullptr;
+    }
+    // A font that draws none of them is not embedded at all (no object, no number taken); it
+    // may still serve another text.
+    if (std::none_of(characters.begin(), characters.end(),
+                     [&font](char32_t character) { return font->Draws(character); }))
+        return nullptr;
+    const int serial = static_cast<int>(fonts_.size()) + 1;
+    auto made = std::make_unique<CEmbeddedFontObj>(counter_, serial, std::move(font), file);
+    CEmbeddedFontObj* embedded = made.get();
+    fonts_.push_back(std::move(made));
+    return embedded;
+}
+
+bool CDocPDF::HasEmbeddedFont() const
+{
+    for (const auto& font : fonts_) {
+        if (dynamic_cast<const CEmbeddedFontObj*>(font.get()))
+            return true;
+    }
+    return false;
 }
 
 // ---- Saving ----------------------------------------------------------------------------------
@@ -212,7 +310,9 @@ bool CDocPDF::WriteObjectGroup(CFileObj& object)
 
 bool CDocPDF::WriteHeader()
 {
-    const _buffer header = kHeader;
+    _buffer header = kHeader;
+    if (HasEmbeddedFont())
+        header += kBinaryMarker;
     headerLength_ = header.size();
     FileWrite(header);
     return true;

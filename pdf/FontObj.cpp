@@ -17,7 +17,7 @@ const char* StandardFontName(tpStandartFont font)
 }
 
 CFontObj::CFontObj(CObjectCounter& counter, tpStandartFont font, int serial)
-    : CFileObj(counter), font_(font), name_("F" + std::to_string(serial))
+    : CFontResource(counter, serial), font_(font)
 {
     encoding_ = std::make_unique<CFileObj>(counter);
     encoding_->Set("BaseEncoding", OBJ_NAME("WinAnsiEncoding"));
@@ -26,7 +26,7 @@ CFontObj::CFontObj(CObjectCounter& counter, tpStandartFont font, int serial)
     const char* baseFont = StandardFontName(font);
     Set("BaseFont", OBJ_NAME(baseFont ? baseFont : "Courier"));
     Set("Encoding", encoding_->Reference());
-    Set("Name", OBJ_NAME(name_));
+    Set("Name", OBJ_NAME(Name()));
     Set("Subtype", OBJ_NAME("Type1"));
     Set("Type", OBJ_NAME("Font"));
 }

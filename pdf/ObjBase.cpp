@@ -72,7 +72,7 @@ void OBJ_NAME::Write(_buffer& out) const
 
 OBJ_STRING OBJ_STRING::FromText(const std::string& utf8)
 {
-    return OBJ_STRING(ToPdfDocEncoding(utf8));
+    return OBJ_STRING(FitsPdfDocEncoding(utf8) ? ToPdfDocEncoding(utf8) : ToUtf16Text(utf8));
 }
 
 void OBJ_STRING::Write(_buffer& out) const { AppendEscapedString(out, bytes_); }

@@ -46,7 +46,8 @@ private:
 class OBJ_STRING final : public OBJ_BASE {
 public:
     explicit OBJ_STRING(std::string bytes) : bytes_(std::move(bytes)) {}
-    // A text string (document information, outline titles) from UTF-8 text.
+    // A text string (document information, outline titles) from UTF-8 text: PDFDocEncoding when
+    // it holds every character, else UTF-16BE with its byte order mark.
     static OBJ_STRING FromText(const std::string& utf8);
     const std::string& Bytes() const { return bytes_; }
     void Write(_buffer& out) const override;

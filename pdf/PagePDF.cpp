@@ -27,7 +27,7 @@ void CPagePDF::AddString(IStringPDF* run)
     const auto* text = dynamic_cast<const CStringPDF*>(run);
     if (!text)
         return;
-    for (const CFontObj* font : text->Fonts()) {
+    for (const CFontResource* font : text->Fonts()) {
         if (!SameDocument(*font))
             return;  // a run of another document
     }
@@ -48,7 +48,7 @@ void CPagePDF::AddFontResources(const CStringPDF& run)
         fontResources_ = objects_.back().get();
         Find("Resources")->AsDictionary()->Set("Font", fontResources_->Reference());
     }
-    for (const CFontObj* font : run.Fonts())
+    for (const CFontResource* font : run.Fonts())
         fontResources_->Set(font->Name(), font->Reference());
 }
 

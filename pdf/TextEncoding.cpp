@@ -136,7 +136,62 @@ std::string Encode(std::string_view utf8, int (*byteOf)(char32_t))
     return bytes;
 }
 
+bool Fits(std::string_view utf8, int (*byteOf)(char32_t))
+{
+    for (size_t pos = 0; pos < utf8.size();) {
+        size_t length;
+        const char32_t codePoint = DecodeAt(utf8, pos, length);
+        if (codePoint != kIllFormed && byteOf(codePoint) == kMissing)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool FitsWinAnsi(std::string_view utf8) { return Fits(utf8, WinAnsiByte); }
+
+bool InWinAnsi(char32_t codePoint) { return WinAnsiByte(codePoint) != kMissing; }
+
+char ToWinAnsiByte(char32_t codePoint)
+{
+    const int byte = WinAnsiByte(codePoint);
+    return byte == kMissing ? '?' : static_cast<char>(byte);
+}
+
+bool FitsPdfDocEncoding(std::string_view utf8) { return Fits(utf8, PdfDocByte); }
+
+std::u32string DecodeUtf8(std::string_view utf8)
+{
+    std::u32string characters;
+    characters.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        size_t length;
+        const char32_t codePoint = DecodeAt(utf8, pos, length);
+        characters += codePoint == kIllFormed ? U'?' : codePoint;
+        pos += length;
+    }
+    return characters;
+}
+
+std::string ToUtf16Text(std::string_view utf8)
+{
+    std::string bytes = "\xFE\xFF";
+    const auto append = [&bytes](char32_t unit) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    };
+    for (const char32_t codePoint : DecodeUtf8(utf8)) {
+        if (codePoint < 0x10000) {
+            append(codePoint);
+        } else {
+            append(0xD800 + ((codePoint - 0x10000) >> 10));
+            append(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        }
+    }
+    return bytes;
+}
 
 std::string ToWinAnsi(std::string_view utf8) { return Encode(utf8, WinAnsiByte); }
 

@@ -3,6 +3,7 @@
 
 #include "platform/ReplaceFile.h"
 #include "query/DovaneView.h"
+#include "reports/ExportFonts.h"
 #include "reports/UserName.h"
 #include "store/TextRules.h"
 
@@ -47,7 +48,9 @@ CPDFExport::CPDFExport(std::string targetPath, const CDovaneView* view, QWidget*
       reportTitle_(std::move(reportTitle)), userName_(std::move(userName)),
       permutationNumber_(permutationNumber), permutationName_(std::move(permutationName)),
       allItems_(allItems), creationDate_(creationDate), document_(std::make_unique<CDocPDF>())
-{}
+{
+    document_->SetFontSource(&SystemFontSource());
+}
 
 bool CPDFExport::Build()
 {

@@ -7,6 +7,11 @@
 //
 // Page coordinates are PDF points, origin at the bottom left. The page is as high as the whole
 // list needs (also when only the checked rows are exported) and as wide as the table needs.
+//
+// Texts are written in the standard fonts (Times-Roman, Courier) while Windows-1252 holds them;
+// characters of other scripts are shown in installed TrueType fonts of the same design where
+// there is one, found through fontconfig (reports/ExportFonts.h) and embedded as subsets.
+// Column widths still count characters, so a cell of wide (CJK) characters may run past its box.
 #pragma once
 
 #include "pdf/DocPDF.h"
@@ -44,6 +49,9 @@ public:
 
     // The first line of the title block.
     void SetQueryName(const std::string& name) { queryName_ = name; }
+    // Where the document finds fonts for texts Windows-1252 cannot hold: the installed fonts
+    // (SystemFontSource()) unless set otherwise; null writes such texts with "?" (not owned).
+    void SetFontSource(DOC_PDF::IFontSource* source) { document_->SetFontSource(source); }
 
     // Fills the document. False without a list or document, or when the list has no header
     // (nothing met the query, so it has no columns).

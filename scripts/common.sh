@@ -4,17 +4,19 @@
 TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAVRIN_BUILD=${TAVRIN_BUILD:-$TAVRIN_ROOT/build}
 
-# Build tools, Qt 6, SQLite, fonts, the test and benchmark frameworks, the PDF validators the
-# tests use, the style checker, the mail hand-off, the icon theme, a virtual display for running
-# the program, the validators and tools of the install tests and of scripts/package, and CUPS
-# with the cups-pdf queue the printing tests print to (through a private cupsd), and the desktop
-# session of the end-to-end tests (a window manager, a session bus, the accessibility bus and
-# its Python client, and xdotool for the mouse and keyboard of the virtual display).
+# Build tools, Qt 6, SQLite, fonts (Liberation for the layout; DejaVu and WenQuanYi Micro Hei,
+# TrueType-outlined, for PDF exports of text in other scripts), the test and benchmark
+# frameworks, the PDF validators the tests use, the style checker, the mail hand-off, the icon
+# theme, a virtual display for running the program, the validators and tools of the install
+# tests and of scripts/package, CUPS with the cups-pdf queue the printing tests print to
+# (through a private cupsd), and the desktop session of the end-to-end tests (a window manager,
+# a session bus, the accessibility bus and its Python client, and xdotool for the mouse and
+# keyboard of the virtual display).
 TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev sqlite3
-  libfreetype-dev libfontconfig-dev fonts-liberation
+  libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils clang-format
   xdg-utils breeze-icon-theme

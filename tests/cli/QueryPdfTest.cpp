@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 
 namespace {
@@ -55,6 +57,42 @@ TEST_F(QueryPdfTest, TheReportOfAllItemsIsWrittenAndReadsBack)
     const std::string info = RunProgram("pdfinfo", {Out("heavy.pdf")}).out;
     EXPECT_TRUE(Has(info, "Tavrin report for Query Report - Heavy ore minerals")) << info;
     EXPECT_TRUE(Has(info, "Pages:") && Has(info.substr(info.find("Pages:")), " 1\n")) << info;
+}
+
+TEST_F(QueryPdfTest, ItemsNamedInOtherScriptsComeBackFromTheHeadlessReport)
+{
+    const struct {
+        const char* before;
+        const char* after;
+    } renames[] = {
+        {"Native copper, Michigan", "L\xC3\xB3ng J\xC7\x90ng \xE9\xBE\x99\xE4\xBA\x95"},
+        {"Native silver, Chihuahua", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1"},
+        {"Chromite, Guleman", "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0"},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataset_.c_str(), &db), SQLITE_OK);
+    for (const auto& rename : renames) {
+        const std::string sql = std::string("UPDATE ItemSet SET ITEM_IDENTIFIER = '") +
+                                rename.after + "' WHERE ITEM_IDENTIFIER = '" + rename.before + "'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_changes(db), 1) << rename.before;
+    }
+    sqlite3_close(db);
+
+    const RunResult run =
+        RunTavrin({"--query", "Heavy ore minerals", "--pdf", Out("scripts.pdf"), Dataset()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const RunResult check = RunProgram("qpdf", {"--check", Out("scripts.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const std::string text =
+        RunProgram("pdftotext", {"-enc", "UTF-8", Out("scripts.pdf"), "-"}).out;
+    for (const auto& rename : renames)
+        EXPECT_TRUE(Has(text, rename.after)) << rename.after << "\n" << text;
+    EXPECT_TRUE(Has(text, "Molybdenite, Qu\xC3\xA9"
+                          "bec"))
+        << text;
+    const std::string fonts = RunProgram("pdffonts", {Out("scripts.pdf")}).out;
+    EXPECT_TRUE(Has(fonts, "CID TrueType      Identity-H       yes yes yes")) << fonts;
 }
 
 TEST_F(QueryPdfTest, FailuresGiveOneLineAndLeaveNoFile)

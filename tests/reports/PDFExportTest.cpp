@@ -199,6 +199,25 @@ TEST_F(ExportTest, TheDocumentNamesTheReportItsMakerAndTheDateAndOpensFitted)
     EXPECT_TRUE(Contains(pdfinfo, "Tavrin report for Query Report - Stock")) << pdfinfo;
 }
 
+TEST_F(ExportTest, AnAllLatinReportIsTheSameWithTheInstalledFontsAsWithTheStandardFontsAlone)
+{
+    // Accented letters, typographic quotes, a dash and the euro sign all fit Windows-1252: the
+    // report keeps the standard fonts and the bytes they always gave, whatever is installed.
+    Run(QueryId());
+    View().SetCellText(0, View().ColumnCount() - 1,
+                       "\xE2\x80\x9C"
+                       "Alpha\xE2\x80\x9D \xE2\x80\x93 12 \xE2\x82\xAC");
+    auto installed = MakeReport(true);  // the installed fonts, as the program saves
+    auto standardOnly = MakeReport(true);
+    standardOnly->SetFontSource(nullptr);
+    ASSERT_TRUE(installed->Build());
+    ASSERT_TRUE(standardOnly->Build());
+    const std::string withFonts = Saved(*installed, "installed.pdf");
+    EXPECT_EQ(withFonts, Saved(*standardOnly, "standard.pdf"));
+    EXPECT_FALSE(Contains(withFonts, "/Type0"));
+    EXPECT_TRUE(Contains(withFonts, "/BaseFont /Courier\r\n"));
+}
+
 TEST_F(ExportTest, NothingIsBuiltWithoutAListOrWithoutColumns)
 {
     CPDFExport withoutList(Folder().Path("none.pdf"), nullptr, nullptr, "t", "u", 1, {}, true,
