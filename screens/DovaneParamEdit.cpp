@@ -40,7 +40,7 @@ const char kTypeQuestion[] =
 const char kDuplicateName[] = "Duplicate parameter name.\nEach parameter should have unique name.";
 const char kEmptyName[] = "Cannot use empty parameter name !";
 const char kSaveQuestion[] = "Parameters changed\nSave changes?";
-constexpr int kMaxPrecision = 6;
+constexpr int kMaxPrecision = kMaxParamPrecision;
 constexpr int kNameLimit = 25;
 
 // Draws a row in its parameter's colours with the current row's (blinking) frame.

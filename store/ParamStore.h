@@ -67,6 +67,9 @@ public:
     bool PutValue(int index, const tagVALUE& in);
 };
 
+// The most decimals a numeric parameter shows: the Parameters screen offers 0 to this many.
+inline constexpr int kMaxParamPrecision = 6;
+
 // ---- Parameter names the query engine cannot use ----------------------------------------------
 
 // Empty when `name` can name a parameter; otherwise the message that says why not. The result
