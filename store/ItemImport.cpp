@@ -530,6 +530,133 @@ std::vector<std::string> CItemImport::MappingProblems() const
 
 // ---- Reading and writing the rows -----------------------------------------------------------------------
 
+namespace {
+
+// Rows of one table written many to a statement, since an import's cost is mostly the engine's
+// work per statement: an INSERT of kRows rows is prepared once and run whenever that many rows
+// wait; the rows left at the end (Flush) go one by one through a one-row INSERT, so no statement
+// is prepared per size.
+class BatchInsert {
+public:
+    BatchInsert(CDbConnection& connection, const std::string& table,
+                const std::vector<std::string>& columns, int rows)
+        : columns_(columns.size()), rows_(size_t(rows)),
+          many_(connection, InsertSql(table, columns, rows), false),
+          one_(connection, InsertSql(table, columns, 1), false)
+    {
+        waiting_.reserve(columns_ * rows_);
+    }
+
+    bool IsValid() const { return many_.IsValid() && one_.IsValid(); }
+
+    // Adds a row: one value per column. False when a full batch could not be written.
+    bool Add(std::initializer_list<CFieldValue> row)
+    {
+        waiting_.insert(waiting_.end(), row.begin(), row.end());
+        return waiting_.size() < columns_ * rows_ || Write(many_, 0, rows_);
+    }
+
+    // Writes the rows still waiting.
+    bool Flush()
+    {
+        const size_t rows = waiting_.size() / columns_;
+        for (size_t row = 0; row < rows; ++row) {
+            if (!Bind(one_, row * columns_, 1) || !one_.Run())
+                return false;
+        }
+        waiting_.clear();
+        return true;
+    }
+
+private:
+    static std::string InsertSql(const std::string& table, const std::vector<std::string>& columns,
+                                 int rows)
+    {
+        std::string sql = "INSERT INTO [" + table + "] (";
+        std::string tuple = "(";
+        for (size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? ", " : "") + columns[i];
+            tuple += i ? ", ?" : "?";
+        }
+        sql += ") VALUES " + tuple + ")";
+        for (int row = 1; row < rows; ++row)
+            sql += ", " + tuple + ")";
+        return sql;
+    }
+
+    bool Bind(CDbStatement& statement, size_t first, size_t rows)
+    {
+        for (size_t i = 0; i < rows * columns_; ++i) {
+            if (!statement.Bind(int(i + 1), waiting_[first + i]))
+                return false;
+        }
+        return true;
+    }
+
+    bool Write(CDbStatement& statement, size_t first, size_t rows)
+    {
+        if (!Bind(statement, first, rows) || !statement.Run())
+            return false;
+        waiting_.clear();
+        return true;
+    }
+
+    size_t columns_;
+    size_t rows_;
+    CDbStatement many_;
+    CDbStatement one_;
+    std::vector<CFieldValue> waiting_;
+};
+
+// Runs one pragma; its result row, if any, is not needed.
+void RunPragma(CDbConnection& connection, const std::string& pragma)
+{
+    sqlite3_exec(connection.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
+int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
+{
+    CDbStatement read(connection, pragma, false);
+    return read.Next() == CDbStatement::Step::Row ? int64_t(read.Column(0).ToDouble()) : 0;
+}
+
+// For the length of an import's write: the engine's page cache sized to the file (so that it
+// does not spill pages mid-transaction), and the foreign keys not checked row by row. The import
+// writes only rows whose parents it wrote or read itself, and removes an item's values before the
+// values, so the checks would find nothing; they are what costs most per row. Outside a
+// transaction the checks are switched off; inside one (where that is not possible) they are
+// deferred to its commit.
+class BulkWriteSettings {
+public:
+    BulkWriteSettings(CDbConnection& connection, uint64_t fileBytes)
+        : connection_(connection), cacheSize_(PragmaNumber(connection, "PRAGMA cache_size")),
+          inTransaction_(sqlite3_get_autocommit(connection.Handle()) == 0),
+          foreignKeys_(PragmaNumber(connection, "PRAGMA foreign_keys") != 0)
+    {
+        constexpr uint64_t kSmallest = 2 << 10, kLargest = 512 << 10;  // KiB
+        const uint64_t kibibytes = std::clamp<uint64_t>(fileBytes / 1024, kSmallest, kLargest);
+        RunPragma(connection_, "PRAGMA cache_size = -" + std::to_string(kibibytes));
+        RunPragma(connection_,
+                  inTransaction_ ? "PRAGMA defer_foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    }
+    ~BulkWriteSettings()
+    {
+        RunPragma(connection_, "PRAGMA cache_size = " + std::to_string(cacheSize_));
+        if (!inTransaction_ && foreignKeys_)
+            RunPragma(connection_, "PRAGMA foreign_keys = ON");
+    }
+    BulkWriteSettings(const BulkWriteSettings&) = delete;
+    BulkWriteSettings& operator=(const BulkWriteSettings&) = delete;
+
+private:
+    CDbConnection& connection_;
+    int64_t cacheSize_;
+    bool inTransaction_;
+    bool foreignKeys_;
+};
+
+}  // namespace
+
 // One pass over the rows: every cell parsed for its column, the bad rows reported, and, when
 // writing, every good row written. A preview goes through the same steps without statements,
 // giving what it would add identifiers of its own (negative), so its counts are the import's.
@@ -562,8 +689,12 @@ private:
     Outcome LoadIdentifiers();
     // The value of `text` in `column`'s parameter: the one of the same text, or a new one.
     Outcome ValueOf(const ImportColumn& column, std::string_view text, int32_t& valueId);
-    Outcome AddValue(CDbStatement& statement, int32_t propertyId, const CFieldValue& value,
+    // A Values row of its own for a number or a date.
+    Outcome AddValue(int32_t propertyId, const CFieldValue& number, const CFieldValue& date,
                      int32_t& valueId);
+    Outcome FlushAll();
+    // The next free identifier of a table: past every row there is and every one there was.
+    bool NextId(const char* table, const char* key, int32_t& id);
     Outcome RemoveValues(int32_t itemId, const ImportColumn& column);
     Outcome Failure() { return SaveFailure(import_.database_); }
     int32_t LastId() const
@@ -586,8 +717,11 @@ private:
     int32_t nextPreviewId_ = -1;
     bool writing_ = true;  // false once a bad row stops an all-or-nothing import
     // The statements of the write, prepared once.
-    std::optional<CDbStatement> addItem_, setNote_, addText_, addNumber_, addDate_, addItemValue_,
-        itemValues_, removeItemValue_, removeUnusedValue_;
+    std::optional<CDbStatement> setNote_, itemValues_, removeItemValue_, removeUnusedValue_;
+    // The rows added, written a batch at a time with identifiers given here.
+    std::optional<BatchInsert> addItems_, addValues_, addItemValues_;
+    int32_t nextItemId_ = 1;
+    int32_t nextValueId_ = 1;
 };
 
 namespace {
@@ -626,12 +760,6 @@ void FoldInto(std::string& folded, std::string_view text)
     }
 }
 
-bool BindText(CDbStatement& statement, int index, std::string_view text)
-{
-    return sqlite3_bind_text(statement.Handle(), index, text.data(), int(text.size()),
-                             SQLITE_TRANSIENT) == SQLITE_OK;
-}
-
 }  // namespace
 
 ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const ImportCancelFn& cancel)
@@ -650,6 +778,7 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
                connection.IsReadOnly() || connection.IsDamaged()) {
         done = Outcome::Failed(kUpdateNotSupportedText);
     } else {
+        BulkWriteSettings bulk(import_.database_.Connection(), import_.totalBytes_);
         done = WriteInOneTransaction(import_.database_, [&] {
             Outcome written = Prepare();
             if (written)
@@ -711,20 +840,51 @@ Outcome CItemImport::Pass::PrepareStatements()
         statement.emplace(connection, sql, false);
         return statement->IsValid();
     };
-    if (!prepare(addItem_, "INSERT INTO [ItemSet] (ITEM_IDENTIFIER, ITEM_NOTE) VALUES (?1, ?2)") ||
+    addItems_.emplace(connection, "ItemSet",
+                      std::vector<std::string>{"ITEM_ID", "ITEM_IDENTIFIER", "ITEM_NOTE"}, 64);
+    addValues_.emplace(connection, "Values",
+                       std::vector<std::string>{"VALUE_ID", "PROPERTY_ID", "VALUE_ANUM",
+                                                "VALUE_NUMBER", "VALUE_DATE"},
+                       128);
+    addItemValues_.emplace(connection, "ItemValues",
+                           std::vector<std::string>{"ITEM_ID", "VALUE_ID"}, 256);
+    if (!addItems_->IsValid() || !addValues_->IsValid() || !addItemValues_->IsValid() ||
         !prepare(setNote_, "UPDATE [ItemSet] SET ITEM_NOTE = ?2 WHERE ITEM_ID = ?1") ||
-        !prepare(addText_, "INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM) VALUES (?1, ?2)") ||
-        !prepare(addNumber_, "INSERT INTO [Values] (PROPERTY_ID, VALUE_NUMBER) VALUES (?1, ?2)") ||
-        !prepare(addDate_, "INSERT INTO [Values] (PROPERTY_ID, VALUE_DATE) VALUES (?1, ?2)") ||
-        !prepare(addItemValue_, "INSERT INTO [ItemValues] (ITEM_ID, VALUE_ID) VALUES (?1, ?2)") ||
         !prepare(itemValues_,
                  "SELECT iv.ITEMVALUE_ID, iv.VALUE_ID FROM [ItemValues] iv JOIN [Values] v "
                  "ON v.VALUE_ID = iv.VALUE_ID WHERE iv.ITEM_ID = ?1 AND v.PROPERTY_ID = ?2") ||
         !prepare(removeItemValue_, "DELETE FROM [ItemValues] WHERE ITEMVALUE_ID = ?1") ||
         !prepare(removeUnusedValue_, "DELETE FROM [Values] WHERE VALUE_ID = ?1 AND NOT EXISTS "
-                                     "(SELECT 1 FROM [ItemValues] WHERE VALUE_ID = ?1)"))
+                                     "(SELECT 1 FROM [ItemValues] WHERE VALUE_ID = ?1)") ||
+        !NextId("ItemSet", "ITEM_ID", nextItemId_) || !NextId("Values", "VALUE_ID", nextValueId_))
         return Failure();
     return {};
+}
+
+bool CItemImport::Pass::NextId(const char* table, const char* key, int32_t& id)
+{
+    CDbConnection& connection = import_.database_.Connection();
+    CDbStatement largest(connection, std::string("SELECT MAX(") + key + ") FROM [" + table + "]",
+                         false);
+    if (largest.Next() != CDbStatement::Step::Row)
+        return false;
+    int64_t last = int64_t(largest.Column(0).ToDouble());
+    // A dataset made by another program may have no sequence table: then there is nothing more.
+    CDbStatement sequence(connection, "SELECT seq FROM sqlite_sequence WHERE name = ?1", false);
+    if (sequence.IsValid() && sequence.Bind(1, CFieldValue::Text(table)) &&
+        sequence.Next() == CDbStatement::Step::Row)
+        last = std::max(last, int64_t(sequence.Column(0).ToDouble()));
+    connection.ClearLastError();
+    if (last >= std::numeric_limits<int32_t>::max())
+        return false;
+    id = int32_t(last + 1);
+    return true;
+}
+
+Outcome CItemImport::Pass::FlushAll()
+{
+    return addItems_->Flush() && addValues_->Flush() && addItemValues_->Flush() ? Outcome()
+                                                                                : Failure();
 }
 
 // New parameters go after the existing ones, in the order of their columns.
@@ -830,6 +990,10 @@ Outcome CItemImport::Pass::ReadRows(const ImportProgressFn& progress, const Impo
     if (reader.FirstRowNotUtf8() != 0)
         return Outcome::Failed(import_.source_.Name() + " is not UTF-8 text (row " +
                                std::to_string(reader.FirstRowNotUtf8()) + ")");
+    if (write_ && writing_) {
+        if (Outcome flushed = FlushAll(); !flushed)
+            return flushed;
+    }
     if (progress)
         progress({report_.rows, import_.rowCount_, reader.BytesRead(), import_.totalBytes_});
     return {};
@@ -930,26 +1094,25 @@ Outcome CItemImport::Pass::WriteRow(int32_t existingItem)
     const std::vector<ImportColumn>& columns = import_.columns_;
     const std::string_view identifier = cells_[size_t(identifierColumn_)].text;
     const Cell* note = noteColumn_ >= 0 ? &cells_[size_t(noteColumn_)] : nullptr;
-    const auto bindNote = [&](CDbStatement& statement) {
-        return note && !note->empty ? BindText(statement, 2, note->text)
-                                    : statement.Bind(2, CFieldValue::Null());
-    };
+    const CFieldValue noteValue =
+        note && !note->empty ? CFieldValue::Text(std::string(note->text)) : CFieldValue::Null();
     int32_t itemId = existingItem;
     if (existingItem != 0) {
         ++report_.itemsUpdated;
-        if (write_ && note &&
-            (!setNote_->Bind(1, CFieldValue::Long(itemId)) || !bindNote(*setNote_) ||
-             !setNote_->Run()))
-            return Failure();
+        // The item may be one this import added: its rows are written before it changes.
+        if (write_) {
+            if (Outcome flushed = FlushAll(); !flushed)
+                return flushed;
+            if (note && (!setNote_->Bind(1, CFieldValue::Long(itemId)) ||
+                         !setNote_->Bind(2, noteValue) || !setNote_->Run()))
+                return Failure();
+        }
     } else {
         ++report_.itemsAdded;
-        if (write_) {
-            if (!BindText(*addItem_, 1, identifier) || !bindNote(*addItem_) || !addItem_->Run())
-                return Failure();
-            itemId = LastId();
-        } else {
-            itemId = nextPreviewId_--;
-        }
+        itemId = write_ ? nextItemId_++ : nextPreviewId_--;
+        if (write_ && !addItems_->Add({CFieldValue::Long(itemId),
+                                       CFieldValue::Text(std::string(identifier)), noteValue}))
+            return Failure();
         if (import_.settings_.update)
             identifiers_.emplace(identifier, itemId);
     }
@@ -969,33 +1132,31 @@ Outcome CItemImport::Pass::WriteRow(int32_t existingItem)
         if (column.type == TYPE_ALPHANUMERIC)
             added = ValueOf(column, cell.text, valueId);
         else if (column.type == TYPE_NUMERIC)
-            added = AddValue(*addNumber_, PropertyOf(column),
-                             CFieldValue::Single(float(cell.number)), valueId);
+            added = AddValue(PropertyOf(column), CFieldValue::Single(float(cell.number)),
+                             CFieldValue::Null(), valueId);
         else
-            added = AddValue(*addDate_, PropertyOf(column), CFieldValue::Date(cell.date.Value()),
-                             valueId);
+            added = AddValue(PropertyOf(column), CFieldValue::Null(),
+                             CFieldValue::Date(cell.date.Value()), valueId);
         if (!added)
             return added;
-        if (write_ &&
-            (!addItemValue_->Bind(1, CFieldValue::Long(itemId)) ||
-             !addItemValue_->Bind(2, CFieldValue::Long(valueId)) || !addItemValue_->Run()))
+        if (write_ && !addItemValues_->Add({CFieldValue::Long(itemId), CFieldValue::Long(valueId)}))
             return Failure();
     }
     return {};
 }
 
-Outcome CItemImport::Pass::AddValue(CDbStatement& statement, int32_t propertyId,
-                                    const CFieldValue& value, int32_t& valueId)
+Outcome CItemImport::Pass::AddValue(int32_t propertyId, const CFieldValue& number,
+                                    const CFieldValue& date, int32_t& valueId)
 {
     if (!write_) {
         valueId = nextPreviewId_--;
         return {};
     }
-    if (!statement.Bind(1, CFieldValue::Long(propertyId)) || !statement.Bind(2, value) ||
-        !statement.Run())
-        return Failure();
-    valueId = LastId();
-    return {};
+    valueId = nextValueId_++;
+    return addValues_->Add({CFieldValue::Long(valueId), CFieldValue::Long(propertyId),
+                            CFieldValue::Null(), number, date})
+               ? Outcome()
+               : Failure();
 }
 
 Outcome CItemImport::Pass::ValueOf(const ImportColumn& column, std::string_view text,
@@ -1008,10 +1169,11 @@ Outcome CItemImport::Pass::ValueOf(const ImportColumn& column, std::string_view 
         return {};
     }
     if (write_) {
-        if (!addText_->Bind(1, CFieldValue::Long(PropertyOf(column))) ||
-            !BindText(*addText_, 2, text) || !addText_->Run())
+        valueId = nextValueId_++;
+        if (!addValues_->Add({CFieldValue::Long(valueId), CFieldValue::Long(PropertyOf(column)),
+                              CFieldValue::Text(std::string(text)), CFieldValue::Null(),
+                              CFieldValue::Null()}))
             return Failure();
-        valueId = LastId();
     } else {
         valueId = nextPreviewId_--;
     }
