@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -106,6 +107,16 @@ std::unique_ptr<std::istream> OpenSource(const ImportSource& source, std::string
         return nullptr;
     }
     return file;
+}
+
+// The size of the input in bytes, for the progress of a scan; 0 when it cannot be known.
+uint64_t SourceSize(const ImportSource& source)
+{
+    if (source.inMemory)
+        return source.text.size();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(source.path, error);
+    return error ? 0 : uint64_t(size);
 }
 
 // Whether every field of a record is empty: a line of delimiters, as spreadsheets leave below
@@ -264,6 +275,7 @@ Outcome CItemImport::Scan(const ImportProgressFn& progress, const ImportCancelFn
     const std::unique_ptr<std::istream> input = OpenSource(source_, error);
     if (!input)
         return Outcome::Failed(error);
+    totalBytes_ = SourceSize(source_);
     CsvReader reader(*input, settings_.delimiter, settings_.encoding);
     delimiter_ = reader.Delimiter();
     std::vector<std::string> fields;
@@ -295,7 +307,7 @@ Outcome CItemImport::Scan(const ImportProgressFn& progress, const ImportCancelFn
                 ObserveCell(columns_[i], fields[i]);
         }
         if (progress && rowCount_ % kProgressEvery == 0)
-            progress({rowCount_, 0, reader.BytesRead(), 0});
+            progress({rowCount_, 0, reader.BytesRead(), totalBytes_});
     }
     if (reader.ReadFailed())
         return Outcome::Failed("cannot read " + source_.Name());

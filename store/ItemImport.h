@@ -18,7 +18,12 @@
 //            the first rows as they will be imported, the new parameters, the new values, and
 //            every bad row (a dry run).
 //   Import   the same, writing: one transaction through the store's save path (StoreSave.h),
-//            refused at once on a dataset that cannot be written. New parameters are added after
+//            refused at once on a dataset that cannot be written (write-refused, read-only or
+//            damaged). The rows go in batches of prepared multi-row INSERTs with identifiers the
+//            import gives, the engine's page cache sized to the file and the foreign keys not
+//            checked row by row (the import writes no row whose parent it has not written or
+//            read), so a file of 100,000 rows of 20 columns -- 33 rows of the dataset's tables
+//            per line -- takes seconds. New parameters are added after
 //            the existing ones; an alphanumeric cell takes the parameter's value of the same
 //            text (compared as the store compares values) or adds one to the end of its value
 //            list, in first-seen order; a numeric or date cell gets a Values row of its own; an
@@ -197,7 +202,8 @@ public:
     // Reads the file once: the columns, their mapping and types, the row count. Fails, with a
     // message, when the file cannot be read, is empty, or is not UTF-8 when read as UTF-8 (then
     // NotUtf8() tells, and the caller may scan again with CsvEncoding::Windows1252); and when a
-    // column named by the settings (identifier, skip) is not there (SettingsRefused()).
+    // column named by the settings (identifier, skip) is not there (SettingsRefused()). Fails
+    // without a message when cancelled. Progress counts rows and bytes (totalRows stays 0).
     Outcome Scan(const ImportProgressFn& progress = {}, const ImportCancelFn& cancel = {});
     bool NotUtf8() const { return notUtf8_; }
     bool SettingsRefused() const { return settingsRefused_; }

@@ -313,7 +313,15 @@ TEST_F(ItemImportTest, CancellingLeavesTheDatasetByteForByteAsItWas)
                std::to_string(i % 10) + "\n";
     const std::string before = FileBytes();
     CItemImport import(Database(), ImportSource::Text(csv), Settings());
-    ASSERT_TRUE(import.Scan());
+    const Outcome stopped = import.Scan({}, [] { return true; });
+    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(stopped.Messages().empty()) << "a cancelled scan has nothing to tell";
+    std::vector<ImportProgress> scanned;
+    ASSERT_TRUE(import.Scan([&](const ImportProgress& progress) { scanned.push_back(progress); }));
+    ASSERT_FALSE(scanned.empty());
+    EXPECT_EQ(scanned.front().totalBytes, csv.size()) << "known from the start";
+    EXPECT_EQ(scanned.back().bytesRead, csv.size());
+    EXPECT_EQ(scanned.back().totalRows, 3000);
     int asked = 0;
     std::vector<ImportProgress> told;
     const ImportReport report =
