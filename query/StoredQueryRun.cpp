@@ -70,7 +70,10 @@ bool RunStoredQuery(CDovaneDatabase& database, const std::string& datasetPath,
             "cannot open " + datasetPath + ": " + Reason(opened, database.Connection().lastError());
         return false;
     }
-    database.RunFirstLoads();
+    // The first loads without the write test: that test writes a marker row, and a command that
+    // only reads leaves the file as it found it.
+    database.LoadTypeNames();
+    database.Params().LoadParams();
 
     CDovaneQuery& queries = session.Queries();
     if (const Outcome loaded = queries.LoadQueries(); !loaded && !loaded.Messages().empty()) {

@@ -83,6 +83,19 @@ TEST_F(OutputSafetyTest, OutputOntoTheDatasetIsRefused)
     EXPECT_EQ(ReadWholeFile(dataset_), original_);
 }
 
+TEST_F(OutputSafetyTest, ExportingAQueryLeavesTheDatasetByteForByteAsItWas)
+{
+    // Opening a dataset in the window tests whether it can be written by writing to it; a
+    // command that only reads must not.
+    const std::string csv = folder_.Path("heavy.csv"), pdf = folder_.Path("heavy.pdf");
+    for (const QStringList& output : {QStringList{"--csv", Q(csv)}, QStringList{"--pdf", Q(pdf)}}) {
+        const RunResult run = RunTavrin(QStringList{"--query", "Heavy ore minerals"} + output +
+                                        QStringList{Q(dataset_)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadWholeFile(dataset_), original_) << output.join(' ').toStdString();
+    }
+}
+
 TEST_F(OutputSafetyTest, StandardOutputAppendedToTheDatasetIsRefused)
 {
     QProcess process;
