@@ -2,6 +2,7 @@
 // and, when asked, writes it with prepared statements in one transaction.
 #include "store/ItemImport.h"
 
+#include "store/BulkInsert.h"
 #include "store/DbStatement.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
@@ -542,133 +543,6 @@ std::vector<std::string> CItemImport::MappingProblems() const
 
 // ---- Reading and writing the rows -----------------------------------------------------------------------
 
-namespace {
-
-// Rows of one table written many to a statement, since an import's cost is mostly the engine's
-// work per statement: an INSERT of kRows rows is prepared once and run whenever that many rows
-// wait; the rows left at the end (Flush) go one by one through a one-row INSERT, so no statement
-// is prepared per size.
-class BatchInsert {
-public:
-    BatchInsert(CDbConnection& connection, const std::string& table,
-                const std::vector<std::string>& columns, int rows)
-        : columns_(columns.size()), rows_(size_t(rows)),
-          many_(connection, InsertSql(table, columns, rows), false),
-          one_(connection, InsertSql(table, columns, 1), false)
-    {
-        waiting_.reserve(columns_ * rows_);
-    }
-
-    bool IsValid() const { return many_.IsValid() && one_.IsValid(); }
-
-    // Adds a row: one value per column. False when a full batch could not be written.
-    bool Add(std::initializer_list<CFieldValue> row)
-    {
-        waiting_.insert(waiting_.end(), row.begin(), row.end());
-        return waiting_.size() < columns_ * rows_ || Write(many_, 0, rows_);
-    }
-
-    // Writes the rows still waiting.
-    bool Flush()
-    {
-        const size_t rows = waiting_.size() / columns_;
-        for (size_t row = 0; row < rows; ++row) {
-            if (!Bind(one_, row * columns_, 1) || !one_.Run())
-                return false;
-        }
-        waiting_.clear();
-        return true;
-    }
-
-private:
-    static std::string InsertSql(const std::string& table, const std::vector<std::string>& columns,
-                                 int rows)
-    {
-        std::string sql = "INSERT INTO [" + table + "] (";
-        std::string tuple = "(";
-        for (size_t i = 0; i < columns.size(); ++i) {
-            sql += (i ? ", " : "") + columns[i];
-            tuple += i ? ", ?" : "?";
-        }
-        sql += ") VALUES " + tuple + ")";
-        for (int row = 1; row < rows; ++row)
-            sql += ", " + tuple + ")";
-        return sql;
-    }
-
-    bool Bind(CDbStatement& statement, size_t first, size_t rows)
-    {
-        for (size_t i = 0; i < rows * columns_; ++i) {
-            if (!statement.Bind(int(i + 1), waiting_[first + i]))
-                return false;
-        }
-        return true;
-    }
-
-    bool Write(CDbStatement& statement, size_t first, size_t rows)
-    {
-        if (!Bind(statement, first, rows) || !statement.Run())
-            return false;
-        waiting_.clear();
-        return true;
-    }
-
-    size_t columns_;
-    size_t rows_;
-    CDbStatement many_;
-    CDbStatement one_;
-    std::vector<CFieldValue> waiting_;
-};
-
-// Runs one pragma; its result row, if any, is not needed.
-void RunPragma(CDbConnection& connection, const std::string& pragma)
-{
-    sqlite3_exec(connection.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
-}
-
-int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
-{
-    CDbStatement read(connection, pragma, false);
-    return read.Next() == CDbStatement::Step::Row ? int64_t(read.Column(0).ToDouble()) : 0;
-}
-
-// For the length of an import's write: the engine's page cache sized to the file (so that it
-// does not spill pages mid-transaction), and the foreign keys not checked row by row. The import
-// writes only rows whose parents it wrote or read itself, and removes an item's values before the
-// values, so the checks would find nothing; they are what costs most per row. Outside a
-// transaction the checks are switched off; inside one (where that is not possible) they are
-// deferred to its commit.
-class BulkWriteSettings {
-public:
-    BulkWriteSettings(CDbConnection& connection, uint64_t fileBytes)
-        : connection_(connection), cacheSize_(PragmaNumber(connection, "PRAGMA cache_size")),
-          inTransaction_(sqlite3_get_autocommit(connection.Handle()) == 0),
-          foreignKeys_(PragmaNumber(connection, "PRAGMA foreign_keys") != 0)
-    {
-        constexpr uint64_t kSmallest = 2 << 10, kLargest = 512 << 10;  // KiB
-        const uint64_t kibibytes = std::clamp<uint64_t>(fileBytes / 1024, kSmallest, kLargest);
-        RunPragma(connection_, "PRAGMA cache_size = -" + std::to_string(kibibytes));
-        RunPragma(connection_,
-                  inTransaction_ ? "PRAGMA defer_foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
-    }
-    ~BulkWriteSettings()
-    {
-        RunPragma(connection_, "PRAGMA cache_size = " + std::to_string(cacheSize_));
-        if (!inTransaction_ && foreignKeys_)
-            RunPragma(connection_, "PRAGMA foreign_keys = ON");
-    }
-    BulkWriteSettings(const BulkWriteSettings&) = delete;
-    BulkWriteSettings& operator=(const BulkWriteSettings&) = delete;
-
-private:
-    CDbConnection& connection_;
-    int64_t cacheSize_;
-    bool inTransaction_;
-    bool foreignKeys_;
-};
-
-}  // namespace
-
 // One pass over the rows: every cell parsed for its column, the bad rows reported, and, when
 // writing, every good row written. A preview goes through the same steps without statements,
 // giving what it would add identifiers of its own (negative), so its counts are the import's.
@@ -790,7 +664,12 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
                connection.IsReadOnly() || connection.IsDamaged()) {
         done = Outcome::Failed(kUpdateNotSupportedText);
     } else {
-        BulkWriteSettings bulk(import_.database_.Connection(), import_.totalBytes_);
+        // The page cache as large as the file (a fifth of what the rows take in the dataset),
+        // within bounds, so that the engine writes few pages twice.
+        constexpr uint64_t kSmallestCache = 2 << 10, kLargestCache = 512 << 10;  // KiB
+        BulkWriteSettings bulk(
+            import_.database_.Connection(),
+            std::clamp<uint64_t>(import_.totalBytes_ / 1024, kSmallestCache, kLargestCache));
         done = WriteInOneTransaction(import_.database_, [&] {
             Outcome written = Prepare();
             if (written)

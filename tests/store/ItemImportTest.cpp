@@ -1,6 +1,8 @@
 // The item import: tables of CSV files and what the dataset holds after them (read back through
 // the item export), the bad rows of each kind in both modes, updates, value lists, the preview,
 // cancelling, refusals and the mapping the caller may change.
+#include "store/DbStatement.h"
+#include "store/DbTransaction.h"
 #include "store/ItemExport.h"
 #include "store/ItemImport.h"
 #include "tests/support/DatasetStoreFixture.h"
@@ -335,6 +337,35 @@ TEST_F(ItemImportTest, CancellingLeavesTheDatasetByteForByteAsItWas)
     EXPECT_EQ(told.back().rowsRead, 2048);
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(Dataset().Count("ItemSet"), 1);
+}
+
+TEST_F(ItemImportTest, TheConnectionIsAsItWasAfterTheBulkWrite)
+{
+    Open(kShop);
+    CDbConnection& connection = Database().Connection();
+    const auto pragma = [&](const char* name) {
+        CDbStatement read(connection, std::string("PRAGMA ") + name, false);
+        return read.Next() == CDbStatement::Step::Row ? read.Column(0).ToLong() : -1;
+    };
+    const int32_t cache = pragma("cache_size");
+    std::string csv = "Item,Price,Colour\n";
+    for (int i = 0; i < 1000; ++i)
+        csv += "Item " + std::to_string(i) + "," + std::to_string(i) + ",C" +
+               std::to_string(i % 10) + "\n";
+    ASSERT_EQ(Import(csv).ending, ImportReport::Ending::Imported);
+    EXPECT_EQ(pragma("foreign_keys"), 1);
+    EXPECT_EQ(pragma("cache_size"), cache);
+    EXPECT_EQ(Dataset().Count("ItemValues", "ITEM_ID NOT IN (SELECT ITEM_ID FROM ItemSet) OR "
+                                            "VALUE_ID NOT IN (SELECT VALUE_ID FROM [Values])"),
+              0);
+    // Inside a transaction of the caller's the import is part of it, and goes when it goes.
+    {
+        CDbTransaction outer(connection);
+        ASSERT_TRUE(outer.IsActive());
+        EXPECT_EQ(Import("Item,Colour\nInside,Red\n").ending, ImportReport::Ending::Imported);
+    }
+    EXPECT_EQ(Dataset().Count("ItemSet", "ITEM_IDENTIFIER = 'Inside'"), 0);
+    EXPECT_EQ(pragma("foreign_keys"), 1);
 }
 
 TEST_F(ItemImportTest, AReadOnlyDatasetIsRefusedAndKeptAsItWas)
