@@ -109,9 +109,7 @@ public:
     {
         const bool done = toStandardOutput_ ? std::fflush(stdout) == 0 : file_.commit();
         if (!done)
-            error = toStandardOutput_
-                        ? "cannot write to standard output"
-                        : "cannot write " + path_ + ": " + file_.errorString().toStdString();
+            error = WriteError();
         return done;
     }
     std::string WriteError() const

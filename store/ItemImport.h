@@ -19,14 +19,14 @@
 //            every bad row (a dry run).
 //   Import   the same, writing: one transaction through the store's save path (StoreSave.h),
 //            refused at once on a dataset that cannot be written (write-refused, read-only or
-//            damaged). The rows go in batches of prepared multi-row INSERTs with identifiers the
-//            import gives, the engine's page cache sized to the file and the foreign keys not
-//            checked row by row (the import writes no row whose parent it has not written or
-//            read), so a file of 100,000 rows of 20 columns -- 33 rows of the dataset's tables
-//            per line -- takes seconds. New parameters are added after
-//            the existing ones; an alphanumeric cell takes the parameter's value of the same
-//            text (compared as the store compares values) or adds one to the end of its value
-//            list, in first-seen order; a numeric or date cell gets a Values row of its own; an
+//            damaged). The rows go in batches of multi-row INSERTs with identifiers the import
+//            gives, the engine's page cache sized to the file and the foreign keys not checked
+//            row by row (store/BulkInsert.h; the import writes no row whose parent it has not
+//            written or read), so a file of 100,000 rows of 20 columns -- 33 rows of the
+//            dataset's tables per line -- takes seconds. New parameters are added after the
+//            existing ones; an alphanumeric cell takes the parameter's value of the same text
+//            (compared as the store compares values) or adds one to the end of its value list,
+//            in first-seen order; a numeric or date cell gets a Values row of its own; an
 //            empty cell is no value. A row adds an item, or with `update` changes the values of
 //            the mapped columns of the first item (in ITEM_ID order) whose identifier is exactly
 //            the row's, an empty cell removing the value.
