@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ItemsCsv.h"
 #include "cli/QueryCsv.h"
 #include "cli/QueryPdf.h"
 #include "cli/QueryReport.h"
@@ -156,6 +157,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         } else if (IsPrintOption(argument)) {
             if (!ParsePrintOption(arguments, i, command))
                 return command;
+        } else if (IsItemsCsvOption(argument)) {
+            if (!ParseItemsCsvOption(arguments, i, command))
+                return command;
         } else if (IsQueryOption(argument)) {
             if (i + 1 >= arguments.size()) {
                 command.action = CommandLine::Action::Invalid;
@@ -179,7 +183,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             command.error = "unknown option " + argument;
             return command;
         } else if (command.action == CommandLine::Action::StartGui ||
-                   ExportsQuery(command.action)) {
+                   ExportsQuery(command.action) ||
+                   command.action == CommandLine::Action::ExportItems ||
+                   command.action == CommandLine::Action::ImportItems) {
             command.datasetPath = argument;
         }
     }
@@ -189,6 +195,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 command.datasetPath + " is neither a dataset (.tvd) nor a report file (.mox)");
         return command;
     }
+    CheckItemsCsvCommand(command);
+    if (command.action == CommandLine::Action::Invalid)
+        return command;
     const bool printOptions = !command.printerName.empty() || !command.printToPath.empty() ||
                               command.fromPage != 0 || command.copies != 1;
     if (command.action == CommandLine::Action::Print && !command.printerName.empty() &&
@@ -228,7 +237,8 @@ std::string UsageText()
            "       Tavrin --query NAME --item-report OUT.mox DATASET.tvd\n"
            "       Tavrin --print REPORT.mox [--printer NAME | --to OUT.pdf] [--pages FROM-TO]\n"
            "              [--copies N]\n"
-           "       Tavrin --sample-path\n"
+           "       Tavrin --sample-path\n" +
+           ItemsCsvSynopsis() +
            "\n"
            "Tavrin keeps a collection of items described by typed parameters, runs queries\n"
            "over it and turns the results into reports.\n"
@@ -257,7 +267,8 @@ std::string UsageText()
            "                    (--to); --pages FROM-TO prints part of it, --copies N\n"
            "                    several copies\n"
            "  --sample-path     print the path of your own copy of the sample dataset,\n"
-           "                    copying it from the template folder the first time\n"
+           "                    copying it from the template folder the first time\n" +
+           ItemsCsvOptionsHelp() +
            "\n"
            "An output that is the file being read, under any name or link, is refused.\n"
            "A damaged dataset is read as far as it goes: the output is written, the\n"
@@ -324,6 +335,8 @@ int RunHeadless(const CommandLine& command, const std::string& version)
         }
         return 0;
     }
+    case CommandLine::Action::ExportItems: return RunExportItems(command);
+    case CommandLine::Action::ImportItems: return RunImportItems(command);
     case CommandLine::Action::Invalid:
         std::fprintf(stderr, "Tavrin: %s\n%s", command.error.c_str(), UsageText().c_str());
         return 2;

@@ -1,6 +1,6 @@
 // The command line of the program. Headless commands (help, version, creating a dataset, the
 // CSV and PDF exports and the report files of a stored query, printing a report file, the path of the user's copy of
-// the sample dataset) run without a display and create no window; anything else starts the
+// the sample dataset, the item export and import) run without a display and create no window; anything else starts the
 // desktop program.
 #pragma once
 
@@ -18,6 +18,8 @@ struct CommandLine {
         QueryReport,
         SamplePath,
         Print,
+        ExportItems,
+        ImportItems,
         Invalid
     };
 
@@ -35,6 +37,17 @@ struct CommandLine {
     int toPage = 0;
     int copies = 1;     // --copies N
     std::string error;  // why the line is invalid
+
+    // --export-items OUT / --import ITEMS.csv (cli/ItemsCsv.h): the CSV file, and the import's
+    // options.
+    std::string itemsCsvPath;
+    bool importUpdate = false;            // --update
+    bool importSkipBadRows = false;       // --skip-bad-rows
+    bool importDryRun = false;            // --dry-run
+    std::string importIdentifier;         // --identifier NAME
+    std::vector<std::string> importSkip;  // --skip NAME, each
+    bool importWindows1252 = false;       // --encoding cp1252
+    bool importOptionGiven = false;       // any of the import's options
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -7,6 +7,7 @@
 #include "platform/QtColour.h"
 #include "screens/CommandIds.h"
 #include "store/DovaneDatabase.h"
+#include "store/ParamLimits.h"
 #include "store/ParamStore.h"
 
 #include <QComboBox>
@@ -44,7 +45,7 @@ const char kTypeQuestion[] =
 const char kDuplicateName[] = "Duplicate parameter name.\nEach parameter should have unique name.";
 const char kEmptyName[] = "Cannot use empty parameter name !";
 const char kSaveQuestion[] = "Parameters changed\nSave changes?";
-constexpr int kMaxPrecision = 6;
+constexpr int kMaxPrecision = kMaxParamPrecision;
 constexpr int kNameLimit = 25;
 
 // Draws a row in its parameter's colours with the current row's (blinking) frame.

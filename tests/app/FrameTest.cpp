@@ -1,6 +1,7 @@
 // The main frame: screen switching, the document open, colours, drops, closing and the file
 // commands.
 #include "tests/app/AppFixture.h"
+#include "tests/support/TestQuerySession.h"
 
 #include "app/Commands.h"
 #include "app/FrameToolBars.h"
@@ -34,7 +35,7 @@ bool IsActive(CMainFrame& frame, CDovaneScreenView* screen) { return frame.Activ
 // Gives the query editor a current query with changes, so that its Save has something to write.
 void ChangeAQuery(CDovaneQueryEdit& editor)
 {
-    CDovaneQuery& queries = TheDatabase().Queries();
+    CDovaneQuery& queries = TestQuerySession().Queries();
     queries.SetCurrentIndex(queries.AddQuery("NEW QUERY"));
     editor.SetModified(true);
 }

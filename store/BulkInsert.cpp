@@ -1,0 +1,96 @@
+#include "store/BulkInsert.h"
+
+#include "store/DbConnection.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+std::string InsertSql(const std::string& table, const std::vector<std::string>& columns, int rows)
+{
+    std::string sql = "INSERT INTO [" + table + "] (";
+    std::string tuple = "(";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? ", " : "") + columns[i];
+        tuple += i ? ", ?" : "?";
+    }
+    sql += ") VALUES " + tuple + ")";
+    for (int row = 1; row < rows; ++row)
+        sql += ", " + tuple + ")";
+    return sql;
+}
+
+// Runs a pragma that sets something; what it answers is not needed.
+void RunPragma(CDbConnection& connection, const std::string& pragma)
+{
+    sqlite3_exec(connection.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
+int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
+{
+    CDbStatement read(connection, pragma, false);
+    return read.Next() == CDbStatement::Step::Row ? int64_t(read.Column(0).ToDouble()) : 0;
+}
+
+}  // namespace
+
+// ---- BatchInsert ------------------------------------------------------------------------------------
+
+BatchInsert::BatchInsert(CDbConnection& connection, const std::string& table,
+                         const std::vector<std::string>& columns, int rows)
+    : columns_(columns.size()), rows_(size_t(rows)),
+      many_(connection, InsertSql(table, columns, rows), false),
+      one_(connection, InsertSql(table, columns, 1), false)
+{
+    waiting_.reserve(columns_ * rows_);
+}
+
+bool BatchInsert::Add(std::initializer_list<CFieldValue> row)
+{
+    waiting_.insert(waiting_.end(), row.begin(), row.end());
+    if (waiting_.size() < columns_ * rows_)
+        return true;
+    if (!Bind(many_, 0, rows_) || !many_.Run())
+        return false;
+    waiting_.clear();
+    return true;
+}
+
+bool BatchInsert::Flush()
+{
+    const size_t rows = waiting_.size() / columns_;
+    for (size_t row = 0; row < rows; ++row) {
+        if (!Bind(one_, row * columns_, 1) || !one_.Run())
+            return false;
+    }
+    waiting_.clear();
+    return true;
+}
+
+bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
+{
+    for (size_t i = 0; i < rows * columns_; ++i) {
+        if (!statement.Bind(int(i + 1), waiting_[first + i]))
+            return false;
+    }
+    return true;
+}
+
+// ---- BulkWriteSettings ----------------------------------------------------------------------------------
+
+BulkWriteSettings::BulkWriteSettings(CDbConnection& connection, uint64_t cacheKibibytes)
+    : connection_(connection), cacheSize_(PragmaNumber(connection, "PRAGMA cache_size")),
+      inTransaction_(sqlite3_get_autocommit(connection.Handle()) == 0),
+      foreignKeys_(PragmaNumber(connection, "PRAGMA foreign_keys") != 0)
+{
+    RunPragma(connection_, "PRAGMA cache_size = -" + std::to_string(cacheKibibytes));
+    RunPragma(connection_,
+              inTransaction_ ? "PRAGMA defer_foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+}
+
+BulkWriteSettings::~BulkWriteSettings()
+{
+    RunPragma(connection_, "PRAGMA cache_size = " + std::to_string(cacheSize_));
+    if (!inTransaction_ && foreignKeys_)
+        RunPragma(connection_, "PRAGMA foreign_keys = ON");
+}
