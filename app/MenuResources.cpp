@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
 
 #include <vector>
 
@@ -127,12 +128,59 @@ void AddLines(QMenu* menu, const std::vector<MenuLine>& lines, const CommandLook
         } else if (line.command == kSeparator) {
             menu->addSeparator();
         } else if (QAction* action = lookup ? lookup(line.command) : nullptr) {
-            menu->addAction(action);
+            menu->addAction(MenuEntryFor(action, menu));
         }
     }
 }
 
 }  // namespace
+
+// ---- Menu entries ------------------------------------------------------------------------------
+
+namespace {
+
+// The action a menu entry stands for.
+const char* const kSourceProperty = "tavrinCommandAction";
+
+QAction* SourceOf(const QAction* entry)
+{
+    return qobject_cast<QAction*>(entry->property(kSourceProperty).value<QObject*>());
+}
+
+}  // namespace
+
+// A menu's own entry for a command's action: it shows the action's text, key, prompt and state
+// at every change and triggers the action. Menus do not take the action itself because the
+// accessibility bridge keeps one entry per action object, tied to the first menu that showed
+// it: an action placed in a menu that was later rebuilt, or in two menus at once (the File
+// menu and a tool bar drop-down), is announced as nothing in every other menu. The key stays
+// the action's: the entry shows it and answers it only while its menu has the focus.
+QAction* MenuEntryFor(QAction* command, QMenu* menu)
+{
+    auto* entry = new QAction(menu);
+    entry->setProperty(kSourceProperty, QVariant::fromValue(static_cast<QObject*>(command)));
+    entry->setShortcutContext(Qt::WidgetShortcut);
+    const auto follow = [entry, command] {
+        entry->setText(command->text());
+        entry->setStatusTip(command->statusTip());
+        entry->setToolTip(command->toolTip());
+        entry->setWhatsThis(command->whatsThis());
+        entry->setShortcut(command->shortcut());
+        entry->setData(command->data());
+        entry->setCheckable(command->isCheckable());
+        entry->setChecked(command->isChecked());
+        entry->setEnabled(command->isEnabled());
+        entry->setVisible(command->isVisible());
+    };
+    follow();
+    entry->setObjectName(command->objectName());
+    QObject::connect(command, &QAction::changed, entry, follow);
+    QObject::connect(entry, &QAction::triggered, command, [command, entry] {
+        command->trigger();
+        entry->setChecked(command->isChecked());  // a checkable entry toggled itself
+    });
+    return entry;
+}
 
 bool BuildMenuBar(QMenuBar* bar, int resource, const CommandLookup& lookup)
 {
@@ -154,13 +202,16 @@ bool BuildDropDownMenu(QMenu* menu, int resource, const CommandLookup& lookup)
     const std::vector<MenuLine> table = DropDownTable(resource);
     if (table.empty())
         return false;
-    QList<QAction*> entries;
+    QList<QAction*> sources, shown;
     for (const MenuLine& line : table)
         if (QAction* action = lookup ? lookup(line.command) : nullptr)
-            entries.append(action);
-    if (menu->actions() != entries) {
-        menu->clear();
-        menu->addActions(entries);
+            sources.append(action);
+    for (const QAction* entry : menu->actions())
+        shown.append(SourceOf(entry));
+    if (shown != sources) {
+        menu->clear();  // deletes the entries it owns
+        for (QAction* action : sources)
+            menu->addAction(MenuEntryFor(action, menu));
     }
     return true;
 }

@@ -17,6 +17,12 @@ class QMenuBar;
 // The action of a command to place now; null when nobody handles it (its line is left out).
 using CommandLookup = std::function<QAction*(int command)>;
 
+// A menu's own entry for `command` (an action its owner keeps), made a child of `menu`: it
+// follows the action's text, key, prompt and state and triggers it. Every menu shows entries
+// of its own, never the owner's action itself, so that each entry is seen by assistive
+// technologies in the menu it stands in.
+QAction* MenuEntryFor(QAction* command, QMenu* menu);
+
 // Replaces the contents of `bar` with menu `resource`. Returns false for an unknown number.
 // The File menu is named "&File" and gets the object name "file" (the recent files go before
 // its "E&xit" item, after the separator named "recent").

@@ -1,5 +1,7 @@
 #include "app/RecentFileList.h"
 
+#include "app/MenuResources.h"
+
 #include "platform/Settings.h"
 #include "screens/CommandTable.h"
 
@@ -56,8 +58,10 @@ void CRecentFileList::FillMenu(QMenu* fileMenu, const QList<QAction*>& entries)
 {
     for (QAction* old : fileMenu->actions()) {
         const int command = CommandOf(old);
-        if (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount)
+        if (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + kRecentFileCount) {
             fileMenu->removeAction(old);
+            old->deleteLater();
+        }
         if (old->objectName() == QLatin1String("recent-end")) {
             fileMenu->removeAction(old);
             old->deleteLater();
@@ -68,7 +72,8 @@ void CRecentFileList::FillMenu(QMenu* fileMenu, const QList<QAction*>& entries)
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i]->objectName() == QLatin1String("recent") && i + 1 < items.size())
             place = items[i + 1];
-    fileMenu->insertActions(place, entries);
+    for (QAction* entry : entries)
+        fileMenu->insertAction(place, MenuEntryFor(entry, fileMenu));
     if (!entries.isEmpty())
         fileMenu->insertSeparator(place)->setObjectName("recent-end");
 }

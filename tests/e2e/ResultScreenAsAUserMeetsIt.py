@@ -38,6 +38,15 @@ def scenario(check):
         wait_for("rows in the result", lambda: table.queryTable().nRows > 1)
         check(shown_rows(table) == exported_rows(tavrin.program, tavrin.dataset, query),
               "the result of %r shows the rows the command line exports" % query)
+        # The menus were rebuilt for this screen: every entry of the File menu is still there
+        # to a screen reader, with its name (not a hole where a shared command sits).
+        file_menu = [n for n in descendants(tavrin.find(pyatspi.ROLE_MENU_BAR),
+                                            pyatspi.ROLE_MENU_ITEM, None, only_showing=False)
+                     if n.name == "File"][0].getChildAtIndex(0)
+        entries = [file_menu.getChildAtIndex(index) for index in range(file_menu.childCount)]
+        check(all(entry is not None and (entry.name or entry.getRole() == pyatspi.ROLE_SEPARATOR)
+                  for entry in entries) and any(e.name.startswith("Exit") for e in entries),
+              "every File menu entry of the result screen has its name")
         standard = tavrin.find(pyatspi.ROLE_TOOL_BAR, "Standard")
         check([b.name for b in descendants(standard, pyatspi.ROLE_PUSH_BUTTON)].count("Save") == 1,
               "the result screen's Save button is named Save")
