@@ -155,3 +155,14 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos)
     pos += length;
     return value;
 }
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = ValidUtf8Length(text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}

@@ -29,3 +29,5 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos);
 
 // The length in bytes of the valid UTF-8 sequence at `text[pos]`, 0 when it is not one.
 size_t ValidUtf8Length(std::string_view text, size_t pos);
+// Whether all of `text` is valid UTF-8.
+bool IsValidUtf8(std::string_view text);

@@ -16,17 +16,6 @@ bool IsAscii(std::string_view text)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool IsValidUtf8(std::string_view text)
-{
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t length = ValidUtf8Length(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
 bool NeedsQuotes(std::string_view text, char delimiter)
 {
     return std::any_of(text.begin(), text.end(), [delimiter](char c) {

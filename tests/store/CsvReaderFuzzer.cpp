@@ -25,17 +25,6 @@ void Require(bool condition)
         std::abort();
 }
 
-bool IsValidUtf8(std::string_view text)
-{
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t length = ValidUtf8Length(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
 std::vector<std::vector<std::string>> ReadAll(const std::string& text, char delimiter,
                                               CsvEncoding encoding)
 {

@@ -19,17 +19,6 @@ void Require(bool condition)
         std::abort();
 }
 
-bool IsValidUtf8(std::string_view text)
-{
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t length = ValidUtf8Length(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
 bool IsSevenBit(std::string_view text)
 {
     for (const char c : text)

@@ -312,11 +312,7 @@ TEST(RtfReader, DamagedInputReadsWhatItCanWithoutCrashing)
         if (c.text) {
             EXPECT_EQ(text, c.text) << c.why;
         }
-        for (size_t pos = 0; pos < text.size();) {
-            const size_t length = ValidUtf8Length(text, pos);
-            ASSERT_GT(length, 0u) << c.why << ": the text is valid UTF-8";
-            pos += length;
-        }
+        EXPECT_TRUE(IsValidUtf8(text)) << c.why << ": the text is valid UTF-8";
     }
 }
 
