@@ -168,7 +168,9 @@ TEST(TrueTypeFont, DamagedGlyphsReadAsEmptyOrShortenedNotPastTheirTable)
     }
     {
         // The composite's last component record is cut in half: the list ends before it.
-        const std::string_view composite5 = CTrueTypeFont::Load(good, 0)->GlyphData(5);
+        const auto font = CTrueTypeFont::Load(good, 0);  // the glyph's bytes live in the font
+        ASSERT_TRUE(font);
+        const std::string_view composite5 = font->GlyphData(5);
         const std::string cut(composite5.substr(0, composite5.size() - 3));
         const std::vector<GlyphComponent> components = ComponentsOfGlyphData(cut);
         ASSERT_EQ(components.size(), 2u);
