@@ -275,66 +275,50 @@ std::string UsageText()
            "command says that the dataset is damaged and ends with status 1.\n";
 }
 
+namespace {
+
+// The exit status of a command that did its work (0) or failed with `error`, printed on one
+// line (1).
+int StatusOf(bool done, const std::string& error)
+{
+    if (done)
+        return 0;
+    std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
+
 int RunHeadless(const CommandLine& command, const std::string& version)
 {
+    std::string error;
     switch (command.action) {
     case CommandLine::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
     case CommandLine::Action::Version: std::printf("Tavrin %s\n", version.c_str()); return 0;
-    case CommandLine::Action::NewDataset: {
-        std::string error;
-        if (!CreateDataset(command.datasetPath, error)) {
-            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    case CommandLine::Action::QueryCsv: {
-        std::string error;
-        if (!ExportQueryCsv(TheDatabase(), command.datasetPath, command.queryName, command.csvPath,
-                            error)) {
-            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    case CommandLine::Action::QueryPdf: {
-        std::string error;
-        if (!ExportQueryPdf(TheDatabase(), command.datasetPath, command.queryName, command.pdfPath,
-                            error)) {
-            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
+    case CommandLine::Action::NewDataset:
+        return StatusOf(CreateDataset(command.datasetPath, error), error);
+    case CommandLine::Action::QueryCsv:
+        return StatusOf(ExportQueryCsv(TheDatabase(), command.datasetPath, command.queryName,
+                                       command.csvPath, error),
+                        error);
+    case CommandLine::Action::QueryPdf:
+        return StatusOf(ExportQueryPdf(TheDatabase(), command.datasetPath, command.queryName,
+                                       command.pdfPath, error),
+                        error);
     case CommandLine::Action::QueryReport: {
-        std::string error;
         const HeadlessReport kind =
             command.itemReport ? HeadlessReport::Items : HeadlessReport::Query;
-        if (!ExportQueryReport(TheDatabase(), command.datasetPath, command.queryName,
-                               command.reportPath, kind, error)) {
-            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+        return StatusOf(ExportQueryReport(TheDatabase(), command.datasetPath, command.queryName,
+                                          command.reportPath, kind, error),
+                        error);
     }
     case CommandLine::Action::SamplePath: {
-        std::string error;
         const std::string sample = EnsureUserSample(CDovaneDatabase::ResolveTemplateDir(), error);
-        if (sample.empty()) {
-            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf("%s\n", sample.c_str());
-        return 0;
+        if (!sample.empty())
+            std::printf("%s\n", sample.c_str());
+        return StatusOf(!sample.empty(), error);
     }
-    case CommandLine::Action::Print: {
-        std::string error;
-        if (!PrintReportFile(command, error)) {
-            std::fprintf(stderr, "Tavrin: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
+    case CommandLine::Action::Print: return StatusOf(PrintReportFile(command, error), error);
     case CommandLine::Action::ExportItems: return RunExportItems(command);
     case CommandLine::Action::ImportItems: return RunImportItems(command);
     case CommandLine::Action::Invalid:
