@@ -174,7 +174,7 @@ QAction* MenuEntryFor(QAction* command, QMenu* menu)
         entry->setStatusTip(command->statusTip());
         entry->setToolTip(command->toolTip());
         entry->setWhatsThis(command->whatsThis());
-        entry->setShortcut(command->shortcut());
+        entry->setShortcuts(command->shortcuts());
         entry->setData(command->data());
         entry->setCheckable(command->isCheckable());
         entry->setChecked(command->isChecked());

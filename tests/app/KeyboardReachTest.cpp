@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -204,6 +205,10 @@ TEST(KeyboardFaultCheck, FindsClashesMissingMnemonicsUnlabelledFieldsAndTrappedT
                                                "no mnemonic: button Plain");
 }
 
+// The keys as the user presses them, whatever else the desktop binds to Save and Close.
+const QKeySequence kCtrlS(Qt::CTRL | Qt::Key_S);
+const QKeySequence kCtrlW(Qt::CTRL | Qt::Key_W);
+
 class KeyboardReach : public StartedApp {
 protected:
     void SetUp() override
@@ -324,7 +329,7 @@ TEST_F(KeyboardReach, ParametersScreenAddsAParameterByKeysAlone)
         PressMnemonicOf(Frame().ParamEdit()->AddButton(), QKeySequence(Qt::ALT | Qt::Key_A)));
     ASSERT_EQ(Focused(), Frame().ParamEdit()->NameEdit());
     Type("Streak");
-    Press(QKeySequence::Save);
+    Press(kCtrlS);
     CParamStore& params = TheDatabase().Params();
     ASSERT_TRUE(params.LoadParams());
     const auto named = std::find_if(params.Params().begin(), params.Params().end(),
@@ -347,7 +352,7 @@ TEST_F(KeyboardReach, ValuesScreenAddsAValueByKeysAlone)
     ASSERT_TRUE(
         PressMnemonicOf(Frame().ValueEdit()->AddButton(), QKeySequence(Qt::ALT | Qt::Key_A)));
     Type("Teal");
-    Press(QKeySequence::Save);
+    Press(kCtrlS);
     CParamStore& params = TheDatabase().Params();
     ASSERT_TRUE(params.LoadParams());
     int32_t id = 0;
@@ -379,7 +384,7 @@ TEST_F(KeyboardReach, ItemsScreenRenamesAnItemAndTabLeavesTheValueGrid)
     EXPECT_EQ(Focused(), items.ValueGrid()) << "Shift+Tab comes back";
     Press(Qt::Key_Backtab);
     EXPECT_NE(Focused(), items.ValueGrid()) << "Shift+Tab leaves it the other way";
-    Press(QKeySequence::Save);
+    Press(kCtrlS);
     CItemStore& store = TheDatabase().Items();
     ASSERT_TRUE(store.LoadItems());
     const auto has = [&](const std::string& identifier) {
@@ -401,7 +406,7 @@ TEST_F(KeyboardReach, QueryEditorMakesAQueryAndTabLeavesTheConditionGrid)
     Press(Qt::Key_Down);
     Press(Qt::Key_Tab);
     EXPECT_NE(Focused(), editor.ConditionGrid()) << "Tab leaves the grid";
-    Press(QKeySequence::Save);
+    Press(kCtrlS);
     ASSERT_TRUE(Queries().LoadQueries().Succeeded());
     const auto& queries = Queries().Queries();
     const auto saved = std::find_if(queries.begin(), queries.end(),
@@ -432,7 +437,7 @@ TEST_F(KeyboardReach, ResultScreenChangesANumberAndSavesIt)
     Type("777");
     Press(Qt::Key_Return);
     ASSERT_TRUE(result.Changes().AnyPending());
-    Press(QKeySequence::Save);
+    Press(kCtrlS);
     EXPECT_FALSE(result.Changes().AnyPending());
     int shown = -1;
     for (int r = 0; r < result.RowCount(); ++r)
@@ -458,7 +463,7 @@ TEST_F(KeyboardReach, QueryListMovesAQueryDownAndCloseKeepsTheOrder)
     EXPECT_EQ(index.topLevelItem(1)->text(0), moved);
     Press(Qt::Key_Tab);
     EXPECT_NE(Focused(), &index) << "Tab leaves the list";
-    Press(QKeySequence::Close);
+    Press(kCtrlW);
     ASSERT_EQ(Frame().ActiveView(), Frame().StartView());
     ASSERT_TRUE(Queries().LoadQueries().Succeeded());
     const auto& queries = Queries().Queries();
@@ -496,7 +501,7 @@ TEST_F(KeyboardReach, CtrlWClosesEachScreenAndF1ShowsItsHelp)
         CHelpWindow::Existing()->close();
         QApplication::setActiveWindow(&Frame());
         Frame().activateWindow();
-        Press(QKeySequence::Close);
+        Press(kCtrlW);
         EXPECT_EQ(Frame().ActiveView(), Frame().StartView()) << screen.topic << " closed by Ctrl+W";
     }
 }
@@ -532,6 +537,13 @@ TEST_F(KeyboardReach, ItemsMenuEntriesFollowTheirButtons)
         ASSERT_TRUE(entries.count(pair.command)) << pair.command;
         EXPECT_EQ(entries[pair.command]->isEnabled(), pair.button->isEnabled()) << pair.command;
     }
+    // The entries show the keys beside their names; a screen reader hears the name alone.
+    ASSERT_EQ(menu->actions().value(0), entries[ID_ITEMS_SAVE]);
+    EXPECT_TRUE(entries[ID_ITEMS_SAVE]->shortcuts().contains(kCtrlS));
+    EXPECT_TRUE(entries[ID_ITEMS_CLOSE]->shortcuts().contains(kCtrlW));
+    QAccessibleInterface* saveEntry = QAccessible::queryAccessibleInterface(menu)->child(0);
+    ASSERT_NE(saveEntry, nullptr);
+    EXPECT_EQ(saveEntry->text(QAccessible::Name), "Save");
     menu->popup(Frame().mapToGlobal(QPoint(40, 20)));
     SavePicture(*menu, QStringLiteral("keys-items-menu"));
     menu->hide();
