@@ -116,36 +116,34 @@ bool InsideQtCalendar(const QWidget* widget)
     return false;
 }
 
-// The keys a window answers before its controls' mnemonics: the menu bar's titles and the
-// window's own shortcuts (the frame's accelerators).
-std::map<QKeySequence, QString> WindowKeys(QWidget* window)
-{
-    std::map<QKeySequence, QString> keys;
-    if (auto* frame = qobject_cast<CMainFrame*>(window)) {
-        for (QAction* top : frame->menuBar()->actions())
-            keys[QKeySequence::mnemonic(top->text())] = "menu " + Shown(top->text());
-    }
-    for (QAction* action : window->actions())
-        for (const QKeySequence& key : action->shortcuts())
-            keys[key] = "the window's key for " + Shown(action->text());
-    return keys;
-}
-
 // Everything on `root` (a screen of `window`, or the dialog itself) that the keyboard cannot
-// reach as it should, one line per fault.
+// reach as it should, one line per fault. The keys a window answers before its controls'
+// mnemonics come first: the menu bar's titles and the window's and the screen's own shortcuts
+// (the frame's accelerators, Save and Close).
 QStringList KeyboardFaults(QWidget* window, QWidget* root)
 {
     QStringList faults;
-    std::map<QKeySequence, QString> taken = WindowKeys(window);
-    const auto claim = [&](const QString& text, const QString& owner) {
-        const QKeySequence key = QKeySequence::mnemonic(text);
-        if (key.isEmpty()) {
-            faults << "no mnemonic: " + owner;
-            return;
-        }
+    std::map<QKeySequence, QString> taken;
+    const auto take = [&](const QKeySequence& key, const QString& owner) {
         const auto [place, added] = taken.emplace(key, owner);
         if (!added)
             faults << key.toString() + " is both " + place->second + " and " + owner;
+    };
+    if (auto* frame = qobject_cast<CMainFrame*>(window))
+        for (QAction* top : frame->menuBar()->actions())
+            take(QKeySequence::mnemonic(top->text()), "menu " + Shown(top->text()));
+    QList<QAction*> keyed = window->actions();
+    if (root != window)
+        keyed += root->actions();
+    for (QAction* action : keyed)
+        for (const QKeySequence& key : action->shortcuts())
+            take(key, "the key of " + Shown(action->text()));
+    const auto claim = [&](const QString& text, const QString& owner) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty())
+            faults << "no mnemonic: " + owner;
+        else
+            take(key, owner);
     };
     std::set<const QWidget*> labelled;
     const QList<QWidget*> widgets = root->findChildren<QWidget*>();
@@ -196,10 +194,14 @@ TEST(KeyboardFaultCheck, FindsClashesMissingMnemonicsUnlabelledFieldsAndTrappedT
              label, named, new QPushButton("&New"), new QPushButton("Plain"), new QLineEdit,
              new QPushButton("..."), table, new QCheckBox("&Keep")})
         layout->addWidget(widget);
+    auto* keep = new QAction("Keeper", &window);
+    keep->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
+    window.addAction(keep);
     window.show();
     QStringList faults = KeyboardFaults(&window, &window);
     faults.sort();
-    EXPECT_EQ(faults.join('\n').toStdString(), "Alt+N is both label Name: and button New\n"
+    EXPECT_EQ(faults.join('\n').toStdString(), "Alt+K is both the key of Keeper and button Keep\n"
+                                               "Alt+N is both label Name: and button New\n"
                                                "Tab is trapped in Grid\n"
                                                "no label with a mnemonic: QLineEdit\n"
                                                "no mnemonic: button Plain");
