@@ -37,7 +37,7 @@ CDovaneDateDialog::CDovaneDateDialog(CDovaneQuery& store, tagCONDITION& conditio
     firstButton_->setFixedWidth(32);
     secondButton_->setFixedWidth(32);
     secondButton_->setAccessibleName(tr("Choose the second date"));
-    auto* operationLabel = new QLabel(tr("&Operation"), this);
+    auto* operationLabel = new QLabel(tr("O&peration"), this);
     operationLabel->setBuddy(operation_);
     auto* firstLabel = new QLabel(tr("&First:"), this);
     firstLabel->setBuddy(first_);

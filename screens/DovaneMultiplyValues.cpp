@@ -18,9 +18,9 @@ constexpr int kEntryRole = Qt::UserRole + 1;  // Selected values: the entry's in
 CDovaneMultiplyValues::CDovaneMultiplyValues(CDovaneDatabase& database, tagCONDITION& condition,
                                              QWidget* parent)
     : QDialog(parent), condition_(condition), all_(new QListWidget(this)),
-      selected_(new QListWidget(this)), add_(new QPushButton(tr("Add"), this)),
-      remove_(new QPushButton(tr("Remove"), this)), addAll_(new QPushButton(tr("Add all"), this)),
-      removeAll_(new QPushButton(tr("Remove all"), this)),
+      selected_(new QListWidget(this)), add_(new QPushButton(tr("A&dd"), this)),
+      remove_(new QPushButton(tr("&Remove"), this)), addAll_(new QPushButton(tr("Add a&ll"), this)),
+      removeAll_(new QPushButton(tr("Re&move all"), this)),
       allBut_(new QCheckBox(tr("All &but these"), this))
 {
     setWindowTitle(tr("Multiple values"));

@@ -24,7 +24,7 @@ CDovaneNumberDialog::CDovaneNumberDialog(CDovaneQuery& store, tagCONDITION& cond
     first_->setObjectName("first");
     second_->setObjectName("second");
     auto* form = new QFormLayout;
-    form->addRow(tr("&Operation"), operation_);
+    form->addRow(tr("O&peration"), operation_);
     form->addRow(tr("&First:"), first_);
     secondLabel_->setBuddy(second_);
     form->addRow(secondLabel_, second_);

@@ -22,7 +22,7 @@ CAdvCalendar::CAdvCalendar(QWidget* parent, const QDate& start, const QString& c
     SetSelectedDate(start.isValid() ? start : QDate::currentDate());
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* today = buttons->addButton(tr("Today"), QDialogButtonBox::ResetRole);
+    QPushButton* today = buttons->addButton(tr("&Today"), QDialogButtonBox::ResetRole);
     connect(today, &QPushButton::clicked, this, [this] { SetSelectedDate(QDate::currentDate()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

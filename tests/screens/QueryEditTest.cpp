@@ -325,9 +325,9 @@ TEST_F(QueryScreen, TogglingDetailsTwiceRestoresTheShortTexts)
     MakeQuery("Details");
     const auto shortTexts = ValueTexts();
     Click(screen_->DetailsButton());
-    EXPECT_EQ(screen_->DetailsButton()->text(), "Hide details");
+    EXPECT_EQ(screen_->DetailsButton()->text(), "Hide det&ails");
     Click(screen_->DetailsButton());
-    EXPECT_EQ(screen_->DetailsButton()->text(), "Show details");
+    EXPECT_EQ(screen_->DetailsButton()->text(), "Show det&ails");
     EXPECT_EQ(ValueTexts(), shortTexts);
 }
 
