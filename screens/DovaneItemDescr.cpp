@@ -1,11 +1,38 @@
-// The description dialog: the item's rich text in an editor that fills the dialog.
+// The description dialog: the item's rich text in an editor that fills the dialog, under a format
+// bar whose controls drive the editor's own format commands.
 #include "screens/DovaneItemDescr.h"
 
 #include "widgets/DovaneRichEditCtrl.h"
 #include "widgets/RichTextRtf.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A size as the box shows it: "10", "10.5".
+QString SizeText(double points) { return QLocale().toString(points, 'g', 4); }
+
+QIcon ColourSwatch(const QColor& colour)
+{
+    QPixmap swatch(16, 16);
+    swatch.fill(colour);
+    return QIcon(swatch);
+}
+
+}  // namespace
 
 CDovaneItemDescr::CDovaneItemDescr(const std::string& rtf, QWidget* parent)
     : QDialog(parent), editor_(new CDovaneRichEditCtrl(this))
@@ -18,9 +45,106 @@ CDovaneItemDescr::CDovaneItemDescr(const std::string& rtf, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(BuildFormatBar());
     layout->addWidget(editor_, 1);
     layout->addWidget(buttons);
+    // The format bar first, then the text, then the buttons.
+    setTabOrder(bold_, italic_);
+    setTabOrder(italic_, underline_);
+    setTabOrder(underline_, size_);
+    setTabOrder(size_, colour_);
+    setTabOrder(colour_, editor_);
+    setTabOrder(editor_, buttons->button(QDialogButtonBox::Ok));
+    connect(editor_, &CDovaneRichEditCtrl::CursorFormatChanged, this,
+            &CDovaneItemDescr::ShowCursorFormat);
+    ShowCursorFormat();
+    editor_->setFocus();
     resize(560, 420);
 }
 
 std::string CDovaneItemDescr::Description() const { return DocumentToRtf(*editor_->document()); }
+
+QToolButton* CDovaneItemDescr::CreateToggleButton(QAction* toggle, const char* iconName)
+{
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(toggle);
+    // Without a themed icon the button shows its caption.
+    button->setIcon(QIcon::fromTheme(iconName));
+    button->setAccessibleName(toggle->iconText());
+    button->setToolTip(tr("%1 (%2)").arg(toggle->iconText(),
+                                         toggle->shortcut().toString(QKeySequence::NativeText)));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLayout* CDovaneItemDescr::BuildFormatBar()
+{
+    bold_ = CreateToggleButton(editor_->BoldAction(), "format-text-bold");
+    italic_ = CreateToggleButton(editor_->ItalicAction(), "format-text-italic");
+    underline_ = CreateToggleButton(editor_->UnderlineAction(), "format-text-underline");
+
+    auto* sizeLabel = new QLabel(tr("&Size:"), this);
+    size_ = new QComboBox(this);
+    size_->setEditable(true);
+    size_->setInsertPolicy(QComboBox::NoInsert);
+    for (const int points : CDovaneRichEditCtrl::FontSizes())
+        size_->addItem(SizeText(points));
+    size_->setValidator(new QDoubleValidator(1, 1638, 1, size_));
+    size_->setAccessibleName(tr("Size"));
+    size_->setToolTip(tr("Size"));
+    sizeLabel->setBuddy(size_);
+    connect(size_, &QComboBox::textActivated, this, &CDovaneItemDescr::ApplyChosenSize);
+    size_->installEventFilter(this);
+
+    colour_ = new QToolButton(this);
+    colour_->setText(tr("Text Colou&r..."));
+    colour_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    colour_->setAccessibleName(tr("Text Colour"));
+    colour_->setToolTip(tr("Text Colour"));
+    colour_->setFocusPolicy(Qt::StrongFocus);
+    connect(colour_, &QToolButton::clicked, this, [this] {
+        editor_->ChooseTextColour();
+        editor_->setFocus();
+    });
+
+    auto* bar = new QHBoxLayout;
+    for (QWidget* control : {static_cast<QWidget*>(bold_), static_cast<QWidget*>(italic_),
+                             static_cast<QWidget*>(underline_)})
+        bar->addWidget(control);
+    bar->addSpacing(12);
+    bar->addWidget(sizeLabel);
+    bar->addWidget(size_);
+    bar->addSpacing(12);
+    bar->addWidget(colour_);
+    bar->addStretch(1);
+    return bar;
+}
+
+void CDovaneItemDescr::ShowCursorFormat()
+{
+    if (!size_->hasFocus())
+        size_->setEditText(SizeText(editor_->CurrentFontSize()));
+    colour_->setIcon(ColourSwatch(editor_->CurrentTextColour()));
+}
+
+bool CDovaneItemDescr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == size_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ApplyChosenSize();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CDovaneItemDescr::ApplyChosenSize()
+{
+    bool valid = false;
+    const double points = QLocale().toDouble(size_->currentText(), &valid);
+    if (valid && points > 0)
+        editor_->SetFontSize(points);
+    editor_->setFocus();
+    ShowCursorFormat();
+}
