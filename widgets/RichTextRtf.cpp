@@ -132,7 +132,11 @@ RtfDocument ModelOfHtml(const QString& html, const QFont& defaultFont)
     QTextDocument scratch;
     scratch.setDefaultFont(defaultFont);
     scratch.setHtml(html);
-    return RtfModelOfDocument(scratch);
+    RtfDocument model = RtfModelOfDocument(scratch);
+    // A table ends with an empty paragraph of its own; a paste must not add that line.
+    while (!model.paragraphs.empty() && model.paragraphs.back().runs.empty())
+        model.paragraphs.pop_back();
+    return model;
 }
 
 }  // namespace
