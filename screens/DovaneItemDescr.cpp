@@ -48,11 +48,8 @@ CDovaneItemDescr::CDovaneItemDescr(const std::string& rtf, QWidget* parent)
     layout->addLayout(BuildFormatBar());
     layout->addWidget(editor_, 1);
     layout->addWidget(buttons);
-    // The format bar first, then the text, then the buttons.
-    setTabOrder(bold_, italic_);
-    setTabOrder(italic_, underline_);
-    setTabOrder(underline_, size_);
-    setTabOrder(size_, colour_);
+    // The format bar (in the order it was made), then the text, then the buttons. The size box
+    // keeps its place by creation: reordering an editable combo box splits it from its line edit.
     setTabOrder(colour_, editor_);
     setTabOrder(editor_, buttons->button(QDialogButtonBox::Ok));
     connect(editor_, &CDovaneRichEditCtrl::CursorFormatChanged, this,
@@ -82,6 +79,16 @@ QLayout* CDovaneItemDescr::BuildFormatBar()
     bold_ = CreateToggleButton(editor_->BoldAction(), "format-text-bold");
     italic_ = CreateToggleButton(editor_->ItalicAction(), "format-text-italic");
     underline_ = CreateToggleButton(editor_->UnderlineAction(), "format-text-underline");
+    // A caption shown in place of an icon wears its own format.
+    QFont font = bold_->font();
+    font.setBold(true);
+    bold_->setFont(font);
+    font = italic_->font();
+    font.setItalic(true);
+    italic_->setFont(font);
+    font = underline_->font();
+    font.setUnderline(true);
+    underline_->setFont(font);
 
     auto* sizeLabel = new QLabel(tr("&Size:"), this);
     size_ = new QComboBox(this);
@@ -122,9 +129,14 @@ QLayout* CDovaneItemDescr::BuildFormatBar()
 
 void CDovaneItemDescr::ShowCursorFormat()
 {
-    if (!size_->hasFocus())
-        size_->setEditText(SizeText(editor_->CurrentFontSize()));
     colour_->setIcon(ColourSwatch(editor_->CurrentTextColour()));
+    if (size_->hasFocus())
+        return;  // the user is typing a size
+    // A listed size becomes the current entry, so that leaving the box does not take the shown
+    // text for a choice (an editable box reports a text that differs from its entry).
+    const QString shown = SizeText(editor_->CurrentFontSize());
+    size_->setCurrentIndex(size_->findText(shown));
+    size_->setEditText(shown);
 }
 
 bool CDovaneItemDescr::eventFilter(QObject* watched, QEvent* event)
@@ -145,6 +157,8 @@ void CDovaneItemDescr::ApplyChosenSize()
     const double points = QLocale().toDouble(size_->currentText(), &valid);
     if (valid && points > 0)
         editor_->SetFontSize(points);
-    editor_->setFocus();
+    // Chosen with Enter or from the list: back to the text. Left with Tab: the focus goes on.
+    if (size_->hasFocus())
+        editor_->setFocus();
     ShowCursorFormat();
 }
