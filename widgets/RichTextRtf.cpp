@@ -47,14 +47,17 @@ bool HasBrush(const QTextCharFormat& format, QTextFormat::Property property)
     return format.hasProperty(property) && format.brushProperty(property).style() != Qt::NoBrush;
 }
 
-// Points, also for a size given in pixels (HTML from other programs gives "font-size: 16px"),
-// counted at the 96 pixels an inch that such sizes assume.
+// Points, also for the sizes HTML from other programs gives: pixels ("font-size: 16px", counted
+// at the 96 pixels an inch such sizes assume) and steps relative to the default (<font size=5>,
+// <big>, headings), which the format's font resolves as the document shows them.
 double PointSizeOf(const QTextCharFormat& format, const QFont& defaultFont)
 {
     if (format.hasProperty(QTextFormat::FontPointSize))
         return format.fontPointSize();
     if (format.hasProperty(QTextFormat::FontPixelSize))
         return format.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0;
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment) && format.font().pointSizeF() > 0)
+        return format.font().pointSizeF();
     return defaultFont.pointSizeF();
 }
 
@@ -116,7 +119,7 @@ std::string ToModelText(QString text)
 }
 
 // The types other programs put rich text format under.
-constexpr const char* kRtfTypes[] = {"text/rtf", "application/rtf", "text/richtext"};
+constexpr const char* kRtfTypes[] = {"text/rtf", "application/rtf"};
 
 std::optional<QByteArray> RtfOf(const QMimeData& data)
 {

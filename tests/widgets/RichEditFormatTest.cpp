@@ -295,6 +295,9 @@ TEST(RichEditFormats, PastedFormattedTextKeepsWhatADescriptionCanKeep)
          "<span style=\"font-size:14pt\">big</span><span style=\"font-size:16px\">px</span>"
          "<span style=\"color:#800000\">dark</span><font color=\"blue\">blue</font>",
          "big{14}px{12}dark{10 #800000}blue{10 #0000ff}"},
+        {"HTML sizes relative to the default: <font size>, <small>, a heading", "text/html",
+         "<font size=\"5\">large</font><small>small</small><h1>Title</h1>",
+         "large{15}small{8} / Title{b20}"},
         {"HTML pictures are dropped and table cells keep their text", "text/html",
          "<p>before<img src=\"data:image/png;base64,AAAA\">after</p>"
          "<table><tr><td>龙井</td><td><b>Ёлка</b></td></tr></table>",
