@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -231,6 +232,17 @@ TEST(RichEditFormats, TogglesFollowTheFormatAtTheCursorAndTheMenuShowsTheSize)
     QMenu* sizes = MenuEntry(*menu, "Font &Size")->menu();
     EXPECT_TRUE(MenuEntry(*sizes, "18")->isChecked());
     EXPECT_FALSE(MenuEntry(*sizes, "10")->isChecked());
+
+    // Each entry is reached by its own letter.
+    std::set<QChar> letters;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const qsizetype amp = action->text().indexOf('&');
+        ASSERT_GE(amp, 0) << action->text().toStdString() << " has no letter";
+        EXPECT_TRUE(letters.insert(action->text().at(amp + 1).toLower()).second)
+            << action->text().toStdString() << " shares its letter";
+    }
 
     // A read-only box offers no format that it would not apply.
     box->setReadOnly(true);
