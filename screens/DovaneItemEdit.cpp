@@ -820,7 +820,7 @@ void CDovaneItemEdit::EditNumber(int row, const tagVALUE& record)
 void CDovaneItemEdit::EditDate(int row, const tagVALUE& record)
 {
     const QDate start = record.noDate ? QDate::currentDate() : record.VALUE_DATE.ToQDate();
-    const std::optional<QDate> chosen = ChooseDate(this, start);
+    const std::optional<QDate> chosen = ChooseDate(this, start, params_[record.PROPERTY_ID].name);
     if (!chosen)
         return;
     const AutomationDate date = AutomationDate::FromQDate(*chosen);

@@ -286,10 +286,10 @@ void CDovaneQueryEdit::FillConditionGrid()
         QList<QStandardItem*> cells{
             new QStandardItem(parameter ? QString::fromStdString(parameter->PROPERTY_NAME)
                                         : QString()),
-            new QStandardItem(
-                QString::fromStdString(store_.DescribeCondition(int(index), detailed_))),
+            new QStandardItem(),
             new QStandardItem(type == TYPE_NUMERIC ? FormulaText(condition.PROPERTY_ID)
                                                    : QString())};
+        ShowConditionText(cells[CDovaneQueryList::ColValue], int(index));
         for (QStandardItem* cell : cells) {
             cell->setEditable(false);
             cell->setData(int(index), kStoreIndexRole);
@@ -640,8 +640,7 @@ void CDovaneQueryEdit::OnToggleDetails()
     details_->setText(detailed_ ? tr("Hide details") : tr("Show details"));
     for (int row = 0; row < gridModel_->rowCount(); ++row) {
         QStandardItem* cell = gridModel_->item(row, CDovaneQueryList::ColValue);
-        cell->setText(QString::fromStdString(
-            store_.DescribeCondition(cell->data(kStoreIndexRole).toInt(), detailed_)));
+        ShowConditionText(cell, cell->data(kStoreIndexRole).toInt());
     }
 }
 
@@ -680,9 +679,15 @@ void CDovaneQueryEdit::EditConditionValue(int row)
         return;
     condition.state = StateAfterSet(condition.state, true);
     store_.SetCondition(index, condition);
-    gridModel_->item(row, CDovaneQueryList::ColValue)
-        ->setText(QString::fromStdString(store_.DescribeCondition(index, detailed_)));
+    ShowConditionText(gridModel_->item(row, CDovaneQueryList::ColValue), index);
     SetModified(true);
+}
+
+// The condition's text in its grid cell, and in full (every chosen value) in its tool tip.
+void CDovaneQueryEdit::ShowConditionText(QStandardItem* cell, int index)
+{
+    cell->setText(QString::fromStdString(store_.ShownCondition(index, detailed_)));
+    cell->setToolTip(QString::fromStdString(store_.ShownCondition(index, true, std::size_t(-1))));
 }
 
 void CDovaneQueryEdit::EditFormula(int row)
