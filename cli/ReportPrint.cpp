@@ -28,7 +28,11 @@ bool ChoosePrinter(HMOXDOC doc, const CommandLine& command, std::string& error)
     const char* name = command.printerName.empty() ? nullptr : command.printerName.c_str();
     if (MoxSetDevice(doc, name))
         return true;
-    error = name ? "no such printer: " + command.printerName : std::string("no default printer");
+    if (MoxDevEnum(doc) == 0)
+        error = kNoPrinterInstalledText;
+    else
+        error =
+            name ? "no such printer: " + command.printerName : std::string("no default printer");
     return false;
 }
 
