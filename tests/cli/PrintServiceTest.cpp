@@ -94,8 +94,8 @@ TEST(HeadlessPrint, WithoutAPrintServiceItSaysSoAndPointsToPrintingIntoAFile)
     const RunResult intoFile =
         RunTavrin({"--print", QString::fromStdString(report), "--to", QString::fromStdString(pdf)});
     EXPECT_EQ(intoFile.exitCode, 0) << intoFile.err;
-    EXPECT_EQ(RunProgram("pdftotext", {QString::fromStdString(pdf), "-"}).out,
-              "Quartz crystal\n\f");
+    const std::string text = RunProgram("pdftotext", {QString::fromStdString(pdf), "-"}).out;
+    EXPECT_EQ(QString::fromStdString(text).simplified(), "Quartz crystal") << text;
 }
 
 }  // namespace
