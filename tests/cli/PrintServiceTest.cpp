@@ -87,8 +87,8 @@ TEST(HeadlessPrint, WithoutAPrintServiceItSaysSoAndPointsToPrintingIntoAFile)
     const RunResult named =
         RunTavrin({"--print", QString::fromStdString(report), "--printer", "TavrinPDF"});
     EXPECT_EQ(named.exitCode, 1);
-    EXPECT_EQ(named.err, std::string("Tavrin: ") + kNoPrinterInstalledText + "\n")
-        << "a named printer is no printer either while the service is down";
+    EXPECT_EQ(named.err, "Tavrin: no such printer: TavrinPDF\n")
+        << "a printer named on the command line is looked for, as before";
 
     const std::string pdf = folder.Path("stock.pdf");
     const RunResult intoFile =
