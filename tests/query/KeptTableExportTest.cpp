@@ -96,9 +96,10 @@ void SaveSomeItemChanges(std::mt19937& random)
             items.CreateItem(true);  // a copy of the item, with its values
         } else {
             for (const tagVALUE& value : items.ItemValues()) {
-                if (value.TYPE_ID == TYPE_NUMERIC)
+                if (value.TYPE_ID == TYPE_NUMERIC) {
                     ASSERT_TRUE(
                         items.SetItemValue(value.PROPERTY_ID, std::to_string(pick(40)) + ".5"));
+                }
             }
             items.SetItemText(items.Current().ITEM_IDENTIFIER + " edited", "");
         }
