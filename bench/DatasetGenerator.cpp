@@ -233,14 +233,21 @@ bool GenerateAndOpenDataset(const std::string& path, const GeneratedDataset& sha
     return OpenGeneratedDataset(path);
 }
 
-bool OpenKeptDataset(const std::string& scratchFolder, const GeneratedDataset& shape)
+std::string KeptDatasetPath(const std::string& scratchFolder, const GeneratedDataset& shape)
 {
     namespace fs = std::filesystem;
     const char* kept = std::getenv("TAVRIN_BENCH_DATASETS");
     const fs::path folder = kept && *kept ? fs::path(kept) : fs::path(scratchFolder);
-    const fs::path path =
-        folder / ("items" + std::to_string(shape.items) + "x" + std::to_string(shape.parameters) +
-                  "s" + std::to_string(shape.seed) + ".tvd");
+    return (folder / ("items" + std::to_string(shape.items) + "x" +
+                      std::to_string(shape.parameters) + "s" + std::to_string(shape.seed) + ".tvd"))
+        .string();
+}
+
+bool OpenKeptDataset(const std::string& scratchFolder, const GeneratedDataset& shape)
+{
+    namespace fs = std::filesystem;
+    const fs::path path = KeptDatasetPath(scratchFolder, shape);
+    const fs::path folder = path.parent_path();
     std::error_code ignored;
     if (!fs::exists(path, ignored)) {
         // Generated under another name and renamed when complete: an interrupted run leaves

@@ -23,6 +23,10 @@ bool OpenGeneratedDataset(const std::string& path);
 // GenerateDataset, then OpenGeneratedDataset. False, with the reason on standard error.
 bool GenerateAndOpenDataset(const std::string& path, const GeneratedDataset& shape);
 
+// Where the dataset of `shape` is kept: in the folder TAVRIN_BENCH_DATASETS names, else in
+// `scratchFolder`.
+std::string KeptDatasetPath(const std::string& scratchFolder, const GeneratedDataset& shape);
+
 // Opens the dataset of `shape`, generating it first when it does not exist yet. It is kept in
 // the folder named by the environment variable TAVRIN_BENCH_DATASETS, so later runs skip the
 // generation (minutes at a million items), or else in `scratchFolder`. A benchmark that writes

@@ -13,17 +13,33 @@
 //                 use, large mapped blocks included, after minus before);
 //   table_ms      the result table build that comes before (the flattening into fulltable);
 //   first_fill_ms the first fill of the model after that build, without a list.
-// The time of the run is shown_ms. The datasets are generated at first use (the same content
+// The time of the run is shown_ms.
+//
+// A second benchmark enters the result screen as the user does (the whole query run: the result
+// table brought up to date, the statement, the fill, the first paint) in four states of the
+// dataset, and exports the query headless:
+//   entry_new_ms        the dataset newly opened (no result table yet);
+//   entry_unchanged_ms  again, nothing changed since;
+//   entry_one_edit_ms   after one item's value was edited and saved through the items store;
+//   entry_bulk_ms       after a save that touched every item (as an import does);
+//   csv_ms              the whole `Tavrin --query NAME --csv OUT DATASET` process (csv_cpu_ms: its
+//                       user and system time);
+//   duck_ms             the columnar anchor on the same dataset (pivot, sort, CSV), when
+//                       TAVRIN_DUCK_PIVOT names its script (shared/tools: duck_pivot.mjs, run
+//                       with node); csv_over_duck the ratio. The datasets are generated at first use (the same content
 // each time, bench/DatasetGenerator.h); TAVRIN_BENCH_DATASETS names a folder that keeps them
 // for later runs. Each phase is logged on standard error as it ends.
 #include "bench/DatasetGenerator.h"
 #include "platform/MessageBox.h"
 #include "query/DeletedItems.h"
 #include "query/DovaneView.h"
+#include "query/QueryRun.h"
 #include "query/ui/QueryContent.h"
 #include "query/ui/ResultListModel.h"
 #include "store/DbStatement.h"
 #include "store/DovaneDatabase.h"
+#include "store/ItemStore.h"
+#include "store/StoreSave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,12 +48,15 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -242,6 +261,145 @@ void BM_ResultListShown(benchmark::State& state)
     }
     TheDatabase().CloseDataset();
 }
+
+// Entering the result screen: a new list over a new model, the query run as the screen runs it
+// (widths measured on a first fill), until the first paint is done.
+PhaseTime TimeEntry(benchmark::State& state)
+{
+    if (!ForgetSavedWidths()) {
+        state.SkipWithError(TheDatabase().Connection().lastError().c_str());
+        return {};
+    }
+    auto view = std::make_unique<CDovaneView>(TheDatabase());
+    auto list = std::make_unique<CQueryContent>(*view);
+    list->resize(1200, 900);
+    list->show();
+    QCoreApplication::processEvents();
+    const Stopwatch watch;
+    QueryRun run(kGeneratedQueryId);
+    run.measure = list.get();
+    const QueryRunResult result = RunQuery(*view, run);
+    list->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const PhaseTime entry = Stop(watch);
+    if (!result.outcome)
+        state.SkipWithError(result.outcome.FirstText().c_str());
+    return entry;
+}
+
+// One numeric value of the middle item changed and saved through the items store (the value
+// alternates between two numbers, so a kept dataset stays the same size run after run).
+bool EditOneItem()
+{
+    CItemStore& items = TheDatabase().Items();
+    items.LoadItems();
+    if (!items.ShowItem(int(items.Items().size() / 2)))
+        return false;
+    const int32_t itemId = items.Current().ITEM_ID;
+    items.LoadItemValues(itemId);
+    for (const tagVALUE& value : items.ItemValues()) {
+        if (value.TYPE_ID != TYPE_NUMERIC)
+            continue;
+        const bool first = value.VALUE_NUMBER != 7.25f;
+        return items.SetItemValue(value.PROPERTY_ID, first ? "7.25" : "8.5") &&
+               items.SaveItemValues(itemId);
+    }
+    return false;
+}
+
+// A save that rewrites every item's row unchanged: what the result table sees of an import.
+bool TouchEveryItem()
+{
+    return bool(SaveByStatement(TheDatabase(), "UPDATE ItemSet SET ITEM_NOTE = ITEM_NOTE"));
+}
+
+// Runs `command` through the shell; its elapsed time and the processor time (user and system)
+// of the processes it ran. False when it did not end with status 0.
+bool TimeCommand(const std::string& command, PhaseTime& time, std::string* output = nullptr)
+{
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const Stopwatch watch;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        if (output)
+            *output += buffer;
+    const int status = pclose(pipe);
+    time.elapsed = watch.Elapsed();
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    time.processor =
+        ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+void BM_ResultScreenEntry(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    const GeneratedDataset shape{items, 20, 4};
+    QTemporaryDir folder;
+    const std::string path = KeptDatasetPath(folder.path().toStdString(), shape);
+    for (auto _ : state) {
+        TheDatabase().CloseDataset();
+        if (!OpenKeptDataset(folder.path().toStdString(), shape))
+            return state.SkipWithError("no dataset");
+        const PhaseTime fresh = TimeEntry(state);
+        LogPhase(items, "entry, newly opened", fresh);
+        const PhaseTime unchanged = TimeEntry(state);
+        LogPhase(items, "entry, unchanged", unchanged);
+        if (!EditOneItem())
+            return state.SkipWithError("the item edit was not saved");
+        const PhaseTime oneEdit = TimeEntry(state);
+        LogPhase(items, "entry, one item edited", oneEdit);
+        if (!TouchEveryItem())
+            return state.SkipWithError("the bulk change was not saved");
+        const PhaseTime bulk = TimeEntry(state);
+        LogPhase(items, "entry, every item changed", bulk);
+        TheDatabase().CloseDataset();
+
+        PhaseTime csv;
+        const std::string output = folder.path().toStdString() + "/everything.csv";
+        if (!TimeCommand(std::string(TAVRIN_PROGRAM) + " --query Everything --csv " +
+                             Quoted(output) + " " + Quoted(path),
+                         csv))
+            return state.SkipWithError("the headless CSV export failed");
+        LogPhase(items, "headless CSV", csv);
+        state.counters["csv_ms"] = csv.elapsed;
+        state.counters["csv_cpu_ms"] = csv.processor;
+        if (const char* script = std::getenv("TAVRIN_DUCK_PIVOT"); script && *script) {
+            PhaseTime duckProcess;
+            std::string seconds;
+            if (TimeCommand("node " + Quoted(script) + " " + Quoted(path), duckProcess, &seconds)) {
+                const double duck = std::atof(seconds.c_str()) * 1000.0;
+                std::fprintf(stderr, "%d items: columnar anchor %.0f ms\n", items, duck);
+                state.counters["duck_ms"] = duck;
+                state.counters["csv_over_duck"] = duck > 0 ? csv.elapsed / duck : 0.0;
+            }
+        }
+        state.SetIterationTime(fresh.elapsed / 1000.0);
+        state.counters["entry_new_ms"] = fresh.elapsed;
+        state.counters["entry_new_cpu_ms"] = fresh.processor;
+        state.counters["entry_unchanged_ms"] = unchanged.elapsed;
+        state.counters["entry_unchanged_cpu_ms"] = unchanged.processor;
+        state.counters["entry_one_edit_ms"] = oneEdit.elapsed;
+        state.counters["entry_one_edit_cpu_ms"] = oneEdit.processor;
+        state.counters["entry_bulk_ms"] = bulk.elapsed;
+        state.counters["entry_bulk_cpu_ms"] = bulk.processor;
+    }
+}
+
+BENCHMARK(BM_ResultScreenEntry)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ResultListShown)
     ->Arg(100000)

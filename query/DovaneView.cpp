@@ -27,16 +27,50 @@ const tagPARAM* ParamNamed(const CParamArray& params, const std::string& name)
     return nullptr;
 }
 
-// A footer's aggregate: the first field of the first row as text, read back as a number; no row
+// A footer's aggregate: field `field` of the first row as text, read back as a number; no row
 // or NULL reads as 0.
-double ReadAggregate(CDbRecordset& rows)
+double ReadAggregate(CDbRecordset& rows, int field = 0)
 {
     if (!rows.IsOpen() || rows.IsEOF())
         return 0.0;
-    const std::string text = CDbConnection::VariantToText(rows.GetValue(0));
+    const std::string text = CDbConnection::VariantToText(rows.GetValue(field));
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     return end != text.c_str() ? value : 0.0;
+}
+
+// A footer cell: its list column, the aggregate over its parameter ("Sum([Price])"), the
+// formula's name and the parameter's precision.
+struct FooterCell {
+    int column = 0;
+    std::string aggregate;
+    std::string name;
+    int precision = 0;
+};
+
+// Every footer's aggregate in one pass over the rows. Should the engine refuse the statement (an
+// aggregate it does not know), each is asked on its own, and one that fails reads 0.
+std::vector<double> ReadFooterValues(CDovaneDatabase& database, const std::string& whereText,
+                                     const std::vector<FooterCell>& cells)
+{
+    std::vector<double> values(cells.size(), 0.0);
+    if (cells.empty())
+        return values;
+    std::string aggregates;
+    for (const FooterCell& cell : cells)
+        aggregates += (aggregates.empty() ? "" : ", ") + cell.aggregate;
+    CStoreRecordset rows(database);
+    if (rows.Read("SELECT " + aggregates + " FROM fulltable " + whereText + ";") &&
+        rows->IsOpen() && !rows->IsEOF()) {
+        for (size_t i = 0; i < cells.size(); ++i)
+            values[i] = ReadAggregate(*rows, int(i));
+        return values;
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        rows.Read("SELECT " + cells[i].aggregate + " FROM fulltable " + whereText + ";");
+        values[i] = ReadAggregate(*rows);
+    }
+    return values;
 }
 
 // The items that carry colours of their own: usually none or a few, so a row asks the item
@@ -449,6 +483,7 @@ void CDovaneView::ComputeFooters(int32_t queryId)
 
     const CParamArray& params = database_.Params().Params();
     CStoreRecordset rows(database_);
+    std::vector<FooterCell> cells;
     for (const tagFOOTER& footer : computed) {
         const auto param = std::find_if(params.begin(), params.end(), [&](const tagPARAM& p) {
             return p.PROPERTY_ID == footer.PROPERTY_ID;
@@ -468,15 +503,17 @@ void CDovaneView::ComputeFooters(int32_t queryId)
             rows.HasRow() ? CDbConnection::VariantToText(rows->GetValue(0)) : std::string();
         if (aggregate.empty() || aggregate == "NULL")
             continue;
-        rows.Read("SELECT " + aggregate + "([" + param->PROPERTY_NAME + "])" + " FROM fulltable " +
-                  whereText_ + ";");
-        const double value = ReadAggregate(*rows);
         rows.Read(
             SqlFormat("SELECT FORMULA FROM [Formula] WHERE FORMULA_ID=%d;", footer.FORMULA_ID));
         const std::string name =
             rows.HasRow() ? CDbConnection::VariantToText(rows->GetValue(0)) : "";
-        footerCells_[column] = name + ":" + FormatNumber(value, int(param->PRESCISION));
+        cells.push_back(
+            {column, aggregate + "([" + param->PROPERTY_NAME + "])", name, int(param->PRESCISION)});
     }
+    const std::vector<double> values = ReadFooterValues(database_, whereText_, cells);
+    for (size_t i = 0; i < cells.size(); ++i)
+        footerCells_[cells[i].column] =
+            cells[i].name + ":" + FormatNumber(values[i], cells[i].precision);
 }
 
 // ---- Widths ---------------------------------------------------------------------------------------

@@ -29,9 +29,11 @@ QueryRunResult RunQuery(CDovaneView& view, const QueryRun& run)
 {
     CDovaneDatabase& database = view.Database();
     QueryRunResult result;
-    result.tableRebuilt = !TableIsCurrent(run, database.Connection());
-    if (result.tableRebuilt) {
-        if (Outcome built = view.BuildResultTable(); !built) {
+    if (!TableIsCurrent(run, database.Connection())) {
+        Outcome built = view.BuildResultTable();
+        result.tableRebuilt =
+            view.ResultTable().LastUpdate() != CResultTableBuilder::Update::Current;
+        if (!built) {
             view.EmptyAfterFailure(run.queryId);
             result.outcome = std::move(built);
             result.tableCurrentAt = database.Connection().ChangeCount();

@@ -1,5 +1,6 @@
 // One query run, the same for the result screen and the headless commands: the result table
-// built (or, when nothing was written since it was last current, the one there is reused), the
+// brought up to date (as far as it is stale, ResultTable.h; or, when the caller knows that
+// nothing was written since it was last current, taken as it is), the
 // Deleted_Items table made sure of, the statement built and the result model filled, the saved
 // permutations checked against the query's parameter columns, and for a list on screen the
 // query's cell colours and its own colours as the list's defaults.
@@ -31,7 +32,8 @@ struct QueryRun {
     // measured.
     const IColumnMeasure* measure = nullptr;
     // The change count (CDbConnection::ChangeCount) up to which the result table is known to be
-    // current; the run fills over it when the count has not moved since. Empty: built anew.
+    // current; the run fills over it when the count has not moved since. Empty: the table is
+    // brought up to date as far as it is stale.
     std::optional<uint64_t> tableCurrentAt;
     // For a list on screen: the query definitions its colours are read from. With them the
     // query's cell colours are loaded and its own colours made the list's defaults.
@@ -46,6 +48,7 @@ struct QueryRunResult {
     // then empty, or holds the rows read before the failure), with why; on the way, what the
     // dataset refused (a width save, the permutations check), in the order it happened.
     Outcome outcome;
+    // Whether the result table was made anew or had rows rewritten (false: taken as it was).
     bool tableRebuilt = false;
     // The change count after the run: the result table is current up to it (the run's own
     // writes change no item).

@@ -1,8 +1,8 @@
-// The result table build: items and empty slots, values staged in tempvalues and read back in
-// one pass, fulltable re-created and filled through one prepared statement. Both tables live in
-// the connection's temporary schema, where SQLite looks first for an unqualified name: a query
-// run reads the dataset file and never writes it, so a read-only dataset can be queried and
-// browsing does not grow the file.
+// The result table build: fulltable kept in the connection's temporary schema and brought up to
+// date as far as it is stale; a whole build merges the items with their values, read once in
+// item order, and writes each row as it is complete. The tables live in the temporary schema,
+// where SQLite looks first for an unqualified name: a query run reads the dataset file and never
+// writes it, so a read-only dataset can be queried and browsing does not grow the file.
 #include "query/ResultTable.h"
 
 #include "store/DbConnection.h"
@@ -12,25 +12,43 @@
 #include "store/ParamStore.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
-constexpr const char* kStageValuesSql =
-    "INSERT INTO [tempvalues] (ITEM_ID, ITEM_IDENTIFIER, VALUE_ID, PROPERTY_ID, VALUE_DATE, "
-    "VALUE_NUMBER, VALUE_ANUM, PROPERTY_NAME, TYPE_ID, TYPE) SELECT ItemSet.ITEM_ID, "
+constexpr const char* kTableName = "fulltable";
+
+// The item values as the dataset has always staged them, joined with their item, parameter and
+// type; a view, so that it always shows the values as they are now.
+constexpr const char* kValuesViewSql =
+    "CREATE TEMP VIEW tempvalues (ITEM_ID, ITEM_IDENTIFIER, VALUE_ID, PROPERTY_ID, VALUE_DATE, "
+    "VALUE_NUMBER, VALUE_ANUM, PROPERTY_NAME, TYPE_ID, TYPE) AS SELECT ItemSet.ITEM_ID, "
     "ItemSet.ITEM_IDENTIFIER, ItemValues.VALUE_ID, Values.PROPERTY_ID, Values.VALUE_DATE, "
     "Values.VALUE_NUMBER, Values.VALUE_ANUM, Property.PROPERTY_NAME, Property.TYPE_ID, Type.TYPE "
     "FROM (Type INNER JOIN Property ON Type.TYPE_ID = Property.TYPE_ID) INNER JOIN ([Values] "
     "INNER JOIN ([ItemSet] INNER JOIN [ItemValues] ON ItemSet.ITEM_ID = ItemValues.ITEM_ID) ON "
-    "Values.VALUE_ID = ItemValues.VALUE_ID) ON Property.PROPERTY_ID = Values.PROPERTY_ID;";
+    "Values.VALUE_ID = ItemValues.VALUE_ID) ON Property.PROPERTY_ID = Values.PROPERTY_ID";
 
-// The staging table, as the dataset template declares it, but private to the connection.
-constexpr const char* kTempValuesSql =
-    "CREATE TEMP TABLE IF NOT EXISTS tempvalues (ITEM_ID LONG, ITEM_IDENTIFIER TEXT(255) COLLATE NOCASE, "
-    "VALUE_ID LONG, PROPERTY_ID LONG, VALUE_DATE DATETIME, VALUE_NUMBER SINGLE, "
-    "VALUE_ANUM TEXT(255) COLLATE NOCASE, PROPERTY_NAME TEXT(255) COLLATE NOCASE, TYPE_ID LONG, "
-    "TYPE TEXT(255) COLLATE NOCASE)";
+// Every item value with its parameter, in item order and, within an item, in the order its rows
+// were written: one scan of the item-value index.
+constexpr const char* kAllValuesSql =
+    "SELECT iv.ITEM_ID, v.PROPERTY_ID, v.VALUE_ANUM, v.VALUE_NUMBER, v.VALUE_DATE "
+    "FROM ItemValues AS iv JOIN [Values] AS v ON v.VALUE_ID = iv.VALUE_ID "
+    "ORDER BY iv.ITEM_ID, iv.ITEMVALUE_ID";
+// The same for one item.
+constexpr const char* kItemValuesSql =
+    "SELECT iv.ITEM_ID, v.PROPERTY_ID, v.VALUE_ANUM, v.VALUE_NUMBER, v.VALUE_DATE "
+    "FROM ItemValues AS iv JOIN [Values] AS v ON v.VALUE_ID = iv.VALUE_ID "
+    "WHERE iv.ITEM_ID = ?1 ORDER BY iv.ITEMVALUE_ID";
+
+// A page cache for the temporary schema that holds the table of a large dataset while it is
+// written (in KiB; the engine's default is 2 MB).
+constexpr const char* kTempCacheSql = "PRAGMA temp.cache_size = -65536";
+
+// A change of more items than this share of the table is made anew: rewriting row by row costs
+// more than the ordered scan.
+constexpr int64_t kRewriteShare = 4;
+
+enum ValueColumn { kItem = 0, kProperty = 1, kText = 2, kNumber = 3, kDate = 4 };
 
 bool RunPlain(CDbConnection& connection, const std::string& sql)
 {
@@ -48,13 +66,13 @@ const char* ColumnType(int32_t type)
     }
 }
 
-// Where an ITEM_ID sits in the item list (ascending identifiers: a binary search).
-int FindItem(const std::vector<tagQUERYITEM>& items, int32_t itemId)
+int Advance(CDbStatement& statement)
 {
-    const auto found =
-        std::lower_bound(items.begin(), items.end(), itemId,
-                         [](const tagQUERYITEM& item, int32_t id) { return item.ITEM_ID < id; });
-    return found != items.end() && found->ITEM_ID == itemId ? int(found - items.begin()) : -1;
+    switch (statement.Next()) {
+    case CDbStatement::Step::Row: return 1;
+    case CDbStatement::Step::Done: return 0;
+    default: return -1;
+    }
 }
 
 }  // namespace
@@ -71,6 +89,10 @@ std::string MakeFullTableStatement(const std::vector<ResultTableColumn>& columns
     return sql + ")";
 }
 
+CResultTableBuilder::CResultTableBuilder(CDovaneDatabase& database) : database_(database) {}
+
+CResultTableBuilder::~CResultTableBuilder() = default;
+
 bool CResultTableBuilder::Fail(const std::string& error)
 {
     error_ = error;
@@ -80,182 +102,342 @@ bool CResultTableBuilder::Fail(const std::string& error)
 Outcome CResultTableBuilder::Build()
 {
     error_.clear();
-    const bool built =
-        database_.Connection().IsOpen() ? BuildInOneTransaction() : Fail("No dataset is opened");
+    if (!database_.Connection().IsOpen())
+        return Finish(Fail("No dataset is opened"));
+    if (TryKeptTable())
+        return Finish(true);
+    return BuildAnew();
+}
+
+Outcome CResultTableBuilder::BuildAnew()
+{
+    error_.clear();
+    if (!database_.Connection().IsOpen())
+        return Finish(Fail("No dataset is opened"));
+    const bool built = BuildInOneTransaction();
     if (built)
+        lastUpdate_ = Update::Rebuilt;
+    return Finish(built);
+}
+
+Outcome CResultTableBuilder::Finish(bool done)
+{
+    insert_.reset();
+    if (done)
         return {};
+    lastUpdate_ = Update::Failed;
+    ForgetKeptTable(database_.Connection(), kTableName);
     return Outcome::Failed(error_.empty() ? std::string("Errors occurred.") : error_, {},
                            MB_OK | MB_ICONERROR);
+}
+
+// The kept table, when there is one and nothing but some of its items were written since:
+// current as it is, or with those items' rows rewritten. False: it is to be made anew.
+bool CResultTableBuilder::TryKeptTable()
+{
+    CDbConnection& connection = database_.Connection();
+    const KeptTable* kept = FindKeptTable(connection, kTableName);
+    if (!kept)
+        return false;
+    const DatasetStamp now = StampOf(connection);
+    if (now.dataVersion != kept->stamp.dataVersion ||
+        now.schemaVersion != kept->stamp.schemaVersion)
+        return false;
+    if (now.generation == kept->stamp.generation) {
+        itemTotal_ = int(kept->rows);
+        lastUpdate_ = Update::Current;
+        return true;
+    }
+    const DatasetTouches touched = WritesOf(connection).TouchedSince(kept->stamp.generation);
+    if (!touched.known || touched.parameters)
+        return false;
+    const int64_t rows = kept->rows;
+    if (!LoadColumns() || !RewriteRows(touched.items, touched.values, rows))
+        return false;
+    lastUpdate_ = Update::RowsRewritten;
+    return true;
+}
+
+// Rewrites the rows of the items written since the table was kept (and of the items that show
+// a value whose row was written), in one transaction: an item that is gone loses its row, a new
+// one gets its row at its place in ITEM_ID order.
+bool CResultTableBuilder::RewriteRows(const std::vector<int32_t>& touchedItems,
+                                      const std::vector<int32_t>& touchedValues, int64_t keptRows)
+{
+    CDbConnection& connection = database_.Connection();
+    const DatasetStamp stamp = StampOf(connection);
+    CDbTransaction transaction(connection);
+    std::vector<int32_t> items = touchedItems;
+    if (!touchedValues.empty()) {
+        CDbStatement users(connection, "SELECT ITEM_ID FROM ItemValues WHERE VALUE_ID = ?1", false);
+        if (!users.IsValid())
+            return false;
+        for (const int32_t valueId : touchedValues) {
+            if (!users.BindInt(1, valueId))
+                return false;
+            while (users.Next() == CDbStatement::Step::Row)
+                items.push_back(users.Int(0));
+            users.Reset();
+        }
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
+    }
+    if (int64_t(items.size()) * kRewriteShare > std::max<int64_t>(keptRows, 64))
+        return false;
+    int64_t rows = keptRows;
+    const bool rewritten = RewriteItemRows(items, rows);
+    insert_.reset();
+    if (!rewritten || !transaction.Commit())
+        return false;
+    itemTotal_ = int(rows);
+    KeepTable(stamp, rows);
+    return true;
+}
+
+bool CResultTableBuilder::RewriteItemRows(const std::vector<int32_t>& items, int64_t& rows)
+{
+    CDbConnection& connection = database_.Connection();
+    CDbStatement remove(connection, "DELETE FROM temp.fulltable WHERE FULL_ID = ?1 RETURNING 1",
+                        false);
+    CDbStatement item(connection, "SELECT ITEM_IDENTIFIER FROM ItemSet WHERE ITEM_ID = ?1", false);
+    CDbStatement linked(connection, "SELECT EXISTS (SELECT 1 FROM Hyperlink WHERE ITEM_ID = ?1)",
+                        false);
+    CDbStatement values(connection, kItemValuesSql, false);
+    if (!remove.IsValid() || !item.IsValid() || !linked.IsValid() || !values.IsValid() ||
+        !PrepareInsert())
+        return false;
+    tagQUERYITEM entry;
+    entry.values = std::make_unique<CDovaneQueryValues>(columns_.size());
+    for (const int32_t itemId : items) {
+        if (!remove.BindInt(1, itemId))
+            return false;
+        const CDbStatement::Step removed = remove.Next();
+        if (removed == CDbStatement::Step::Error || !remove.Reset())
+            return false;
+        if (removed == CDbStatement::Step::Row)
+            --rows;
+        if (itemId == 0 || !item.BindInt(1, itemId))
+            continue;
+        const CDbStatement::Step found = item.Next();
+        if (found == CDbStatement::Step::Error)
+            return false;
+        if (found == CDbStatement::Step::Row) {
+            entry.ITEM_ID = itemId;
+            entry.ITEM_IDENTIFIER = item.Text(0);
+            if (!linked.BindInt(1, itemId) || linked.Next() != CDbStatement::Step::Row)
+                return false;
+            entry.hasLinks = linked.Int(0) != 0;
+            linked.Reset();
+            int step = 0;
+            if (!values.BindInt(1, itemId) || (step = Advance(values)) < 0 ||
+                !ReadItemValues(values, step, entry) || !WriteRow(entry))
+                return false;
+            values.Reset();
+            ++rows;
+        }
+        item.Reset();
+    }
+    return true;
 }
 
 bool CResultTableBuilder::BuildInOneTransaction()
 {
     CDbConnection& connection = database_.Connection();
+    ForgetKeptTable(connection, kTableName);
+    // Taken before anything is read: a commit of another process while the table is made marks
+    // it stale rather than current.
+    const DatasetStamp stamp = StampOf(connection);
+    RunPlain(connection, kTempCacheSql);
     CDbTransaction transaction(connection);
-    if (!CollectItems())
-        return false;
-    const bool staged = StageValues() && ReadStagedValues();
-    const bool built = CreateTable() && FillTable();
-    // The items and their slots are only needed while the table is written: a million of
-    // them would otherwise stay reserved in every result view until its next build.
-    items_ = std::vector<tagQUERYITEM>();
-    texts_ = std::vector<std::string>();
+    const bool built =
+        DropTable() && LoadColumns() && CreateTable() && CreateValuesView() && FillTable();
+    insert_.reset();
     // What was written stays even when a later step failed: a failed build leaves no stale
-    // fulltable behind it.
+    // fulltable behind it (and is not kept).
     if (!transaction.Commit())
         return Fail(connection.lastError());
-    return staged && built;
+    if (built)
+        KeepTable(stamp, itemTotal_);
+    return built;
 }
 
-bool CResultTableBuilder::CollectItems()
+void CResultTableBuilder::KeepTable(const DatasetStamp& stamp, int64_t rows)
+{
+    ::KeepTable(database_.Connection(), kTableName, {stamp, rows});
+}
+
+// The columns follow the parameter list as it is now; a value whose parameter has no column, or
+// whose parameter has no type row, has no place in the table.
+bool CResultTableBuilder::LoadColumns()
 {
     CParamStore& params = database_.Params();
-    CItemStore& itemStore = database_.Items();
     params.LoadParams();
-    itemStore.LoadItems();
-    items_.clear();
     columns_.clear();
-    for (const tagPARAM& param : params.Params())
-        columns_.push_back({param.PROPERTY_ID, param.TYPE_ID, param.PROPERTY_NAME});
-
-    // Which items have a link: one pass over Hyperlink instead of a question per item.
-    std::vector<int32_t> linked;
-    CDbStatement links(database_.Connection(),
-                       "SELECT DISTINCT ITEM_ID FROM Hyperlink ORDER BY ITEM_ID", false);
-    while (links.IsValid() && links.Next() == CDbStatement::Step::Row)
-        linked.push_back(links.Int(0));
-
-    items_.reserve(itemStore.Items().size());
-    for (const tagITEMID& entry : itemStore.Items()) {
-        if (entry.ITEM_ID == 0)
-            continue;
-        tagQUERYITEM item;
-        item.ITEM_ID = entry.ITEM_ID;
-        item.hasLinks = std::binary_search(linked.begin(), linked.end(), entry.ITEM_ID);
-        item.values = std::make_unique<CDovaneQueryValues>(columns_.size());
-        item.ITEM_IDENTIFIER = entry.ITEM_IDENTIFIER;
-        items_.push_back(std::move(item));
-    }
-    itemTotal_ = int(items_.size());
-    return true;
-}
-
-bool CResultTableBuilder::StageValues()
-{
-    CDbConnection& connection = database_.Connection();
-    if (!RunPlain(connection, kTempValuesSql) ||
-        !RunPlain(connection, "DELETE FROM temp.tempvalues") ||
-        !connection.Execute(kStageValuesSql, 0))
-        return Fail(connection.lastError());
-    return true;
-}
-
-bool CResultTableBuilder::ReadStagedValues()
-{
-    std::unordered_map<int32_t, size_t> slotOf;
-    for (size_t i = 0; i < columns_.size(); ++i)
-        slotOf.emplace(columns_[i].PROPERTY_ID, i);
-    std::unordered_map<std::string, int32_t> textIndex;
-
-    // Staging order: of two rows for the same cell the later one wins.
-    CDbStatement rows(database_.Connection(),
-                      "SELECT ITEM_ID, PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER, VALUE_DATE "
-                      "FROM tempvalues ORDER BY rowid",
-                      false);
-    if (!rows.IsValid())
-        return Fail(database_.Connection().lastError());
-    int last = -1;
-    CDbStatement::Step step;
-    while ((step = rows.Next()) == CDbStatement::Step::Row) {
-        const int32_t itemId = rows.Int(0);
-        const auto slot = slotOf.find(rows.Int(1));
-        if (slot == slotOf.end())
-            continue;
-        // Staged rows come mostly grouped by item: try the item of the previous row first.
-        if (last < 0 || items_[size_t(last)].ITEM_ID != itemId)
-            last = FindItem(items_, itemId);
-        if (last < 0)
-            continue;
-        tagITEMVALUECONTENT& content = (*items_[size_t(last)].values)[slot->second];
-        const int source = columns_[slot->second].TYPE_ID == TYPE_ALPHANUMERIC ? 2
-                           : columns_[slot->second].TYPE_ID == TYPE_NUMERIC    ? 3
-                                                                               : 4;
-        if (rows.IsNull(source)) {
-            content.kind = tagITEMVALUECONTENT::Kind::Null;
-        } else if (source == 2) {
-            const auto [entry, added] = textIndex.emplace(rows.Text(2), int32_t(texts_.size()));
-            if (added)
-                texts_.push_back(entry->first);
-            content.kind = tagITEMVALUECONTENT::Kind::Text;
-            content.text = entry->second;
-        } else {
-            const double value = rows.Double(source);
-            content.kind =
-                source == 3 ? tagITEMVALUECONTENT::Kind::Number : tagITEMVALUECONTENT::Kind::Date;
-            content.value = source == 3 ? double(float(value)) : value;
-        }
-    }
-    return step == CDbStatement::Step::Done || Fail(database_.Connection().lastError());
-}
-
-bool CResultTableBuilder::CreateTable()
-{
-    CDbConnection& connection = database_.Connection();
-    connection.Recordset(1).Close();
-    connection.Recordset(2).Close();
-    if (!RunPlain(connection, "DROP TABLE IF EXISTS temp.fulltable"))
-        return Fail(connection.lastError());
-
-    // Reload the parameters: the columns follow the list as it is now.
-    database_.Params().LoadParams();
-    columns_.clear();
-    for (const tagPARAM& param : database_.Params().Params()) {
+    for (const tagPARAM& param : params.Params()) {
         const std::string problem = ParamNameProblem(param.PROPERTY_NAME);
         if (!problem.empty())
             return Fail(problem);
         columns_.push_back({param.PROPERTY_ID, param.TYPE_ID, param.PROPERTY_NAME});
     }
-    if (!connection.Execute(MakeFullTableStatement(columns_), 0))
+    std::vector<int32_t> typed;
+    CDbStatement types(database_.Connection(),
+                       "SELECT Property.PROPERTY_ID FROM Property JOIN Type ON Type.TYPE_ID = "
+                       "Property.TYPE_ID",
+                       false);
+    while (types.IsValid() && types.Next() == CDbStatement::Step::Row)
+        typed.push_back(types.Int(0));
+    std::sort(typed.begin(), typed.end());
+
+    slotOfProperty_.clear();
+    writtenSlots_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const int32_t id = columns_[i].PROPERTY_ID;
+        if (std::binary_search(typed.begin(), typed.end(), id))
+            slotOfProperty_.emplace_back(id, i);
+        if (ColumnType(columns_[i].TYPE_ID))
+            writtenSlots_.push_back(i);
+    }
+    std::sort(slotOfProperty_.begin(), slotOfProperty_.end());
+    return true;
+}
+
+// The old table goes first: a build that fails on the way leaves none behind.
+bool CResultTableBuilder::DropTable()
+{
+    CDbConnection& connection = database_.Connection();
+    connection.Recordset(1).Close();
+    connection.Recordset(2).Close();
+    return RunPlain(connection, "DROP TABLE IF EXISTS temp.fulltable") ||
+           Fail(connection.lastError());
+}
+
+bool CResultTableBuilder::CreateTable()
+{
+    CDbConnection& connection = database_.Connection();
+    return connection.Execute(MakeFullTableStatement(columns_), 0) || Fail(connection.lastError());
+}
+
+bool CResultTableBuilder::CreateValuesView()
+{
+    CDbConnection& connection = database_.Connection();
+    CDbStatement existing(connection,
+                          "SELECT type FROM temp.sqlite_master WHERE name = 'tempvalues'", false);
+    if (existing.IsValid() && existing.Next() == CDbStatement::Step::Row)
+        return true;
+    if (!connection.Execute(kValuesViewSql, 0))
         return Fail(connection.lastError());
     return true;
 }
 
+bool CResultTableBuilder::PrepareInsert()
+{
+    std::string names = "FULL_ID, ITEM_ID, IDENT, IS_LINKS";
+    std::string marks = "?, ?, ?, ?";
+    for (const size_t slot : writtenSlots_) {
+        names += ", [" + columns_[slot].name + "]";
+        marks += ", ?";
+    }
+    insert_ = std::make_unique<CDbStatement>(
+        database_.Connection(), "INSERT INTO temp.fulltable (" + names + ") VALUES (" + marks + ")",
+        false);
+    texts_.assign(columns_.size(), std::string());
+    return insert_->IsValid() || Fail(database_.Connection().lastError());
+}
+
+// The items in ITEM_ID order merged with the value rows in the same order.
 bool CResultTableBuilder::FillTable()
 {
-    // The parameter columns written, each with the item slot it takes its value from.
-    std::string names = "ITEM_ID, IDENT, IS_LINKS";
-    std::string marks = "?, ?, ?";
-    std::vector<size_t> written;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (!ColumnType(columns_[i].TYPE_ID))
-            continue;
-        names += ", [" + columns_[i].name + "]";
-        marks += ", ?";
-        written.push_back(i);
+    CDbConnection& connection = database_.Connection();
+    // The items store is read again as the dataset is now (with the items' colours, which the
+    // list shows), as every whole build has done.
+    database_.Items().LoadItems();
+    std::vector<int32_t> linked;
+    CDbStatement links(connection, "SELECT DISTINCT ITEM_ID FROM Hyperlink ORDER BY ITEM_ID",
+                       false);
+    while (links.IsValid() && links.Next() == CDbStatement::Step::Row)
+        linked.push_back(links.Int(0));
+
+    CDbStatement items(connection,
+                       "SELECT ITEM_ID, ITEM_IDENTIFIER FROM ItemSet WHERE ITEM_ID <> 0 "
+                       "ORDER BY ITEM_ID",
+                       false);
+    CDbStatement values(connection, kAllValuesSql, false);
+    if (!items.IsValid() || !values.IsValid() || !PrepareInsert())
+        return Fail(connection.lastError());
+    tagQUERYITEM item;
+    item.values = std::make_unique<CDovaneQueryValues>(columns_.size());
+    int valueStep = Advance(values);
+    int itemStep = 0;
+    itemTotal_ = 0;
+    while (valueStep >= 0 && (itemStep = Advance(items)) == 1) {
+        item.ITEM_ID = items.Int(0);
+        item.ITEM_IDENTIFIER = items.Text(1);
+        item.hasLinks = std::binary_search(linked.begin(), linked.end(), item.ITEM_ID);
+        if (!ReadItemValues(values, valueStep, item) || !WriteRow(item))
+            return Fail(connection.lastError());
+        ++itemTotal_;
     }
-    CDbStatement insert(database_.Connection(),
-                        "INSERT INTO fulltable (" + names + ") VALUES (" + marks + ")", false);
-    if (!insert.IsValid())
-        return Fail(database_.Connection().lastError());
-    for (const tagQUERYITEM& item : items_) {
-        bool bound = insert.BindInt(1, item.ITEM_ID) && insert.BindText(2, item.ITEM_IDENTIFIER) &&
-                     insert.BindInt(3, item.hasLinks ? 1 : 0);
-        for (size_t k = 0; bound && k < written.size(); ++k) {
-            const tagITEMVALUECONTENT& content = (*item.values)[written[k]];
-            const int index = int(k) + 4;
-            switch (content.kind) {
-            case tagITEMVALUECONTENT::Kind::Text:
-                bound = insert.BindText(index, texts_[size_t(content.text)]);
-                break;
-            case tagITEMVALUECONTENT::Kind::Number:
-            case tagITEMVALUECONTENT::Kind::Date:
-                bound = insert.BindDouble(index, content.value);
-                break;
-            default: bound = insert.BindNull(index); break;
-            }
-        }
-        if (!bound || !insert.Run())
-            return Fail(database_.Connection().lastError());
-    }
+    if (itemStep < 0 || valueStep < 0)
+        return Fail(connection.lastError());
     return true;
+}
+
+bool CResultTableBuilder::ReadItemValues(CDbStatement& values, int& step, tagQUERYITEM& item)
+{
+    CDovaneQueryValues& slots = *item.values;
+    for (size_t i = 0; i < slots.size(); ++i)
+        slots[i] = tagITEMVALUECONTENT();
+    // Values of items that are not in the item list come first in the order: passed over.
+    while (step == 1 && values.Int(kItem) < item.ITEM_ID)
+        step = Advance(values);
+    for (; step == 1 && values.Int(kItem) == item.ITEM_ID; step = Advance(values)) {
+        const int32_t property = values.Int(kProperty);
+        const auto found = std::lower_bound(
+            slotOfProperty_.begin(), slotOfProperty_.end(), property,
+            [](const std::pair<int32_t, size_t>& entry, int32_t id) { return entry.first < id; });
+        if (found == slotOfProperty_.end() || found->first != property)
+            continue;
+        const size_t slot = found->second;
+        tagITEMVALUECONTENT& content = slots[slot];
+        const int32_t type = columns_[slot].TYPE_ID;
+        const int source = type == TYPE_ALPHANUMERIC ? kText
+                           : type == TYPE_NUMERIC    ? kNumber
+                                                     : kDate;
+        if (values.IsNull(source)) {
+            content.kind = tagITEMVALUECONTENT::Kind::Null;
+        } else if (source == kText) {
+            texts_[slot].assign(values.TextView(kText));
+            content.kind = tagITEMVALUECONTENT::Kind::Text;
+            content.text = int32_t(slot);
+        } else {
+            const double value = values.Double(source);
+            content.kind = source == kNumber ? tagITEMVALUECONTENT::Kind::Number
+                                             : tagITEMVALUECONTENT::Kind::Date;
+            content.value = source == kNumber ? double(float(value)) : value;
+        }
+    }
+    return step >= 0;
+}
+
+bool CResultTableBuilder::WriteRow(const tagQUERYITEM& item)
+{
+    CDbStatement& insert = *insert_;
+    bool bound = insert.BindInt(1, item.ITEM_ID) && insert.BindInt(2, item.ITEM_ID) &&
+                 insert.BindText(3, item.ITEM_IDENTIFIER) &&
+                 insert.BindInt(4, item.hasLinks ? 1 : 0);
+    for (size_t k = 0; bound && k < writtenSlots_.size(); ++k) {
+        const tagITEMVALUECONTENT& content = (*item.values)[writtenSlots_[k]];
+        const int index = int(k) + 5;
+        switch (content.kind) {
+        case tagITEMVALUECONTENT::Kind::Text:
+            bound = insert.BindText(index, texts_[size_t(content.text)]);
+            break;
+        case tagITEMVALUECONTENT::Kind::Number:
+        case tagITEMVALUECONTENT::Kind::Date:
+            bound = insert.BindDouble(index, content.value);
+            break;
+        default: bound = insert.BindNull(index); break;
+        }
+    }
+    return bound && insert.Run();
 }

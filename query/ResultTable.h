@@ -1,20 +1,28 @@
-// The flat result table of a query run. Before every run the dataset is flattened into
-// `fulltable`: one row per item (ITEM_ID order), one column per parameter (PROPERTY_ID order)
-// named and typed like the parameter, NULL where the item has no value. `tempvalues` stages
-// the item values first, with the one INSERT ... SELECT the dataset has always used.
+// The flat result table of a query run, `fulltable`: one row per item (ITEM_ID order), one
+// column per parameter (PROPERTY_ID order) named and typed like the parameter, NULL where the
+// item has no value. An item's row has its ITEM_ID as FULL_ID, so the rows stand in ITEM_ID order
+// and one item's row is found by its key. `tempvalues` shows the item values as the dataset has
+// always staged them (one INSERT ... SELECT's rows), as a view over the item tables.
 //
-// The build is shaped for large collections: it runs in one transaction, reads the staged rows
-// once in the order they were staged (so where an item has two rows for one parameter the one
-// staged last wins, as a per-cell lookup would find it), keeps each value in a compact slot,
-// and writes the rows of fulltable through one prepared statement.
+// The table is kept in the connection's temporary schema between runs and brought up to date
+// only as far as it is stale: not at all while the connection saw nothing written that it is made
+// of; the rows of the items written since (store/DatasetWrites.h) when only some were; anew after
+// a change of the parameters, a write by another process, or a change of many items.
+//
+// The whole build reads the item values once, ordered by item (so where an item has two rows for
+// one parameter the later row wins, in the full build and in a row's rewrite alike), merges them
+// with the items and writes each row through one prepared statement as soon as it is complete,
+// so no more than one item is held in memory.
 #pragma once
 
+#include "store/DatasetWrites.h"
 #include "store/Outcome.h"
 #include "store/SharedTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDovaneDatabase;
@@ -60,32 +68,59 @@ struct ResultTableColumn {
 // type adds nothing.
 std::string MakeFullTableStatement(const std::vector<ResultTableColumn>& columns);
 
+class CDbStatement;
+
 class CResultTableBuilder {
 public:
-    explicit CResultTableBuilder(CDovaneDatabase& database) : database_(database) {}
+    explicit CResultTableBuilder(CDovaneDatabase& database);
+    ~CResultTableBuilder();
 
-    // Reloads the parameter and item lists, stages the values in tempvalues and re-creates and
-    // fills fulltable. Fails, telling why in an error box, when fulltable could not be made or
-    // filled (no dataset open, a parameter name that cannot name a column, a database error). A
-    // read-only dataset is built like any other: both tables are the connection's own.
+    // What the last Build did to bring fulltable up to date.
+    enum class Update { Failed, Current, RowsRewritten, Rebuilt };
+
+    // Brings fulltable up to date with the dataset (see above): the parameter list is reloaded
+    // and the table made anew, or only the rows of the items written since rewritten, or nothing
+    // done when it is current. Fails, telling why in an error box, when fulltable could not be
+    // made or filled (no dataset open, a parameter name that cannot name a column, a database
+    // error); a failed build leaves no table behind that a later run would take as current. A
+    // read-only dataset is built like any other: the tables are the connection's own.
     Outcome Build();
+    // Makes fulltable anew whatever was kept.
+    Outcome BuildAnew();
+    Update LastUpdate() const { return lastUpdate_; }
 
     // The number of items of the dataset at the last build ("%d / %d").
     int ItemTotal() const { return itemTotal_; }
 
 private:
+    Outcome Finish(bool done);
+    bool TryKeptTable();
+    bool RewriteRows(const std::vector<int32_t>& touchedItems,
+                     const std::vector<int32_t>& touchedValues, int64_t keptRows);
+    bool RewriteItemRows(const std::vector<int32_t>& items, int64_t& rows);
     bool BuildInOneTransaction();
-    bool CollectItems();
-    bool StageValues();
-    bool ReadStagedValues();
+    bool LoadColumns();
+    bool DropTable();
     bool CreateTable();
+    bool CreateValuesView();
     bool FillTable();
+    bool PrepareInsert();
+    bool WriteRow(const tagQUERYITEM& item);
+    // Reads the value rows of `values` (ITEM_ID, PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER,
+    // VALUE_DATE, ordered by item) that belong to item `itemId` into its slots; `step` is the
+    // statement's state, moved on past them.
+    bool ReadItemValues(CDbStatement& values, int& step, tagQUERYITEM& item);
+    void KeepTable(const DatasetStamp& stamp, int64_t rows);
     bool Fail(const std::string& error);
 
     CDovaneDatabase& database_;
     std::vector<ResultTableColumn> columns_;
-    std::vector<tagQUERYITEM> items_;
-    std::vector<std::string> texts_;
+    // (PROPERTY_ID, slot) of the parameters a value can be shown for, ascending.
+    std::vector<std::pair<int32_t, size_t>> slotOfProperty_;
+    std::vector<size_t> writtenSlots_;  // the slots fulltable has a column for, in column order
+    std::unique_ptr<CDbStatement> insert_;
+    std::vector<std::string> texts_;  // the distinct texts of the build
     int itemTotal_ = 0;
+    Update lastUpdate_ = Update::Failed;
     std::string error_;  // why the build failed
 };

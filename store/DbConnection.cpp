@@ -2,6 +2,7 @@
 
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
+#include "store/DatasetWrites.h"
 #include "store/JetSql.h"
 #include "store/SqliteValues.h"
 
@@ -150,6 +151,7 @@ Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
         return FailOpen();
     path_ = path;
     state_ = 1;
+    StartNotingWrites(*this);
     dbmsName_ = kEngineSource;
     dbmsVersion_ = sqlite3_libversion();
     providerName_ = "sqlite3";
@@ -256,6 +258,7 @@ void CDbConnection::Close()
 {
     WaitCursor wait;
     state_ = 0;
+    StopNotingWrites(*this);
     for (auto& recordset : recordsets_)
         recordset->Close();
     if (db_ && sqlite3_close_v2(db_) != SQLITE_OK)

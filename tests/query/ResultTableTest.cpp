@@ -2,13 +2,18 @@
 // tables are private to the program's connection, so the tests read them through it, and a
 // build leaves the dataset file as it was.
 #include "query/ResultTable.h"
+#include "store/AutomationDate.h"
 #include "store/DbStatement.h"
+#include "store/ItemStore.h"
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -191,7 +196,9 @@ TEST_F(ResultTableTest, RebuildingLeavesTheDatasetFileAsItWas)
     EXPECT_EQ(Dataset().Count("sqlite_master", "name = 'fulltable'"), 0);
 }
 
-TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
+// Forty items of five parameters with every other combination of missing values and a few
+// links.
+DatasetDescription FortyItems()
 {
     DatasetDescription description{
         .parameters = {{"Colour", TYPE_ALPHANUMERIC, 0, {"Red", "Blue", "Green"}},
@@ -199,7 +206,6 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
                        {"Made", TYPE_DATETIME},
                        {"Size", TYPE_ALPHANUMERIC, 0, {"S", "M", "L"}},
                        {"Weight", TYPE_NUMERIC, 1}}};
-    // Forty items with every other combination of missing values and a few links.
     const char* colours[] = {"Red", "Blue", "Green"};
     const char* sizes[] = {"S", "M", "L"};
     for (int i = 0; i < 40; ++i) {
@@ -218,7 +224,12 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
             item.links.push_back("Item " + std::to_string(i - 1));
         description.items.push_back(item);
     }
-    Open(description);
+    return description;
+}
+
+TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
+{
+    Open(FortyItems());
     ASSERT_TRUE(Build());
     // The same flattening read straight from the item tables.
     std::string pivot =
@@ -254,3 +265,201 @@ TEST(FullTableStatement, IsWrittenAsTheDatasetHasAlwaysMadeIt)
 }
 
 }  // namespace
+
+// ---- The kept table ----------------------------------------------------------------------------
+
+class KeptResultTableTest : public ResultTableTest {
+protected:
+    using Update = CResultTableBuilder::Update;
+
+    // Every row of fulltable, every column, in FULL_ID order.
+    Rows TableRows() { return Own("SELECT * FROM temp.fulltable ORDER BY FULL_ID"); }
+    // Brings the kept table up to date and tells how; the table as it is then.
+    Update BringUpToDate(Rows& rows)
+    {
+        EXPECT_TRUE(Build());
+        rows = TableRows();
+        return View().ResultTable().LastUpdate();
+    }
+    // The table a whole build makes of the dataset as it is now.
+    Rows FreshTable()
+    {
+        CResultTableBuilder fresh(Database());
+        EXPECT_TRUE(fresh.BuildAnew());
+        EXPECT_EQ(fresh.ItemTotal(), View().ItemTotal()) << "the kept item count";
+        return TableRows();
+    }
+    // Makes entry `index` current with its values and links, as the Items screen shows it.
+    bool Show(int index)
+    {
+        if (!Items().ShowItem(index))
+            return false;
+        Items().LoadItemValues(Items().Current().ITEM_ID);
+        Items().LoadLinks(Items().Current().ITEM_ID);
+        return true;
+    }
+    // Saves the current item as the Items screen saves it, then reloads the list.
+    void SaveCurrentItem()
+    {
+        ASSERT_TRUE(Items().SaveItems());
+        if (!IsRemoved(Items().Current().state)) {
+            const int32_t id = Items().Current().ITEM_ID;
+            ASSERT_TRUE(Items().SaveItemValues(id));
+            ASSERT_TRUE(Items().SaveLinks(id));
+        }
+        ASSERT_TRUE(Items().LoadItems());
+    }
+};
+
+TEST_F(KeptResultTableTest, WhatWasWrittenDecidesHowTheTableIsBroughtUpToDate)
+{
+    struct Case {
+        const char* why;
+        std::function<void()> write;
+        Update expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing was written: the kept table is taken as it is", [] {}, Update::Current},
+        {"an item's colours are not in the table",
+         [this] {
+             CDbStatement write(Database().Connection(),
+                                "INSERT INTO Colors (OBJECT_TYPE, OBJECT_ID, COLOR_FG, COLOR_BG) "
+                                "VALUES (2, 1, 11, 12)",
+                                false);
+             ASSERT_TRUE(write.Run());
+         },
+         Update::Current},
+        {"one item's value saved: its row alone is rewritten",
+         [this] {
+             ASSERT_TRUE(Show(3));
+             ASSERT_TRUE(Items().SetItemValue(Dataset().ParameterId("Price"), "99.5"));
+             SaveCurrentItem();
+         },
+         Update::RowsRewritten},
+        {"a value row changed under many items (a choice renamed) rewrites their rows",
+         [this] {
+             CDbStatement write(Database().Connection(),
+                                "UPDATE [Values] SET VALUE_ANUM = 'Navy' WHERE VALUE_ANUM = 'Blue'",
+                                false);
+             ASSERT_TRUE(write.Run());
+         },
+         Update::RowsRewritten},
+        {"a parameter's row written: the columns may differ, the table is made anew",
+         [this] {
+             CDbStatement write(Database().Connection(),
+                                "UPDATE Property SET PROPERTY_NAME = 'Cost' WHERE PROPERTY_NAME = "
+                                "'Price'",
+                                false);
+             ASSERT_TRUE(write.Run());
+         },
+         Update::Rebuilt},
+        {"another program's commit is seen by the data version alone",
+         [this] {
+             Dataset().Exec("UPDATE ItemSet SET ITEM_IDENTIFIER = 'Renamed' WHERE ITEM_ID = 2");
+         },
+         Update::Rebuilt},
+        {"most items touched at once: one ordered scan beats row by row",
+         [this] {
+             CDbStatement write(Database().Connection(),
+                                "UPDATE ItemSet SET ITEM_NOTE = 'bulk' WHERE ITEM_ID % 3 <> 0",
+                                false);
+             ASSERT_TRUE(write.Run());
+         },
+         Update::Rebuilt},
+    };
+    for (const Case& c : cases) {
+        Open(FortyItems());
+        Rows rows;
+        ASSERT_EQ(BringUpToDate(rows), Update::Rebuilt) << "a newly opened dataset has none";
+        c.write();
+        EXPECT_EQ(BringUpToDate(rows), c.expected) << c.why;
+        EXPECT_EQ(rows, FreshTable()) << c.why;
+    }
+}
+
+// Random edits, deletions, additions and links saved through the items store between runs: the
+// kept table, brought up to date row by row, equals a whole build every time it is compared.
+TEST_F(KeptResultTableTest, RowRewritesAfterRandomSavesEqualAWholeBuild)
+{
+    Open(FortyItems());
+    Rows rows;
+    ASSERT_EQ(BringUpToDate(rows), Update::Rebuilt);
+    std::mt19937 random(26);
+    const auto pick = [&random](int count) {
+        return std::uniform_int_distribution<int>(0, count - 1)(random);
+    };
+    const int colour = Dataset().ParameterId("Colour");
+    const int size = Dataset().ParameterId("Size");
+    const int price = Dataset().ParameterId("Price");
+    const int weight = Dataset().ParameterId("Weight");
+    const int made = Dataset().ParameterId("Made");
+    const std::vector<std::pair<int, std::string>> choices{{colour, "Red"},   {colour, "Blue"},
+                                                           {colour, "Green"}, {size, "S"},
+                                                           {size, "M"},       {size, "L"}};
+    int rewrites = 0;
+    int added = 0;
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_TRUE(Items().LoadItems());
+        for (int operations = 1 + pick(3); operations > 0; --operations) {
+            const int count = int(Items().Items().size());
+            if (count == 0 || !Show(pick(count)))
+                continue;
+            switch (pick(7)) {
+            case 0: {  // a text value chosen or blanked
+                const auto& [parameter, text] = choices[size_t(pick(int(choices.size())))];
+                const bool blank = pick(4) == 0;
+                ASSERT_TRUE(Items().SetItemValue(
+                    parameter, blank ? "(Blank)" : text,
+                    blank ? -1 : Dataset().ValueId(parameter == colour ? "Colour" : "Size", text)));
+                break;
+            }
+            case 1:  // a number changed or emptied
+                ASSERT_TRUE(Items().SetItemValue(pick(2) ? price : weight,
+                                                 pick(5) == 0 ? ""
+                                                              : std::to_string(pick(1000)) + "." +
+                                                                    std::to_string(pick(100))));
+                break;
+            case 2:  // a date
+                ASSERT_TRUE(Items().SetItemValue(
+                    made, "date", 0,
+                    AutomationDate::FromDate(1990 + pick(30), 1 + pick(12), 1 + pick(28))));
+                break;
+            case 3:  // renamed
+                Items().SetItemText("Renamed " + std::to_string(round), "note");
+                break;
+            case 4:  // deleted, its values and links with it
+                Items().DeleteItem(true);
+                break;
+            case 5: {  // a new item with a number
+                Items().CreateItem(false);
+                Items().LoadItemValues(0);
+                Items().SetItemText("New " + std::to_string(++added), "");
+                ASSERT_TRUE(Items().SetItemValue(price, std::to_string(pick(50)) + ".5"));
+                break;
+            }
+            default: {  // a link added or removed
+                if (!Items().Links().empty() && pick(2) == 0) {
+                    Items().RemoveLink(0);
+                } else {
+                    Items().BuildLinkTargets(Items().Current().ITEM_ID);
+                    if (!Items().LinkTargets().empty())
+                        Items().AddLink(
+                            Items()
+                                .LinkTargets()[size_t(pick(int(Items().LinkTargets().size())))]
+                                .ITEM_ID);
+                }
+                break;
+            }
+            }
+            SaveCurrentItem();
+        }
+        const Update update = BringUpToDate(rows);
+        EXPECT_NE(update, Update::Failed);
+        rewrites += update == Update::RowsRewritten ? 1 : 0;
+        // Compared every few rounds, so that rewrites also build on rewritten rows.
+        if (round % 4 == 3) {
+            ASSERT_EQ(rows, FreshTable()) << "round " << round;
+        }
+    }
+    EXPECT_GT(rewrites, 20) << "the rounds are to exercise the row rewrites";
+}
