@@ -85,31 +85,6 @@ private:
     CDovaneDatabase& database_;
 };
 
-// Writes every item to standard output ("-") or over the file at `path`, which appears whole
-// once the export is done (platform/ReplaceFile.h). False with one line in `error`.
-bool WriteExport(CDovaneDatabase& database, const std::string& datasetPath, const std::string& path,
-                 std::string& error)
-{
-    Outcome exported;
-    const auto stream = [&](std::FILE* out) {
-        exported = ExportItems(database, [out](std::string_view bytes) {
-            return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        });
-        return exported.Succeeded() && std::fflush(out) == 0;
-    };
-    std::string why;
-    const bool written = path == "-" ? stream(stdout) : ReplaceFile(path, stream, why);
-    if (written)
-        return true;
-    if (!exported.Messages().empty())
-        error = "cannot read the items of " + datasetPath + ": " + exported.FirstText();
-    else if (path == "-")
-        error = "cannot write to standard output";
-    else
-        error = "cannot write " + path + ": " + why;
-    return false;
-}
-
 int ImportStatus(const ImportReport& report)
 {
     const bool everyRow = report.badRows == 0;
@@ -217,10 +192,35 @@ std::string ItemsCsvOptionsHelp()
            "    --dry-run       read and check everything, write nothing\n"
            "    --identifier NAME  the column NAME holds the identifiers\n"
            "    --skip NAME     leave out the column NAME (may be given again)\n"
-           "    --encoding cp1252  read a file that is not UTF-8 as Windows-1252\n";
+           "    --encoding cp1252  read a file that is not UTF-8 as Windows-1252\n"
+           "                    In the window, File > Import items... and File > Export\n"
+           "                    items... do the same with a dataset that is open\n";
 }
 
 // ---- The commands ----------------------------------------------------------------------------------
+
+bool WriteItemsCsv(CDovaneDatabase& database, const std::string& datasetPath,
+                   const std::string& path, std::string& error)
+{
+    Outcome exported;
+    const auto stream = [&](std::FILE* out) {
+        exported = ExportItems(database, [out](std::string_view bytes) {
+            return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        });
+        return exported.Succeeded() && std::fflush(out) == 0;
+    };
+    std::string why;
+    const bool written = path == "-" ? stream(stdout) : ReplaceFile(path, stream, why);
+    if (written)
+        return true;
+    if (!exported.Messages().empty())
+        error = "cannot read the items of " + datasetPath + ": " + exported.FirstText();
+    else if (path == "-")
+        error = "cannot write to standard output";
+    else
+        error = "cannot write " + path + ": " + why;
+    return false;
+}
 
 int RunExportItems(const CommandLine& command)
 {
@@ -236,7 +236,7 @@ int RunExportItems(const CommandLine& command)
         return 1;
     }
     // Written only once there is a dataset to read: a missing one leaves no empty file behind.
-    if (!WriteExport(database, command.datasetPath, command.itemsCsvPath, error)) {
+    if (!WriteItemsCsv(database, command.datasetPath, command.itemsCsvPath, error)) {
         PrintError(error);
         return 1;
     }
