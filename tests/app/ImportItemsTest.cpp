@@ -211,6 +211,33 @@ TEST_F(ImportFromTheMenu, TheUserMapsTheColumnsSeesThePreviewAndFindsTheItemsOnT
     EXPECT_EQ(values["Plum"].count("Comment"), 0u);
 }
 
+TEST_F(ImportFromTheMenu, TheDelimiterFoundCanBeChangedAndAFileNotInUtf8IsReadAfterAsking)
+{
+    const std::string semicolons = folder_.Path("semicolons.csv");
+    WriteText(semicolons, "Item;Colour\nCaf\xE9;Red\n");  // "Café" in Windows-1252
+    RunImportDialog([&](CImportItemsDialog& dialog) {
+        messages_.Answer(IDYES);
+        ASSERT_TRUE(dialog.OpenFile(QString::fromStdString(semicolons)));
+        ASSERT_EQ(messages_.Shown().size(), 1u);
+        EXPECT_NE(messages_.Texts()[0].find("Read it as Windows-1252?"), std::string::npos)
+            << messages_.Texts()[0];
+        EXPECT_EQ(dialog.DelimiterCombo()->currentText(), "Semicolon");
+        EXPECT_EQ(dialog.MappingModel().rowCount(), 2);
+        EXPECT_EQ(dialog.PreviewModel().index(0, 1).data(), QString::fromUtf8("Caf\u00E9"));
+
+        // Comma chosen with the keyboard: the file is read again, as one column now, and still
+        // as Windows-1252.
+        dialog.DelimiterCombo()->setFocus();
+        QTest::keyClick(dialog.DelimiterCombo(), Qt::Key_Home);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.DelimiterCombo()->currentText(), "Comma");
+        ASSERT_EQ(dialog.MappingModel().rowCount(), 1);
+        EXPECT_EQ(dialog.MappingModel().index(0, 0).data(), "Item;Colour");
+        EXPECT_EQ(dialog.PreviewModel().index(0, 1).data(), QString::fromUtf8("Caf\u00E9;Red"));
+        EXPECT_EQ(messages_.Shown().size(), 1u) << "asked once";
+    });
+}
+
 TEST_F(ImportFromTheMenu, EveryControlHasALabelAndTheMnemonicsDiffer)
 {
     CImportItemsDialog dialog(TheDatabase(), &Frame());
