@@ -5,6 +5,7 @@
 #include "app/ImportItemsDialog.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "query/DovaneView.h"
 #include "screens/CommandIds.h"
 #include "store/DovaneDatabase.h"
 #include "tests/app/AppFixture.h"
@@ -359,6 +360,51 @@ TEST_F(ImportFromTheMenu, ExportWritesTheBytesOfTheHeadlessExportAndNeverTheData
     EXPECT_EQ(messages_.Texts().back().rfind("The items were not exported: ", 0), 0u)
         << messages_.Texts().back();
     EXPECT_EQ(FileBytes(dataset_), dataset);
+}
+
+// The result screen shown when the import starts runs its query again afterwards: the new item is
+// in its list.
+TEST_F(StartedApp, TheResultScreenShowsTheImportedItemsAfterTheImport)
+{
+    const std::string dataset = CopySampleDataset(folder_);
+    ASSERT_FALSE(dataset.empty());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(app_->OpenDocumentFile(QString::fromStdString(dataset)));
+    CDovaneQuery& queries = Queries();
+    ASSERT_TRUE(queries.LoadQueries());
+    queries.SetCurrentIndex(queries.IndexOfQuery(1));  // "Whole collection"
+    Frame().OnCommand(ID_VIEW_QUERY);
+    ASSERT_EQ(Frame().ActiveView(), Frame().QueryView());
+    CDovaneView& result = Frame().QueryView()->Engine();
+    const int rowsBefore = result.RowCount();
+    const auto listed = [&](const std::string& item) {
+        for (int row = 0; row < result.RowCount(); ++row)
+            if (result.CellText(row, result.ColumnCount() - 1) == item)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(listed("Quartz, Imported"));
+
+    const std::string csv = folder_.Path("more.csv");
+    WriteText(csv, "Item,Class,Colour,Price\n\"Quartz, Imported\",Silicates,White,12.50\n");
+    ScriptedMessages messages;
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CImportItemsDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        driven =
+            dialog->OpenFile(QString::fromStdString(csv)) && dialog->ImportButton()->isEnabled();
+        if (driven)
+            QTest::mouseClick(dialog->ImportButton(), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Frame().OnCommand(ID_IMPORT_ITEMS);
+    ASSERT_TRUE(driven) << ::testing::PrintToString(messages.Texts());
+    EXPECT_EQ(Frame().ActiveView(), Frame().QueryView());
+    EXPECT_EQ(result.RowCount(), rowsBefore + 1);
+    EXPECT_TRUE(listed("Quartz, Imported"));
 }
 
 TEST_F(StartedApp, ImportAndExportNeedAnOpenDataset)
