@@ -180,21 +180,21 @@ std::string ItemsCsvOptionsHelp()
     return "  --export-items OUT.csv DATASET.tvd\n"
            "                    write every item of DATASET.tvd as CSV to OUT.csv (\"-\":\n"
            "                    standard output): the columns Item, every parameter and\n"
-           "                    Note; descriptions, links and colours are not exported\n"
+           "                    Note; descriptions, links and colours are not exported.\n"
+           "                    In the window: File > Export items...\n"
            "  --import ITEMS.csv DATASET.tvd\n"
            "                    add the items of ITEMS.csv to DATASET.tvd: its first row\n"
            "                    names the columns, Item (else the first column) the\n"
            "                    identifier, Note the note, every other column a parameter\n"
            "                    (a new one when none has its name); one bad row and\n"
-           "                    nothing is imported. The last line says what happened\n"
+           "                    nothing is imported. The last line says what happened.\n"
+           "                    In the window: File > Import items..., with a preview\n"
            "    --update        a row changes the item with its identifier, if any\n"
            "    --skip-bad-rows import the good rows, report the bad ones\n"
            "    --dry-run       read and check everything, write nothing\n"
            "    --identifier NAME  the column NAME holds the identifiers\n"
            "    --skip NAME     leave out the column NAME (may be given again)\n"
-           "    --encoding cp1252  read a file that is not UTF-8 as Windows-1252\n"
-           "                    In the window, File > Import items... and File > Export\n"
-           "                    items... do the same with a dataset that is open\n";
+           "    --encoding cp1252  read a file that is not UTF-8 as Windows-1252\n";
 }
 
 // ---- The commands ----------------------------------------------------------------------------------
