@@ -21,11 +21,11 @@ void Store(const QCheckBox* box, const char* setting)
 }  // namespace
 
 CDovaneOptions::CDovaneOptions(QWidget* parent, QObject* commandTarget, int* promptOnSave)
-    : QDialog(parent), promptOnSave_(new QCheckBox(tr("Prompt before saving"), this)),
-      loadLast_(new QCheckBox(tr("Load last dataset on startup"), this)),
-      beep_(new QCheckBox(tr("Play sound if a note is attached to item"), this)),
-      splash_(new QCheckBox(tr("Show Splash screen on startup "), this)),
-      showLinks_(new QCheckBox(tr("Show \"Links\" column in View"), this)),
+    : QDialog(parent), promptOnSave_(new QCheckBox(tr("&Prompt before saving"), this)),
+      loadLast_(new QCheckBox(tr("&Load last dataset on startup"), this)),
+      beep_(new QCheckBox(tr("Play &sound if a note is attached to item"), this)),
+      splash_(new QCheckBox(tr("Show Spl&ash screen on startup "), this)),
+      showLinks_(new QCheckBox(tr("Show \"Links\" column in &View"), this)),
       commandTarget_(commandTarget), framePromptOnSave_(promptOnSave)
 {
     setWindowTitle(tr("Options"));

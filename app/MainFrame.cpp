@@ -325,8 +325,10 @@ void CMainFrame::AddFrameCommands()
     AddFrameCommand(ID_DUPLICATE_DATASET, [this] { app_.DuplicateDataset(); });
     AddFrameCommand(ID_IMPORT_ITEMS, [this] { ImportItems(); });
     AddFrameCommand(ID_EXPORT_ITEMS, [this] { ExportItems(); });
-    QAction* help = AddFrameCommand(ID_HELP, [] { OpenHelp(HelpFilePath()); });
-    help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_H)});
+    // F1 is the help of what is on the window. Alt+H stays with the "&Help" menu of every menu
+    // bar: one key for two things answers neither.
+    QAction* help = AddFrameCommand(ID_HELP, [this] { ShowActiveScreenHelp(); });
+    help->setShortcut(QKeySequence(Qt::Key_F1));
     AddFrameCommand(ID_HELP_TAVRIN, [] { OpenHelp(HelpFilePath()); });
     // The Save button of a screen that saves nothing: in its place, hidden.
     QAction* noSave = AddFrameCommand(ID_SAVE_HIDDEN, nullptr);
@@ -371,6 +373,17 @@ void CMainFrame::OnCommand(int command)
 }
 
 void CMainFrame::ShowHelpTopic(const std::string& topic) { OpenHelp(HelpFilePath() + topic); }
+
+// The shown screen's own help command when it has one, else its topic, else the help's start.
+void CMainFrame::ShowActiveScreenHelp()
+{
+    if (QAction* own = active_->Action(ID_HELP)) {
+        own->trigger();
+        return;
+    }
+    const std::string& topic = active_->Info().helpTopic;
+    OpenHelp(topic.empty() ? HelpFilePath() : HelpFilePath() + topic);
+}
 
 CommandUi CMainFrame::CommandState(int command) const
 {

@@ -107,6 +107,8 @@ public:
     // The colour pop-up while it is open.
     CColourPopup* ColourPopup() const override { return popup_; }
     void ShowHelpTopic(const std::string& topic) override;
+    // F1: the help topic of the screen on show.
+    void ShowActiveScreenHelp();
 
     // Another copy of the program handed over `fileName`: come to the front and open it unless
     // it is empty or the open dataset.

@@ -73,6 +73,16 @@ MenuLine ScreenMenu(const char* title, int save, int close)
     return SubMenu(title, {Item(save), Item(close)});
 }
 
+// The Items screen's buttons are menu entries too, so that the menu bar reaches each of them.
+MenuLine ItemsMenu()
+{
+    return SubMenu("&Items",
+                   {Item(ID_ITEMS_SAVE), Item(ID_ITEMS_CLOSE), Separator, Item(ID_ITEM_NEW),
+                    Item(ID_ITEM_DUPLICATE), Item(ID_ITEM_DELETE), Separator, Item(ID_ITEM_NEXT),
+                    Item(ID_ITEM_PREVIOUS), Item(ID_ITEM_AUTO), Separator, Item(ID_ITEM_NOTE),
+                    Item(ID_ITEM_LINKS), Item(ID_ITEM_DESCRIPTION)});
+}
+
 std::vector<MenuLine> MenuTable(int resource)
 {
     switch (resource) {
@@ -88,8 +98,7 @@ std::vector<MenuLine> MenuTable(int resource)
         return {SubMenu("&File", FileMenu(false, false)),
                 ScreenMenu("&Values", ID_VALUES_SAVE, ID_VALUES_CLOSE), ToolsMenu(), HelpMenu()};
     case IDR_ITEMS:
-        return {SubMenu("&File", FileMenu(false, false)),
-                ScreenMenu("&Items", ID_ITEMS_SAVE, ID_ITEMS_CLOSE), ToolsMenu(), HelpMenu()};
+        return {SubMenu("&File", FileMenu(false, false)), ItemsMenu(), ToolsMenu(), HelpMenu()};
     case IDR_QUERY:
         return {SubMenu("&File", FileMenu(false, false)),
                 SubMenu("&Queries", {Item(ID_QUERY_NEW), Item(ID_QUERY_DELETE), Item(ID_QUERY_SAVE),
@@ -168,7 +177,7 @@ QAction* MenuEntryFor(QAction* command, QMenu* menu)
         entry->setStatusTip(command->statusTip());
         entry->setToolTip(command->toolTip());
         entry->setWhatsThis(command->whatsThis());
-        entry->setShortcut(command->shortcut());
+        entry->setShortcuts(command->shortcuts());
         entry->setData(command->data());
         entry->setCheckable(command->isCheckable());
         entry->setChecked(command->isChecked());

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -673,6 +674,58 @@ int CDovaneQuery::AddCondition(const tagCONDITION& in)
 {
     conditions_.push_back(in);
     return int(conditions_.size()) - 1;
+}
+
+std::vector<std::string> CDovaneQuery::ChosenValueTexts(int index)
+{
+    std::vector<std::string> texts;
+    if (index < 0 || index >= int(conditions_.size()))
+        return texts;
+    const tagCONDITION& condition = conditions_[size_t(index)];
+    if (!condition.multy)
+        return texts;
+    std::map<int32_t, std::string> names;
+    CStoreRecordset rows(database_);
+    if (rows.Read(SqlFormat("SELECT VALUE_ID, VALUE_ANUM FROM [Values] WHERE PROPERTY_ID=%d;",
+                            condition.PROPERTY_ID))) {
+        for (; !rows->IsEOF(); rows->MoveNext())
+            names[rows->GetValue(0).ToLong()] = rows->GetValue(1).ToText();
+    }
+    for (const tagMULTY& entry : condition.multy->Chosen()) {
+        if (!IsRemoved(entry.state))
+            texts.push_back(names[entry.VALUE_ID]);
+    }
+    return texts;
+}
+
+namespace {
+
+// "A, B, C" naming at most `listed` of the texts, then " and N more".
+std::string ListedTexts(const std::vector<std::string>& texts, size_t listed)
+{
+    std::string joined;
+    const size_t named = std::min(texts.size(), std::max<size_t>(listed, 1));
+    for (size_t i = 0; i < named; ++i)
+        joined += (i ? ", " : "") + texts[i];
+    if (named < texts.size())
+        joined += " and " + std::to_string(texts.size() - named) + " more";
+    return joined;
+}
+
+}  // namespace
+
+std::string CDovaneQuery::ShownCondition(int index, bool longForm, size_t listed)
+{
+    if (index < 0 || index >= int(conditions_.size()))
+        return {};
+    const bool negated = conditions_[size_t(index)].ALL_BUT;
+    std::string text = DescribeCondition(index, longForm || negated);
+    if (conditions_[size_t(index)].IS_MULTY && (longForm || negated)) {
+        const std::vector<std::string> values = ChosenValueTexts(index);
+        if (values.size() > 1 || (negated && values.size() == 1))
+            text = ListedTexts(values, listed);
+    }
+    return negated && text != "All" ? "All but: " + text : text;
 }
 
 std::string CDovaneQuery::DescribeCondition(int index, bool longForm)

@@ -231,6 +231,14 @@ public:
     // The condition's text for the editor's grid: the short form ("All", "Set") or the long one
     // ("BETWEEN 1.50 AND 3.00", "EQUAL Red", "Multi"). Empty for an index outside the list.
     std::string DescribeCondition(int index, bool longForm);
+    // The condition as the editor's grid and its tool tip show it: DescribeCondition, except that
+    // a value set lists its chosen values ("Green, Black, Oolong") in the long form, and a
+    // negated condition (ALL_BUT) says so in both forms ("All but: Colourless, White"). At most
+    // `listed` values are named, then " and N more".
+    std::string ShownCondition(int index, bool longForm, size_t listed = kListedValues);
+    // The texts of a value-set condition's chosen values, in their chosen order.
+    std::vector<std::string> ChosenValueTexts(int index);
+    static constexpr size_t kListedValues = 6;
 
     // ---- Operations and formulas --------------------------------------------------------------
     // The operations the editor offers for a type; true when at least one was read.

@@ -28,6 +28,17 @@ inline constexpr int ID_PARAMS_CLOSE = 2256;
 inline constexpr int ID_VALUES_CLOSE = 2276;
 inline constexpr int ID_ITEMS_CLOSE = 2261;
 
+// ---- The Items screen's own commands (its buttons, also entries of its "Items" menu) -----------
+inline constexpr int ID_ITEM_NEW = 32920;
+inline constexpr int ID_ITEM_DUPLICATE = 32921;
+inline constexpr int ID_ITEM_DELETE = 32922;
+inline constexpr int ID_ITEM_NEXT = 32923;
+inline constexpr int ID_ITEM_PREVIOUS = 32924;
+inline constexpr int ID_ITEM_AUTO = 32925;
+inline constexpr int ID_ITEM_NOTE = 32926;
+inline constexpr int ID_ITEM_LINKS = 32927;
+inline constexpr int ID_ITEM_DESCRIPTION = 32928;
+
 // ---- Queries -----------------------------------------------------------------------------------
 inline constexpr int ID_QUERY_SAVE_AS = 1210;
 inline constexpr int ID_QUERY_NEW = 2280;

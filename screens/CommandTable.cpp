@@ -1,7 +1,9 @@
 #include "screens/CommandTable.h"
 
 #include <QAction>
+#include <QKeySequence>
 
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -56,6 +58,18 @@ const std::unordered_map<int, CommandEntry>& Table()
         {ID_PARAMS_CLOSE, {"&Close", "Close without saving\nClose without saving"}},
         {ID_VALUES_CLOSE, {"&Close", "Close without saving\nClose without saving"}},
         {ID_ITEMS_CLOSE, {"&Close", "Close without saving\nClose without saving"}},
+
+        // The Items screen's buttons as menu entries
+        {ID_ITEM_NEW, {"&New item", "Add a new item\nNew item"}},
+        {ID_ITEM_DUPLICATE, {"D&uplicate item", "Add a copy of the current item\nDuplicate"}},
+        {ID_ITEM_DELETE, {"&Delete item", "Delete the current item\nDelete item"}},
+        {ID_ITEM_NEXT, {"Ne&xt item", "Show the next item\nNext"}},
+        {ID_ITEM_PREVIOUS, {"&Previous item", "Show the previous item\nPrevious"}},
+        {ID_ITEM_AUTO, {"&Auto", "Step through the items by themselves\nAuto"}},
+        {ID_ITEM_NOTE, {"N&ote...", "Edit the item's note\nNote"}},
+        {ID_ITEM_LINKS, {"Edit &links...", "Edit the item's links\nEdit links"}},
+        {ID_ITEM_DESCRIPTION,
+         {"D&escription...", "Edit the item's description in a large window\nDescription"}},
 
         // The query editor
         {ID_QUERY_NEW, {"&New query", "New query\nNew query"}},
@@ -119,6 +133,26 @@ const CommandEntry* EntryOf(int command)
     return found == Table().end() ? nullptr : &found->second;
 }
 
+// The desktop's standard key of a command: every screen's Save answers the same key, and so does
+// every Close. Only the active screen's action is live (it sits on the shown screen), so a key
+// never names two commands at once.
+std::optional<QKeySequence::StandardKey> StandardKeyOf(int command)
+{
+    switch (command) {
+    case ID_PARAMS_SAVE:
+    case ID_VALUES_SAVE:
+    case ID_ITEMS_SAVE:
+    case ID_QUERY_SAVE:
+    case ID_VIEW_SAVE: return QKeySequence::Save;
+    case ID_PARAMS_CLOSE:
+    case ID_VALUES_CLOSE:
+    case ID_ITEMS_CLOSE:
+    case ID_QUERY_CLOSE:
+    case ID_VIEW_CLOSE: return QKeySequence::Close;
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 CommandText CommandTextOf(int command)
@@ -163,6 +197,8 @@ QAction* MakeCommandAction(int command, QObject* owner)
     }
     action->setIcon(CommandIcon(command));
     action->setIconVisibleInMenu(false);
+    if (const auto key = StandardKeyOf(command))
+        action->setShortcuts(*key);
     return action;
 }
 

@@ -33,7 +33,8 @@ QIcon CommandIcon(int command);
 // A new action of `command`, owned by `owner`: the command number as its data and in its object
 // name ("command-2285"), the menu text, prompt, tool tip and picture from the table. A button
 // shows (and a screen reader names) its action's iconText, so that is the tool tip ("Set text
-// color" on the button, "Set Text color" in the menu). Menus show no pictures.
+// color" on the button, "Set Text color" in the menu). Menus show no pictures. The screens' Save
+// and Close commands carry the desktop's standard keys (Ctrl+S, Ctrl+W).
 QAction* MakeCommandAction(int command, QObject* owner);
 // The command number an action stands for (its data); 0 for a separator or another action.
 int CommandOf(const QAction* action);

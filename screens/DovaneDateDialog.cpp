@@ -1,9 +1,11 @@
 // The date condition dialog: the operation list of the store, two date texts and the calendar.
 #include "screens/DovaneDateDialog.h"
 
-#include "store/Formats.h"
+#include "platform/MessageBox.h"
+#include "store/DateInput.h"
 #include "widgets/DovaneCalendarDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -16,7 +18,7 @@ namespace {
 QString ShownDate(const QDate& date)
 {
     const QDate shown = date.isValid() ? date : QDate::currentDate();
-    return QString::fromStdString(FormatShortDate(AutomationDate::FromQDate(shown)));
+    return QString::fromStdString(FormatDateForTyping(AutomationDate::FromQDate(shown)));
 }
 }  // namespace
 
@@ -26,16 +28,16 @@ CDovaneDateDialog::CDovaneDateDialog(CDovaneQuery& store, tagCONDITION& conditio
       first_(new QLineEdit(this)), second_(new QLineEdit(this)),
       secondLabel_(new QLabel(tr("&Second:"), this)),
       firstButton_(new QPushButton(QStringLiteral("..."), this)),
-      secondButton_(new QPushButton(QStringLiteral("..."), this))
+      secondButton_(new QPushButton(QStringLiteral("..."), this)),
+      allBut_(new QCheckBox(tr("All &but these"), this))
 {
     setWindowTitle(tr("Values"));
-    first_->setReadOnly(true);
-    second_->setReadOnly(true);
+    allBut_->setChecked(condition.ALL_BUT);
     firstButton_->setAccessibleName(tr("Choose the first date"));
     firstButton_->setFixedWidth(32);
     secondButton_->setFixedWidth(32);
     secondButton_->setAccessibleName(tr("Choose the second date"));
-    auto* operationLabel = new QLabel(tr("&Operation"), this);
+    auto* operationLabel = new QLabel(tr("O&peration"), this);
     operationLabel->setBuddy(operation_);
     auto* firstLabel = new QLabel(tr("&First:"), this);
     firstLabel->setBuddy(first_);
@@ -49,6 +51,7 @@ CDovaneDateDialog::CDovaneDateDialog(CDovaneQuery& store, tagCONDITION& conditio
     grid->addWidget(secondLabel_, 2, 0);
     grid->addWidget(second_, 2, 1);
     grid->addWidget(secondButton_, 2, 2);
+    grid->addWidget(allBut_, 3, 1, 1, 2);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -89,26 +92,53 @@ void CDovaneDateDialog::OnOperationChanged()
         control->setEnabled(between);
 }
 
+// The calendar opens on the date the box reads as (what the user typed), else on the stored
+// one, else on today.
 void CDovaneDateDialog::ChooseDateFor(bool second)
 {
+    QLineEdit* box = second ? second_ : first_;
     QDate& date = second ? secondDate_ : firstDate_;
-    const std::optional<QDate> chosen = ChooseDate(this, date);  // a null date opens on today
+    const TypedDate typed = ReadTypedDate(box->text().toStdString());
+    const QDate start = typed.IsDate() ? typed.date.ToQDate() : date;
+    const std::optional<QDate> chosen =
+        ChooseDate(this, start, second ? tr("Second") : tr("First"));
     if (!chosen)
         return;
     date = *chosen;
-    ShowDates();
+    box->setText(ShownDate(date));
 }
 
-// The dates as shown: a date left unset is today's, as its text says. The condition then
-// restricts by them even when the calendar was not opened: the grid shows these dates, and a
-// query that ignored them would show rows the user has excluded.
+bool CDovaneDateDialog::TakeTypedDate(QLineEdit* box, const QString& field, QDate& date)
+{
+    const std::string text = box->text().toStdString();
+    const TypedDate typed = ReadTypedDate(text);
+    if (typed.IsDate()) {
+        date = typed.date.ToQDate();
+        return true;
+    }
+    MessageBox(NotADateMessage(field.toStdString(), text), {}, MB_OK | MB_ICONWARNING, this);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    return false;
+}
+
+// The dates as shown: a date left unset shows as today, and the condition restricts by the shown
+// dates even when the calendar was not opened (a query that ignored them would show rows the
+// user has excluded). A disabled "Second:" keeps its date.
 void CDovaneDateDialog::accept()
 {
+    QDate first;
+    QDate second = secondDate_.isValid() ? secondDate_ : QDate::currentDate();
+    if (!TakeTypedDate(first_, tr("First"), first))
+        return;
+    if (second_->isEnabled() && !TakeTypedDate(second_, tr("Second"), second))
+        return;
+    firstDate_ = first;
+    secondDate_ = second;
     condition_.OPERATION_ID = ChosenOperation();
-    condition_.ARGUMENT_DATE =
-        AutomationDate::FromQDate(firstDate_.isValid() ? firstDate_ : QDate::currentDate());
-    condition_.ARGUMENT_DATE_2 =
-        AutomationDate::FromQDate(secondDate_.isValid() ? secondDate_ : QDate::currentDate());
+    condition_.ARGUMENT_DATE = AutomationDate::FromQDate(first);
+    condition_.ARGUMENT_DATE_2 = AutomationDate::FromQDate(second);
     condition_.noDate = false;
+    condition_.ALL_BUT = allBut_->isChecked();
     QDialog::accept();
 }

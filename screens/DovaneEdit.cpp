@@ -15,7 +15,7 @@ CDovaneEdit::CDovaneEdit(const ScreenInfo& info, const QString& backCaption, int
                          const QString& nextCaption, int nextScreen, QWidget* parent)
     : CDovaneScreenView(info, parent), content_(new QVBoxLayout),
       back_(new QPushButton(backCaption, this)), next_(new QPushButton(nextCaption, this)),
-      close_(new QPushButton(tr("Close"), this)), help_(new QPushButton(tr("Help"), this)),
+      close_(new QPushButton(tr("&Close"), this)), help_(new QPushButton(tr("He&lp"), this)),
       backScreen_(backScreen), nextScreen_(nextScreen)
 {
     back_->setObjectName("back");

@@ -75,27 +75,41 @@ bool HasNote(const std::string& note) { return !note.empty() && note != "NULL"; 
 }  // namespace
 
 CDovaneItemEdit::CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent)
-    : CDovaneEdit(ItemScreenInfo(), tr("<< Values"), ID_VALUES, tr("Query >>"), ID_QUERY, parent),
+    : CDovaneEdit(ItemScreenInfo(), tr("<< &Values"), ID_VALUES, tr("&Query >>"), ID_QUERY, parent),
       database_(database), store_(database.Items()), identifier_(new QLineEdit(this)),
-      previous_(new QPushButton(tr(" Previous "), this)),
-      nextItem_(new QPushButton(tr("Next"), this)), new_(new QPushButton(tr("New Item"), this)),
-      duplicate_(new QPushButton(tr("Duplicate"), this)),
-      delete_(new QPushButton(tr("Delete Item"), this)),
+      previous_(new QPushButton(tr(" &Previous "), this)),
+      nextItem_(new QPushButton(tr("Ne&xt"), this)), new_(new QPushButton(tr("Ne&w Item"), this)),
+      duplicate_(new QPushButton(tr("D&uplicate"), this)),
+      delete_(new QPushButton(tr("&Delete Item"), this)),
       examineLabel_(new QLabel(tr("E&xamine:"), this)), examine_(new QComboBox(this)),
       valueGrid_(new CTitleTipListCtrl(this)), valueModel_(new QStandardItemModel(0, 2, this)),
       linkList_(new CTitleTipListCtrl(this)), linkModel_(new QStandardItemModel(0, 1, this)),
       description_(new CDovaneRichEditCtrl(this)), expand_(new QPushButton(tr("Expand"), this)),
-      note_(new QPushButton(tr("Note"), this)), noteIndicator_(new QLabel(this)),
-      editLinks_(new QPushButton(tr("Edit"), this)),
-      linkStructureLabel_(new QLabel(tr("Link structure:"), this)),
-      breadcrumb_(new QLineEdit(this)), return_(new QPushButton(tr("Return"), this)),
-      auto_(new QPushButton(tr("Auto"), this)), loop_(new QCheckBox(tr("Loop"), this)),
-      reverse_(new QCheckBox(tr("Reverse"), this)), slider_(new QSlider(Qt::Horizontal, this)),
+      note_(new QPushButton(tr("&Note"), this)), noteIndicator_(new QLabel(this)),
+      editLinks_(new QPushButton(tr("&Edit"), this)),
+      linkStructureLabel_(new QLabel(tr("Link str&ucture:"), this)),
+      breadcrumb_(new QLineEdit(this)), return_(new QPushButton(tr("&Return"), this)),
+      auto_(new QPushButton(tr("&Auto"), this)), loop_(new QCheckBox(tr("L&oop"), this)),
+      reverse_(new QCheckBox(tr("&Reverse"), this)), slider_(new QSlider(Qt::Horizontal, this)),
       delayLabel_(new QLabel(this))
 {
     BuildControls();
+    AddButtonCommands();
     EnableEditing(false);
     auto_->setEnabled(false);
+}
+
+void CDovaneItemEdit::AddButtonCommands()
+{
+    AddButtonCommand(ID_ITEM_NEW, new_);
+    AddButtonCommand(ID_ITEM_DUPLICATE, duplicate_);
+    AddButtonCommand(ID_ITEM_DELETE, delete_);
+    AddButtonCommand(ID_ITEM_NEXT, nextItem_);
+    AddButtonCommand(ID_ITEM_PREVIOUS, previous_);
+    AddButtonCommand(ID_ITEM_AUTO, auto_);
+    AddButtonCommand(ID_ITEM_NOTE, note_);
+    AddButtonCommand(ID_ITEM_LINKS, editLinks_);
+    AddButtonCommand(ID_ITEM_DESCRIPTION, expand_);
 }
 
 // ---- Building ------------------------------------------------------------------------------------
@@ -103,7 +117,7 @@ CDovaneItemEdit::CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent)
 void CDovaneItemEdit::BuildControls()
 {
     identifier_->setObjectName("itemIdentifier");
-    previous_->setAccessibleName(previous_->text().trimmed());
+    previous_->setAccessibleName(tr("Previous"));
     valueModel_->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});
     valueGrid_->setModel(valueModel_);
     valueGrid_->setObjectName("valueGrid");
@@ -119,6 +133,7 @@ void CDovaneItemEdit::BuildControls()
     linkList_->setIconSize(QSize(16, 16));
     description_->setObjectName("description");
     description_->setAccessibleName(tr("Description"));
+    description_->setTabChangesFocus(true);  // Tab goes on to the next control
     noteIndicator_->setObjectName("noteIndicator");
     examine_->addItems({tr("All items in dataset"), tr("All items in current query"),
                         tr("All items in current permutation")});
@@ -128,7 +143,7 @@ void CDovaneItemEdit::BuildControls()
     examineLabel_->hide();
     examine_->hide();
 
-    auto* idLabel = new QLabel(tr("Item &ID:"), this);
+    auto* idLabel = new QLabel(tr("Ite&m ID:"), this);
     idLabel->setBuddy(identifier_);
     identifier_->setAccessibleName(tr("Item ID"));
     auto* top = new QHBoxLayout;
@@ -138,7 +153,7 @@ void CDovaneItemEdit::BuildControls()
     top->addWidget(examine_);
 
     auto* descriptionRow = new QHBoxLayout;
-    auto* descriptionLabel = new QLabel(tr("Description:"), this);
+    auto* descriptionLabel = new QLabel(tr("De&scription:"), this);
     descriptionLabel->setBuddy(description_);
     descriptionRow->addWidget(descriptionLabel);
     descriptionRow->addStretch(1);
@@ -147,7 +162,7 @@ void CDovaneItemEdit::BuildControls()
     descriptionRow->addWidget(expand_);
 
     auto* linkRow = new QHBoxLayout;
-    auto* linkLabel = new QLabel(tr("Links:"), this);
+    auto* linkLabel = new QLabel(tr("Lin&ks:"), this);
     linkLabel->setBuddy(linkList_);
     linkRow->addWidget(linkLabel);
     linkRow->addStretch(1);
@@ -820,7 +835,7 @@ void CDovaneItemEdit::EditNumber(int row, const tagVALUE& record)
 void CDovaneItemEdit::EditDate(int row, const tagVALUE& record)
 {
     const QDate start = record.noDate ? QDate::currentDate() : record.VALUE_DATE.ToQDate();
-    const std::optional<QDate> chosen = ChooseDate(this, start);
+    const std::optional<QDate> chosen = ChooseDate(this, start, params_[record.PROPERTY_ID].name);
     if (!chosen)
         return;
     const AutomationDate date = AutomationDate::FromQDate(*chosen);
@@ -1007,7 +1022,7 @@ void CDovaneItemEdit::StopAuto()
     autoTimer_.stop();
     autoRunning_ = false;
     emit colourSupportChanged();
-    auto_->setText(tr("Auto"));
+    auto_->setText(tr("&Auto"));
     EnableEditing(store_.Current().index >= 0);
     UpdateStepButtons();
 }

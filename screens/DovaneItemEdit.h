@@ -136,6 +136,8 @@ private:
     };
 
     void BuildControls();
+    // The buttons that are also entries of the "Items" menu.
+    void AddButtonCommands();
     QWidget* BuildStepRow();
     QWidget* BuildAutoRow();
     void LoadParamInfo();

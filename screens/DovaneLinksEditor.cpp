@@ -18,9 +18,9 @@ constexpr int kLinkIndexRole = Qt::UserRole + 1;  // links: the record's index i
 
 CDovaneLinksEditor::CDovaneLinksEditor(CItemStore& store, QWidget* parent)
     : QDialog(parent), store_(store), items_(new QListWidget(this)), links_(new QListWidget(this)),
-      add_(new QPushButton(tr("Add >>"), this)), remove_(new QPushButton(tr("<< Remove"), this)),
-      addAll_(new QPushButton(tr("Add All"), this)),
-      removeAll_(new QPushButton(tr("Remove All"), this))
+      add_(new QPushButton(tr("&Add >>"), this)), remove_(new QPushButton(tr("<< &Remove"), this)),
+      addAll_(new QPushButton(tr("A&dd All"), this)),
+      removeAll_(new QPushButton(tr("Re&move All"), this))
 {
     setWindowTitle(tr("Links"));
     auto* itemsLabel = new QLabel(tr("Existing &items"), this);

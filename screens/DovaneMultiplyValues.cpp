@@ -2,6 +2,7 @@
 #include "screens/DovaneMultiplyValues.h"
 #include "screens/TwoListLayout.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -17,9 +18,10 @@ constexpr int kEntryRole = Qt::UserRole + 1;  // Selected values: the entry's in
 CDovaneMultiplyValues::CDovaneMultiplyValues(CDovaneDatabase& database, tagCONDITION& condition,
                                              QWidget* parent)
     : QDialog(parent), condition_(condition), all_(new QListWidget(this)),
-      selected_(new QListWidget(this)), add_(new QPushButton(tr("Add"), this)),
-      remove_(new QPushButton(tr("Remove"), this)), addAll_(new QPushButton(tr("Add all"), this)),
-      removeAll_(new QPushButton(tr("Remove all"), this))
+      selected_(new QListWidget(this)), add_(new QPushButton(tr("A&dd"), this)),
+      remove_(new QPushButton(tr("&Remove"), this)), addAll_(new QPushButton(tr("Add a&ll"), this)),
+      removeAll_(new QPushButton(tr("Re&move all"), this)),
+      allBut_(new QCheckBox(tr("All &but these"), this))
 {
     setWindowTitle(tr("Multiple values"));
     if (!condition_.multy)
@@ -39,6 +41,10 @@ void CDovaneMultiplyValues::BuildControls()
     selected_->setObjectName("selectedValues");
     LayOutTwoListDialog(this, tr("&All values"), all_, tr("&Selected values"), selected_,
                         {add_, remove_, addAll_, removeAll_});
+    // Under the lists, above OK and Cancel.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertWidget(1, allBut_);
+    allBut_->setChecked(condition_.ALL_BUT);
 
     connect(add_, &QPushButton::clicked, this, &CDovaneMultiplyValues::OnAdd);
     connect(remove_, &QPushButton::clicked, this, &CDovaneMultiplyValues::OnRemove);
@@ -150,6 +156,12 @@ void CDovaneMultiplyValues::OnRemoveAll()
 }
 
 // Cancel: the chosen list as it was when the dialog opened.
+void CDovaneMultiplyValues::accept()
+{
+    condition_.ALL_BUT = allBut_->isChecked();
+    QDialog::accept();
+}
+
 void CDovaneMultiplyValues::reject()
 {
     condition_.multy->Chosen() = openedWith_;

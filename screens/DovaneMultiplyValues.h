@@ -2,12 +2,15 @@
 // lists the parameter's values that are not chosen, "Selected values" the chosen ones; the
 // buttons (or a double click) move values between them. The dialog edits the condition's
 // holder of chosen values in place; Cancel puts the holder back as it was when the dialog opened.
+// "All but these" negates the condition (its ALL_BUT flag, written on OK): the result keeps the
+// items whose value is none of the selected ones.
 #pragma once
 
 #include "query/QueryStore.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QListWidget;
 class QPushButton;
 
@@ -23,6 +26,7 @@ public:
     void OnRemove();
     void OnAddAll();
     void OnRemoveAll();
+    void accept() override;
     void reject() override;
 
     QListWidget* AllValues() const { return all_; }
@@ -31,6 +35,7 @@ public:
     QPushButton* RemoveButton() const { return remove_; }
     QPushButton* AddAllButton() const { return addAll_; }
     QPushButton* RemoveAllButton() const { return removeAll_; }
+    QCheckBox* AllButBox() const { return allBut_; }
 
 private:
     void BuildControls();
@@ -50,4 +55,5 @@ private:
     QPushButton* remove_;
     QPushButton* addAll_;
     QPushButton* removeAll_;
+    QCheckBox* allBut_;
 };

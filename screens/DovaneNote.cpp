@@ -17,6 +17,7 @@ CDovaneNote::CDovaneNote(const QString& note, QWidget* parent)
     label->setBuddy(box_);
     box_->setObjectName("noteText");
     box_->setAccessibleName(tr("Note"));
+    box_->setTabChangesFocus(true);  // Tab goes on to the buttons
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDovaneNote::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDovaneNote::reject);

@@ -4,6 +4,7 @@
 #include "store/Formats.h"
 #include "widgets/DovaneValueEditBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -15,17 +16,20 @@ CDovaneNumberDialog::CDovaneNumberDialog(CDovaneQuery& store, tagCONDITION& cond
     : QDialog(parent), condition_(condition), operation_(new QComboBox(this)),
       first_(new CDovaneValueEditBox(tr("First:"), this)),
       second_(new CDovaneValueEditBox(tr("Second:"), this)),
-      secondLabel_(new QLabel(tr("&Second:"), this))
+      secondLabel_(new QLabel(tr("&Second:"), this)),
+      allBut_(new QCheckBox(tr("All &but these"), this))
 {
     setWindowTitle(tr("Values"));
     operation_->setObjectName("operation");
     first_->setObjectName("first");
     second_->setObjectName("second");
     auto* form = new QFormLayout;
-    form->addRow(tr("&Operation"), operation_);
+    form->addRow(tr("O&peration"), operation_);
     form->addRow(tr("&First:"), first_);
     secondLabel_->setBuddy(second_);
     form->addRow(secondLabel_, second_);
+    form->addRow(allBut_);
+    allBut_->setChecked(condition.ALL_BUT);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -65,5 +69,6 @@ void CDovaneNumberDialog::accept()
     condition_.ARGUMENT_NUM = first_->text().toFloat();
     condition_.ARGUMENT_NUM_2 = second_->text().toFloat();
     condition_.noNumber = false;
+    condition_.ALL_BUT = allBut_->isChecked();
     QDialog::accept();
 }

@@ -1,7 +1,8 @@
 // CDovaneNumberDialog: the "Values" dialog of a Numeric condition: an operation and one number,
 // or two for the between operation (the only one that enables "Second:"). Numbers are shown with
 // the parameter's decimals and typed into numbers-only boxes; an empty box counts as 0. OK writes
-// the operation and both numbers into the condition, which then restricts the result.
+// the operation and both numbers into the condition, which then restricts the result. "All but
+// these" negates the condition (its ALL_BUT flag): the result keeps the items it does not match.
 #pragma once
 
 #include "query/QueryStore.h"
@@ -9,6 +10,7 @@
 #include <QDialog>
 
 class CDovaneValueEditBox;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 
@@ -28,6 +30,7 @@ public:
     CDovaneValueEditBox* FirstEdit() const { return first_; }
     CDovaneValueEditBox* SecondEdit() const { return second_; }
     QLabel* SecondLabel() const { return secondLabel_; }
+    QCheckBox* AllButBox() const { return allBut_; }
 
 private:
     void OnOperationChanged();
@@ -38,4 +41,5 @@ private:
     CDovaneValueEditBox* first_;
     CDovaneValueEditBox* second_;
     QLabel* secondLabel_;
+    QCheckBox* allBut_;
 };

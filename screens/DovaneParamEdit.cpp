@@ -132,11 +132,11 @@ void CDovaneParamList::RedrawCurrentRow() { viewport()->update(); }
 // ---- The screen -------------------------------------------------------------------------------
 
 CDovaneParamEdit::CDovaneParamEdit(CDovaneDatabase& database, QWidget* parent)
-    : CDovaneEdit(ParamScreenInfo(), tr("<< Back"), 0, tr("Values >>"), ID_VALUES, parent),
+    : CDovaneEdit(ParamScreenInfo(), tr("<< &Back"), 0, tr("&Values >>"), ID_VALUES, parent),
       database_(database), list_(new CDovaneParamList(this)), name_(new QLineEdit(this)),
       type_(new QComboBox(this)), precision_(new QSpinBox(this)),
-      add_(new QPushButton(tr("Add"), this)), delete_(new QPushButton(tr("Delete"), this)),
-      up_(new QPushButton(tr("Up"), this)), down_(new QPushButton(tr("Down"), this))
+      add_(new QPushButton(tr("&Add"), this)), delete_(new QPushButton(tr("&Delete"), this)),
+      up_(new QPushButton(tr("&Up"), this)), down_(new QPushButton(tr("Do&wn"), this))
 {
     BuildControls();
     FillList(false);
@@ -154,8 +154,8 @@ void CDovaneParamEdit::BuildControls()
 
     auto* fields = new QFormLayout;
     fields->addRow(tr("&Name:"), name_);
-    fields->addRow(tr("&Type:"), type_);
-    fields->addRow(tr("&Precision:"), precision_);
+    fields->addRow(tr("T&ype:"), type_);
+    fields->addRow(tr("P&recision:"), precision_);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {add_, delete_, up_, down_})
         buttons->addWidget(button);

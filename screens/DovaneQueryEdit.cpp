@@ -55,15 +55,15 @@ QColor ToQColor(COLORREF colour)
 }  // namespace
 
 CDovaneQueryEdit::CDovaneQueryEdit(CQuerySession& session, QWidget* parent)
-    : CDovaneEdit(QueryScreenInfo(), tr("<< Items"), ID_ITEMS, tr("View >>"), 0, parent),
+    : CDovaneEdit(QueryScreenInfo(), tr("<< Ite&ms"), ID_ITEMS, tr("Vi&ew >>"), 0, parent),
       database_(session.Database()), store_(session.Queries()), queries_(new QComboBox(this)),
       grid_(new CDovaneQueryList(this)), gridModel_(new QStandardItemModel(0, 3, this)),
       sort_(new CTitleTipListCtrl(this)), sortModel_(new QStandardItemModel(0, 1, this)),
-      new_(new QPushButton(tr("New"), this)), delete_(new QPushButton(tr("Delete"), this)),
-      save_(new QPushButton(tr("Save"), this)),
-      viewable_(new QPushButton(tr("Choose parameters to view..."), this)),
-      up_(new QPushButton(tr("Up"), this)), down_(new QPushButton(tr("Down"), this)),
-      details_(new QPushButton(tr("Show details"), this))
+      new_(new QPushButton(tr("&New"), this)), delete_(new QPushButton(tr("&Delete"), this)),
+      save_(new QPushButton(tr("&Save"), this)),
+      viewable_(new QPushButton(tr("Choose parameters to &view..."), this)),
+      up_(new QPushButton(tr("&Up"), this)), down_(new QPushButton(tr("Do&wn"), this)),
+      details_(new QPushButton(tr("Show det&ails"), this))
 {
     BuildControls();
     AddQueryCommands();
@@ -129,7 +129,7 @@ void CDovaneQueryEdit::BuildControls()
     sort_->setAccessibleName(tr("Sort Order"));
     sort_->horizontalHeader()->setStretchLastSection(true);
 
-    auto* name = new QLabel(tr("&Query:"), this);
+    auto* name = new QLabel(tr("Quer&y:"), this);
     name->setBuddy(queries_);
     auto* top = new QHBoxLayout;
     top->addWidget(name);
@@ -286,10 +286,10 @@ void CDovaneQueryEdit::FillConditionGrid()
         QList<QStandardItem*> cells{
             new QStandardItem(parameter ? QString::fromStdString(parameter->PROPERTY_NAME)
                                         : QString()),
-            new QStandardItem(
-                QString::fromStdString(store_.DescribeCondition(int(index), detailed_))),
+            new QStandardItem(),
             new QStandardItem(type == TYPE_NUMERIC ? FormulaText(condition.PROPERTY_ID)
                                                    : QString())};
+        ShowConditionText(cells[CDovaneQueryList::ColValue], int(index));
         for (QStandardItem* cell : cells) {
             cell->setEditable(false);
             cell->setData(int(index), kStoreIndexRole);
@@ -373,7 +373,7 @@ void CDovaneQueryEdit::ClearScreen()
 
 void CDovaneQueryEdit::OnInitialUpdate()
 {
-    details_->setText(detailed_ ? tr("Hide details") : tr("Show details"));
+    details_->setText(detailed_ ? tr("Hide det&ails") : tr("Show det&ails"));
 }
 
 void CDovaneQueryEdit::OnActivateView(bool active)
@@ -637,11 +637,10 @@ void CDovaneQueryEdit::WriteSortOrder()
 void CDovaneQueryEdit::OnToggleDetails()
 {
     detailed_ = !detailed_;
-    details_->setText(detailed_ ? tr("Hide details") : tr("Show details"));
+    details_->setText(detailed_ ? tr("Hide det&ails") : tr("Show det&ails"));
     for (int row = 0; row < gridModel_->rowCount(); ++row) {
         QStandardItem* cell = gridModel_->item(row, CDovaneQueryList::ColValue);
-        cell->setText(QString::fromStdString(
-            store_.DescribeCondition(cell->data(kStoreIndexRole).toInt(), detailed_)));
+        ShowConditionText(cell, cell->data(kStoreIndexRole).toInt());
     }
 }
 
@@ -680,9 +679,15 @@ void CDovaneQueryEdit::EditConditionValue(int row)
         return;
     condition.state = StateAfterSet(condition.state, true);
     store_.SetCondition(index, condition);
-    gridModel_->item(row, CDovaneQueryList::ColValue)
-        ->setText(QString::fromStdString(store_.DescribeCondition(index, detailed_)));
+    ShowConditionText(gridModel_->item(row, CDovaneQueryList::ColValue), index);
     SetModified(true);
+}
+
+// The condition's text in its grid cell, and in full (every chosen value) in its tool tip.
+void CDovaneQueryEdit::ShowConditionText(QStandardItem* cell, int index)
+{
+    cell->setText(QString::fromStdString(store_.ShownCondition(index, detailed_)));
+    cell->setToolTip(QString::fromStdString(store_.ShownCondition(index, true, std::size_t(-1))));
 }
 
 void CDovaneQueryEdit::EditFormula(int row)

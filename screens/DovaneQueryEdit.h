@@ -23,6 +23,7 @@ class CDovaneValueComboBox;
 class CDovaneQueryList;
 class CTitleTipListCtrl;
 class QComboBox;
+class QStandardItem;
 class QStandardItemModel;
 
 class CDovaneQueryEdit : public CDovaneEdit {
@@ -81,6 +82,8 @@ public:
     QMenu* MakeSaveMenu();
 
 private:
+    void ShowConditionText(QStandardItem* cell, int index);
+
     CDovaneDatabase& database_;
     CDovaneQuery& store_;
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+class QAbstractButton;
 class QAction;
 
 struct ScreenInfo {
@@ -26,6 +27,9 @@ struct ScreenInfo {
     int saveCommand = 0;   // the main save button's command; ID_SAVE_HIDDEN hides it
     int closeCommand = 0;  // the "&Close" of the screen's menu; 0: none
 };
+
+// The property of a button made a command's second way by AddButtonCommand: the command number.
+inline constexpr char kButtonCommandProperty[] = "tavrinCommand";
 
 // What a command's menu item and button show.
 struct CommandUi {
@@ -81,12 +85,17 @@ protected:
     // Makes the screen's action of `command` from the command table; `run` runs the command (none:
     // the action only stands for a button, such as one that opens a drop-down menu).
     QAction* AddCommand(int command, std::function<void()> run);
+    // Makes the action of `command` a second way to `button`: triggering it clicks the button, and
+    // it is enabled exactly while the button is.
+    QAction* AddButtonCommand(int command, QAbstractButton* button);
     // Takes `action`, which a control of the screen made and keeps, as the action of `command`.
     void AdoptCommand(int command, QAction* action);
     // Enables or disables the action of `command` (nothing when the screen has none).
     void EnableCommand(int command, bool enabled);
 
 private:
+    void AnswerKeysWhileShown(QAction* action);
+
     ScreenInfo info_;
     IScreenHost* host_ = nullptr;
     std::map<int, QAction*> actions_;  // by command number; the screen or its control owns them

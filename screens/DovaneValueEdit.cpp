@@ -37,12 +37,12 @@ constexpr int kValueLimit = 49;
 }  // namespace
 
 CDovaneValueEdit::CDovaneValueEdit(CParamStore& store, QWidget* parent)
-    : CDovaneEdit(ValueScreenInfo(), tr("<< Parameters"), ID_PARAMETERS, tr("Items >>"), ID_ITEMS,
+    : CDovaneEdit(ValueScreenInfo(), tr("<< Pa&rameters"), ID_PARAMETERS, tr("Ite&ms >>"), ID_ITEMS,
                   parent),
       store_(store), params_(new QComboBox(this)), values_(new QListWidget(this)),
       text_(new QLineEdit(this)),
-      alphabetic_(new QCheckBox(tr("Save values in alphabetic order"), this)),
-      add_(new QPushButton(tr("Add"), this)), delete_(new QPushButton(tr("Delete"), this))
+      alphabetic_(new QCheckBox(tr("&Save values in alphabetic order"), this)),
+      add_(new QPushButton(tr("&Add"), this)), delete_(new QPushButton(tr("&Delete"), this))
 {
     BuildControls();
     EnableValueControls(false);
@@ -55,7 +55,7 @@ void CDovaneValueEdit::BuildControls()
     text_->setObjectName("valueText");
     auto* top = new QFormLayout;
     top->addRow(tr("&Parameter:"), params_);
-    top->addRow(tr("&Value:"), text_);
+    top->addRow(tr("Val&ue:"), text_);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add_);
     buttons->addWidget(delete_);

@@ -22,10 +22,10 @@ void SelectNear(QListWidget* list, int removedRow)
 
 CDovaneViewParamDlg::CDovaneViewParamDlg(CDovaneQuery& store, QWidget* parent)
     : QDialog(parent), store_(store), available_(new QListWidget(this)),
-      viewable_(new QListWidget(this)), add_(new QPushButton(tr("Add >>"), this)),
-      remove_(new QPushButton(tr("<< Remove"), this)),
-      addAll_(new QPushButton(tr("Add All"), this)),
-      removeAll_(new QPushButton(tr("Remove All"), this))
+      viewable_(new QListWidget(this)), add_(new QPushButton(tr("A&dd >>"), this)),
+      remove_(new QPushButton(tr("<< &Remove"), this)),
+      addAll_(new QPushButton(tr("Add A&ll"), this)),
+      removeAll_(new QPushButton(tr("Re&move All"), this))
 {
     setWindowTitle(tr("Choose parameters to view"));
     tagQUERY query;

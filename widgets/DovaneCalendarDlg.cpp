@@ -8,15 +8,18 @@ QDate StartOrToday(const QDate& start) { return start.isValid() ? start : QDate:
 
 }  // namespace
 
-CDovaneCalendarDlg::CDovaneCalendarDlg(QWidget* parent, const QDate& start)
+CDovaneCalendarDlg::CDovaneCalendarDlg(QWidget* parent, const QDate& start, const QString& field)
     : CAdvCalendar(parent, StartOrToday(start), tr("Date"))
-{}
+{
+    if (!field.isEmpty())
+        SetFieldName(field);
+}
 
-std::optional<QDate> ChooseDate(QWidget* parent, const QDate& start)
+std::optional<QDate> ChooseDate(QWidget* parent, const QDate& start, const QString& field)
 {
     if (g_scripted)
         return g_scripted->Respond(StartOrToday(start));
-    CDovaneCalendarDlg dialog(parent, start);
+    CDovaneCalendarDlg dialog(parent, start, field);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.SelectedDate();

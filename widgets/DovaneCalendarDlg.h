@@ -18,12 +18,16 @@ class CDovaneCalendarDlg : public CAdvCalendar {
     Q_OBJECT
 
 public:
-    // A null or invalid `start` opens on today.
-    explicit CDovaneCalendarDlg(QWidget* parent = nullptr, const QDate& start = QDate());
+    // A null or invalid `start` opens on today. `field` names the date field in the message of a
+    // typed text that is not a date ("Date" when empty).
+    explicit CDovaneCalendarDlg(QWidget* parent = nullptr, const QDate& start = QDate(),
+                                const QString& field = QString());
 };
 
-// Shows the calendar dialog on `start` (today when null); the chosen date, or nothing on Cancel.
-std::optional<QDate> ChooseDate(QWidget* parent, const QDate& start);
+// Shows the calendar dialog on `start` (today when null) for the date field named `field`; the
+// chosen or typed date, or nothing on Cancel.
+std::optional<QDate> ChooseDate(QWidget* parent, const QDate& start,
+                                const QString& field = QString());
 
 // Replaces the dialog for as long as it lives: records the start dates and answers with the
 // prepared dates in order (nullopt: Cancel), then Cancel.
@@ -38,7 +42,7 @@ public:
     const std::vector<QDate>& StartDates() const { return starts_; }
 
 private:
-    friend std::optional<QDate> ChooseDate(QWidget*, const QDate&);
+    friend std::optional<QDate> ChooseDate(QWidget*, const QDate&, const QString&);
     std::optional<QDate> Respond(const QDate& start);
 
     std::deque<std::optional<QDate>> answers_;

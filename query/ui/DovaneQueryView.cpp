@@ -249,6 +249,9 @@ bool CDovaneQueryView::LeaveScreen()
     if (cycleBar_)
         cycleBar_->StopCycle();
     SaveWidths();
+    // The frame resets this screen before it shows the next one, which empties the index: the
+    // order the user gave the queries is written while the index still shows it.
+    WriteQueryOrder();
     return OfferToSaveCellEdits();
 }
 

@@ -6,8 +6,8 @@
 // Becoming active runs the query store's current query: the result table is built, the index
 // filled in the user's order and the list filled. Choosing another query in the index fills the
 // list again over the result table as it stands, unless the dataset changed since it was built.
-// Leaving the screen saves the current query's column widths; when another screen becomes active
-// the index's order is written to the queries (USER_ORDER).
+// Leaving the screen saves the current query's column widths and writes the index's order to the
+// queries (USER_ORDER), and so does its deactivation.
 //
 // The frame asks this screen before it leaves it (ConfirmLeaveQuery, then LeaveScreen), before
 // the program closes (CanCloseView) and resets it when another screen or dataset is shown
@@ -57,8 +57,8 @@ public:
     // query" asks what becomes of them (Save as... may make a copy the current query). False
     // keeps the user on the query.
     virtual bool ConfirmLeaveQuery();
-    // Leaving the screen: the widths are saved and pending cell edits offered for saving. False
-    // when a save failed (the user stays with the edits pending).
+    // Leaving the screen: the widths and the index's order are saved and pending cell edits
+    // offered for saving. False when a save failed (the user stays with the edits pending).
     virtual bool LeaveScreen();
     // The program closes: may the screen close? It stores its state when it agrees.
     virtual bool CanCloseView();

@@ -28,6 +28,8 @@ CQueryContent::CQueryContent(CDovaneView& view, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setSortingEnabled(false);
     setShowGrid(true);
     setWordWrap(false);

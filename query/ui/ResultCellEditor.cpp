@@ -117,7 +117,8 @@ void CResultCellEditor::OpenCalendar(int row, int column)
         start = pending->date.ToQDate();
     else if (const std::optional<AutomationDate> date = view_.CellDate(row, column))
         start = date->ToQDate();
-    const std::optional<QDate> chosen = ChooseDate(&list_, start);
+    const std::optional<QDate> chosen =
+        ChooseDate(&list_, start, QString::fromStdString(view_.Column(column).title));
     if (!chosen || (start.isValid() && *chosen == start))
         return;
     view_.Changes().ChooseDate(row, column, AutomationDate::FromQDate(*chosen));

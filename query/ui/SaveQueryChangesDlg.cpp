@@ -11,7 +11,7 @@
 CSaveQueryChangesDlg::CSaveQueryChangesDlg(std::function<bool()> saveAs, QWidget* parent)
     : QDialog(parent), makeCopy_(std::move(saveAs)), save_(new QPushButton(tr("&Save"), this)),
       saveAs_(new QPushButton(tr("Save &as..."), this)),
-      discard_(new QPushButton(tr("&Discard"), this)), cancel_(new QPushButton(tr("Cancel"), this))
+      discard_(new QPushButton(tr("&Discard"), this)), cancel_(new QPushButton(tr("&Cancel"), this))
 {
     setWindowTitle(QString::fromLatin1(kSaveQueryChangesCaption));
     auto* icon = new QLabel(this);

@@ -52,7 +52,7 @@ TEST_F(OptionsTest, ShowsTheFiveSwitchesAsStoredAndReadsThePromptIntoTheFrame)
     EXPECT_TRUE(options.SplashBox()->isChecked());
     EXPECT_TRUE(options.ShowLinksBox()->isChecked());
     EXPECT_EQ(promptOnSave_, 0);
-    EXPECT_EQ(options.ShowLinksBox()->text(), "Show \"Links\" column in View");
+    EXPECT_EQ(options.ShowLinksBox()->text(), "Show \"Links\" column in &View");
 }
 
 TEST_F(OptionsTest, OkWritesEverySwitchAndCancelWritesNothing)

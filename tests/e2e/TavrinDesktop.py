@@ -91,11 +91,14 @@ def descendants(node, role, name=None, only_showing=True):
 class Tavrin:
     """The program running on a copy of a dataset, and what a user does with it."""
 
-    def __init__(self, dataset_name="sample.tvd", arguments=()):
+    def __init__(self, dataset_name="sample.tvd", arguments=(), fresh_copy=True):
+        """Starts the program on a copy of the sample (`fresh_copy`), or on the copy a previous
+        run left, to see what that run saved."""
         scratch = os.environ["TAVRIN_E2E_SCRATCH"]
         self.dataset = os.path.join(scratch, "data", dataset_name)
         template = os.path.join(os.environ["TAVRIN_TEMPLATE_DIR"], "sample.tvd")
-        shutil.copyfile(template, self.dataset)
+        if fresh_copy:
+            shutil.copyfile(template, self.dataset)
         self.program = os.environ["TAVRIN_PROGRAM"]
         self.process = subprocess.Popen([self.program, *arguments, self.dataset])
         self.app = wait_for("Tavrin on the accessibility bus", self._application)

@@ -240,6 +240,59 @@ TEST_F(QueryStoreTest, DateConditionTextsUseTheShortDateFormat)
     EXPECT_EQ(store_.DescribeCondition(2, false), "All");
 }
 
+// What the editor's grid shows: chosen values named in the long form, a negated condition
+// saying "All but" in both forms, and a long list cut after `listed` names.
+TEST_F(QueryStoreTest, ShownConditionsNameTheChosenValuesAndSayAllBut)
+{
+    Open();
+    const auto valueSet = [&](std::vector<std::string> names, bool allBut) {
+        tagCONDITION condition;
+        condition.PROPERTY_ID = Param("Colour");
+        condition.OPERATION_ID = 1;
+        condition.IS_MULTY = true;
+        condition.ALL_BUT = allBut;
+        condition.multy = std::make_shared<CDovaneMulty>(database_);
+        for (const std::string& name : names)
+            condition.multy->Add(dataset_.ValueId("Colour", name));
+        return store_.AddCondition(condition);
+    };
+    tagCONDITION weight;
+    weight.PROPERTY_ID = Param("Weight");
+    weight.OPERATION_ID = 14;
+    weight.ARGUMENT_NUM = 1.5f;
+    weight.ARGUMENT_NUM_2 = 3.0f;
+    weight.noNumber = false;
+    weight.ALL_BUT = true;
+    tagCONDITION nothing = weight;
+    nothing.OPERATION_ID = 2;  // NONE: no term, so nothing to negate
+    const int three = valueSet({"Red", "Blue", "Amber"}, false);
+    const int one = valueSet({"Amber"}, true);
+    const int two = valueSet({"Blue", "Red"}, true);
+    const int between = store_.AddCondition(weight);
+    const int none = store_.AddCondition(nothing);
+    const struct {
+        int index;
+        bool longForm;
+        size_t listed;
+        const char* shown;
+        const char* why;
+    } cases[] = {
+        {three, false, 6, "Set", "the short form of a value set stays as it was"},
+        {three, true, 6, "Red, Blue, Amber", "the long form names the values in chosen order"},
+        {three, true, 2, "Red, Blue and 1 more", "a long list is cut"},
+        {one, false, 6, "All but: Amber", "one excluded value, short form"},
+        {one, true, 6, "All but: Amber", "... and long"},
+        {two, false, 6, "All but: Blue, Red", "two excluded values"},
+        {between, false, 6, "All but: BETWEEN 1.50 AND 3.00", "a negated number range"},
+        {between, true, 6, "All but: BETWEEN 1.50 AND 3.00", "... in both forms"},
+        {none, true, 6, "All", "a negated condition without a term shows All"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store_.ShownCondition(c.index, c.longForm, c.listed), c.shown) << c.why;
+    }
+    EXPECT_EQ(store_.DescribeCondition(three, true), "Multi") << "the long form itself is kept";
+}
+
 TEST_F(QueryStoreTest, MultipleValueConditions)
 {
     AddQueryRow(1, "q", false, 0);

@@ -3,9 +3,11 @@
 // changes?" before the query is left, cell colours, and one editor at a time. Every outcome is
 // checked in the dataset file.
 #include "query/ui/ResultCellEditor.h"
+#include "store/DateInput.h"
 #include "store/Formats.h"
 #include "tests/query/ResultScreenFixture.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/TypedDates.h"
 #include "widgets/DovaneCalendarDlg.h"
 #include "widgets/DovaneValueComboBox.h"
 #include "widgets/DovaneValueEditBox.h"
@@ -201,6 +203,42 @@ TEST_F(ResultEditing, TheCalendarChangesADateAndYesOnLeavingSavesIt)
     EXPECT_DOUBLE_EQ(std::stod(Stored("Apple", "Picked")),
                      AutomationDate::FromDate(2021, 3, 4).Value());
     EXPECT_EQ(Stored("Plum", "Picked"), "<none>");
+}
+
+// Each typed date in a date cell's dialog (opened with F2): a date becomes the cell's pending
+// change, an impossible one is refused with one message naming the column while the dialog stays
+// open and the cell keeps its date; the last date typed is what Save writes.
+TEST_F(ResultEditing, ADateTypedInACellIsTakenAndAnImpossibleOneRefused)
+{
+    const auto shown = [](const QDate& day) {
+        return FormatShortDate(AutomationDate::FromQDate(day));
+    };
+    QDate last(2020, 5, 1);
+    for (const TypedDateCase& c : TypedDateCases()) {
+        const std::string label = c.text.toStdString() + ": " + c.why;
+        Messages().Clear();
+        bool stillOpen = false;
+        WhenDialogOpens<CDovaneCalendarDlg>([&](CDovaneCalendarDlg& dialog) {
+            TypeOver(dialog.DateText(), c.text);
+            QTest::keyClick(dialog.DateText(), Qt::Key_Return);
+            stillOpen = dialog.isVisible();
+            if (stillOpen)
+                QTest::keyClick(dialog.DateText(), Qt::Key_Escape);
+        });
+        Press(RowOf("Apple"), ColumnOf("Picked"), Qt::Key_F2);
+        if (c.read.isValid()) {
+            last = c.read;
+            EXPECT_TRUE(Messages().Texts().empty()) << label;
+        } else {
+            EXPECT_TRUE(stillOpen) << label;
+            EXPECT_EQ(Messages().Texts(), Texts{NotADateMessage("Picked", c.text.toStdString())})
+                << label;
+        }
+        EXPECT_EQ(Engine().CellText(RowOf("Apple"), ColumnOf("Picked")), shown(last)) << label;
+    }
+    Messages().Answer(IDYES);
+    ChooseQueryAtRow(1);
+    EXPECT_DOUBLE_EQ(std::stod(Stored("Apple", "Picked")), AutomationDate::FromQDate(last).Value());
 }
 
 TEST_F(ResultEditing, AFailedSaveWritesNothingShowsTheEnginesTextAndKeepsEverythingPending)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHeaderView>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -100,6 +101,32 @@ TEST(ResultSample, EachStoredQueryShowsWhatTheCsvExportWrites)
             screen.grab().save(QDir(qEnvironmentVariable("TAVRIN_BINARY_DIR"))
                                    .filePath("result-screen-sample.png"));
     }
+    TheDatabase().CloseDataset();
+}
+
+// The sample's "Hard coloured stones" excludes two colours (its colour condition is negated): the
+// query editor's text for it says so instead of reading as the colours it keeps out.
+TEST(ResultSample, TheSamplesNegatedColourConditionReadsAllBut)
+{
+    TempFolder folder;
+    const std::string dataset = SampleCopy(folder);
+    ScriptedMessages messages;
+    TheDatabase().SetCurrentDatasetPath(dataset);
+    ASSERT_TRUE(TheDatabase().OpenDataset(dataset));
+    TheDatabase().RunFirstLoads();
+    CDovaneQuery& queries = TestQuerySession().Queries();
+    ASSERT_TRUE(queries.LoadQueries());
+    int32_t queryId = -1;
+    for (const tagQUERY& query : queries.Queries())
+        if (query.QUERY_NAME == "Hard coloured stones")
+            queryId = query.QUERY_ID;
+    ASSERT_GE(queryId, 0);
+    ASSERT_TRUE(queries.LoadConditions(queryId));
+    std::vector<std::string> shown;
+    for (int index = 0; index < int(queries.Conditions().size()); ++index)
+        shown.push_back(queries.ShownCondition(index, false));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "All but: Colourless, White"), shown.end())
+        << ::testing::PrintToString(shown);
     TheDatabase().CloseDataset();
 }
 

@@ -8,8 +8,12 @@
 #include "screens/DovaneItemDescr.h"
 #include "screens/DovaneLinksEditor.h"
 #include "screens/DovaneNote.h"
+#include "store/DateInput.h"
 #include "store/DovaneDatabase.h"
+#include "store/Formats.h"
 #include "tests/support/DatasetFixture.h"
+#include "tests/support/TypedDates.h"
+#include "tests/support/WidgetTesting.h"
 #include "widgets/DovaneCalendarDlg.h"
 #include "widgets/DovaneRichEditCtrl.h"
 #include "widgets/DovaneValueComboBox.h"
@@ -202,6 +206,49 @@ TEST_F(ItemScreen, ADateChosenInTheCalendarIsSaved)
                          "V.VALUE_ID = IV.VALUE_ID WHERE IV.ITEM_ID = 1 AND V.PROPERTY_ID = 3")
                   .size(),
               1u);
+}
+
+// Each typed date in the value cell's date dialog: a date is shown and saved, an impossible one
+// is refused with one message naming the parameter while the dialog stays open and the cell keeps
+// its date.
+TEST_F(ItemScreen, ADateTypedForAValueIsTakenAndAnImpossibleOneRefused)
+{
+    DatasetDescription shop = kShop;
+    shop.items[0].values.push_back({"Bought", "2020-05-01"});
+    Open(shop);
+    const auto shown = [](const QDate& day) {
+        return QString::fromStdString(FormatShortDate(AutomationDate::FromQDate(day)));
+    };
+    ASSERT_EQ(Cell(2, 1), shown(QDate(2020, 5, 1)));
+    QDate last(2020, 5, 1);
+    for (const TypedDateCase& c : TypedDateCases()) {
+        const std::string label = c.text.toStdString() + ": " + c.why;
+        messages_.Clear();
+        bool stillOpen = false;
+        WhenDialogOpens<CDovaneCalendarDlg>([&](CDovaneCalendarDlg& dialog) {
+            TypeOver(dialog.DateText(), c.text);
+            QTest::keyClick(dialog.DateText(), Qt::Key_Return);
+            stillOpen = dialog.isVisible();
+            if (stillOpen)
+                QTest::keyClick(dialog.DateText(), Qt::Key_Escape);
+        });
+        OpenEditor(2);
+        if (c.read.isValid()) {
+            last = c.read;
+            EXPECT_TRUE(messages_.Texts().empty()) << label;
+        } else {
+            EXPECT_TRUE(stillOpen) << label;
+            EXPECT_EQ(messages_.Texts(),
+                      std::vector<std::string>{NotADateMessage("Bought", c.text.toStdString())})
+                << label;
+        }
+        EXPECT_EQ(Cell(2, 1), shown(last)) << label;
+    }
+    ASSERT_TRUE(screen_->Save());
+    EXPECT_EQ(
+        dataset_->Number("SELECT V.VALUE_DATE FROM ItemValues IV JOIN \"Values\" V ON "
+                         "V.VALUE_ID = IV.VALUE_ID WHERE IV.ITEM_ID = 1 AND V.PROPERTY_ID = 3"),
+        AutomationDate::FromQDate(last).Value());
 }
 
 // The question when stepping away from an edited identifier: each answer's result.

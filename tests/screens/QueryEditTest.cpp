@@ -14,10 +14,12 @@
 #include "screens/DovaneQueryList.h"
 #include "screens/DovaneSaveAs.h"
 #include "screens/DovaneViewParamDlg.h"
+#include "store/DateInput.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DatasetFixture.h"
+#include "tests/support/TypedDates.h"
 #include "tests/support/WidgetTesting.h"
 #include "widgets/DovaneCalendarDlg.h"
 #include "widgets/DovaneValueComboBox.h"
@@ -25,6 +27,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -59,6 +62,28 @@ std::vector<std::string> Texts(const QListWidget* list)
     for (int row = 0; row < list->count(); ++row)
         texts.push_back(list->item(row)->text().toStdString());
     return texts;
+}
+
+// How many buttons and labels of `dialog` answer Alt+`letter`.
+int MnemonicCount(QWidget& dialog, QChar letter)
+{
+    int count = 0;
+    const auto countIn = [&](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        count += at >= 0 && at + 1 < text.size() && text[at + 1].toLower() == letter;
+    };
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        countIn(button->text());
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        countIn(label->text());
+    return count;
+}
+
+// "All but these" by keyboard: focus and Space, as a keyboard user toggles a check box.
+void ToggleAllBut(QCheckBox* box)
+{
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
 }
 
 const DatasetDescription kShop = {
@@ -300,9 +325,9 @@ TEST_F(QueryScreen, TogglingDetailsTwiceRestoresTheShortTexts)
     MakeQuery("Details");
     const auto shortTexts = ValueTexts();
     Click(screen_->DetailsButton());
-    EXPECT_EQ(screen_->DetailsButton()->text(), "Hide details");
+    EXPECT_EQ(screen_->DetailsButton()->text(), "Hide det&ails");
     Click(screen_->DetailsButton());
-    EXPECT_EQ(screen_->DetailsButton()->text(), "Show details");
+    EXPECT_EQ(screen_->DetailsButton()->text(), "Show det&ails");
     EXPECT_EQ(ValueTexts(), shortTexts);
 }
 
@@ -705,6 +730,224 @@ TEST_F(QueryScreen, PicturesOfTheSampleQueryInShortAndDetailedForm)
     EXPECT_TRUE(Frame().grab().save(ScreenshotFolder() + "query_edit_short.png"));
     Click(screen_->DetailsButton());
     EXPECT_TRUE(Frame().grab().save(ScreenshotFolder() + "query_edit_detailed.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Typed dates in the date dialog's "First:": a date becomes the condition's argument, an
+// impossible one is refused with one message naming the field while the dialog stays open and
+// the condition keeps its date. The last date typed is what is saved.
+TEST_F(QueryScreen, TheDateDialogTakesATypedDateAndRefusesAnImpossibleOne)
+{
+    Open(kShop);
+    MakeQuery("Dates");
+    Click(screen_->DetailsButton());
+    std::string shown = ValueTexts()[2];
+    QDate last;
+    for (const TypedDateCase& c : TypedDateCases()) {
+        const std::string label = c.text.toStdString() + ": " + c.why;
+        messages_.Clear();
+        bool stillOpen = false;
+        WhenDialogOpens<CDovaneDateDialog>([&](CDovaneDateDialog& dialog) {
+            QComboBox* operation = dialog.OperationCombo();
+            operation->setCurrentIndex(operation->findText(">"));
+            TypeOver(dialog.FirstText(), c.text);
+            QTest::keyClick(dialog.FirstText(), Qt::Key_Return);
+            stillOpen = dialog.isVisible();
+            if (stillOpen)
+                QTest::keyClick(dialog.FirstText(), Qt::Key_Escape);
+        });
+        ClickValueButton(2);
+        if (c.read.isValid()) {
+            last = c.read;
+            shown = "> " + FormatShortDate(AutomationDate::FromQDate(c.read));
+            EXPECT_TRUE(messages_.Texts().empty()) << label;
+        } else {
+            EXPECT_TRUE(stillOpen) << label;
+            EXPECT_EQ(messages_.Texts(),
+                      std::vector<std::string>{NotADateMessage("First", c.text.toStdString())})
+                << label;
+        }
+        EXPECT_EQ(ValueTexts()[2], shown) << label;
+    }
+    ChooseFromSaveMenu("Save");
+    EXPECT_EQ(dataset_->Number("SELECT ARGUMENT_DATE FROM Conditions WHERE PROPERTY_ID=3"),
+              AutomationDate::FromQDate(last).Value());
+
+    // "Second:" of the between operation is read and refused the same way.
+    messages_.Clear();
+    bool stillOpen = false;
+    WhenDialogOpens<CDovaneDateDialog>([&](CDovaneDateDialog& dialog) {
+        QComboBox* operation = dialog.OperationCombo();
+        operation->setCurrentIndex(operation->findData(CDovaneDateDialog::kBetweenOperation));
+        TypeOver(dialog.SecondText(), "2025-02-30");
+        QTest::keyClick(dialog.SecondText(), Qt::Key_Return);
+        stillOpen = dialog.isVisible();
+        TypeOver(dialog.SecondText(), "2031-01-02");
+        QTest::keyClick(dialog.SecondText(), Qt::Key_Return);
+    });
+    ClickValueButton(2);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{NotADateMessage("Second", "2025-02-30")});
+    EXPECT_EQ(ValueTexts()[2], "BETWEEN " + FormatShortDate(AutomationDate::FromQDate(last)) +
+                                   " AND " + FormatShortDate(AutomationDate::FromDate(2031, 1, 2)));
+}
+
+// The round trip of a negated value set: set in the dialog, saved, shown, run (the result
+// excludes the chosen values), then cleared again.
+TEST_F(QueryScreen, AllButIsSetInTheValueDialogSavedShownRunAndCleared)
+{
+    Open(kShop);
+    const QString name = QStringLiteral("Neither red nor blue");
+    MakeQuery(name);
+    const auto run = [&] {
+        const std::string csvPath = dataset_->Folder().Path("out.csv");
+        std::string error;
+        CDovaneDatabase database;
+        EXPECT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
+            << error;
+        const QString text = QString::fromStdString(ReadWholeFile(csvPath));
+        std::vector<std::string> items;
+        for (const char* item : {"Apple", "Plum", "Lime"})
+            if (text.contains(QLatin1String(item)))
+                items.push_back(item);
+        return items;
+    };
+
+    WhenDialogOpens<CDovaneMultiplyValues>([](CDovaneMultiplyValues& dialog) {
+        EXPECT_EQ(MnemonicCount(dialog, QLatin1Char('b')), 1) << "Alt+B is the check box's alone";
+        EXPECT_FALSE(dialog.AllButBox()->isChecked());
+        SelectText(dialog.AllValues(), "Red");
+        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+        SelectText(dialog.AllValues(), "Blue");
+        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+        ToggleAllBut(dialog.AllButBox());
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(0);
+    EXPECT_EQ(ValueTexts()[0], "All but: Red, Blue") << "negated: said in the short form too";
+    EXPECT_EQ(screen_->ConditionModel()->item(0, CDovaneQueryList::ColValue)->toolTip(),
+              "All but: Red, Blue");
+    ChooseFromSaveMenu("Save");
+    EXPECT_EQ(dataset_->Count("Conditions", "PROPERTY_ID=1 AND ALL_BUT<>0 AND IS_MULTY<>0"), 1);
+    EXPECT_EQ(ValueTexts()[0], "All but: Red, Blue") << "as loaded back";
+    EXPECT_EQ(run(), (std::vector<std::string>{"Lime"}));
+
+    // Cleared: the dialog shows the flag set, the key clears it, and the set includes again.
+    WhenDialogOpens<CDovaneMultiplyValues>([](CDovaneMultiplyValues& dialog) {
+        EXPECT_TRUE(dialog.AllButBox()->isChecked());
+        ToggleAllBut(dialog.AllButBox());
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(0);
+    EXPECT_EQ(ValueTexts()[0], "Set");
+    Click(screen_->DetailsButton());
+    EXPECT_EQ(ValueTexts()[0], "Red, Blue") << "the long form names the chosen values";
+    ChooseFromSaveMenu("Save");
+    EXPECT_EQ(dataset_->Count("Conditions", "PROPERTY_ID=1 AND ALL_BUT<>0"), 0);
+    EXPECT_EQ(run(), (std::vector<std::string>{"Apple", "Plum"}));
+}
+
+// The number and date dialogs set and keep the flag as well; Cancel leaves it as it was.
+TEST_F(QueryScreen, AllButNegatesNumberAndDateConditions)
+{
+    Open(kShop);
+    const QString name = QStringLiteral("Negated");
+    MakeQuery(name);
+    WhenDialogOpens<CDovaneNumberDialog>([](CDovaneNumberDialog& dialog) {
+        EXPECT_EQ(MnemonicCount(dialog, QLatin1Char('b')), 1);
+        QComboBox* operation = dialog.OperationCombo();
+        operation->setCurrentIndex(operation->findData(CDovaneNumberDialog::kBetweenOperation));
+        TypeOver(dialog.FirstEdit(), "2");
+        TypeOver(dialog.SecondEdit(), "4");
+        ToggleAllBut(dialog.AllButBox());
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(1);
+    EXPECT_EQ(ValueTexts()[1], "All but: BETWEEN 2.00 AND 4.00");
+    WhenDialogOpens<CDovaneDateDialog>([](CDovaneDateDialog& dialog) {
+        EXPECT_EQ(MnemonicCount(dialog, QLatin1Char('b')), 1);
+        QComboBox* operation = dialog.OperationCombo();
+        operation->setCurrentIndex(operation->findText(">"));
+        TypeOver(dialog.FirstText(), "2009-01-01");
+        ToggleAllBut(dialog.AllButBox());
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(2);
+    EXPECT_EQ(ValueTexts()[2],
+              "All but: > " + FormatShortDate(AutomationDate::FromDate(2009, 1, 1)));
+    // Cancel after unticking changes nothing.
+    WhenDialogOpens<CDovaneDateDialog>([](CDovaneDateDialog& dialog) {
+        EXPECT_TRUE(dialog.AllButBox()->isChecked());
+        ToggleAllBut(dialog.AllButBox());
+        ClickButton(dialog, QDialogButtonBox::Cancel);
+    });
+    ClickValueButton(2);
+    ChooseFromSaveMenu("Save");
+    EXPECT_EQ(dataset_->Count("Conditions", "ALL_BUT<>0"), 2);
+
+    // Not between 2 and 4 drops Plum (3); not bought after 2009 drops Lime (2009-07-15).
+    const std::string csvPath = dataset_->Folder().Path("out.csv");
+    std::string error;
+    CDovaneDatabase database;
+    ASSERT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
+        << error;
+    const QString text = QString::fromStdString(ReadWholeFile(csvPath));
+    EXPECT_TRUE(text.contains("Apple")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Plum"));
+    EXPECT_FALSE(text.contains("Lime"));
+}
+
+// Pictures of the three condition dialogs with "All but these" ticked and of the grid showing the
+// negated conditions, saved under the build folder (screenshots/) for a person to look at.
+TEST_F(QueryScreen, SavesPicturesOfTheConditionDialogsAndTheNegatedConditions)
+{
+    Open(kShop);
+    MakeQuery("Pictures");
+    Frame().resize(1000, 700);
+    Frame().show();
+    const auto save = [](QWidget& window, const QString& name) {
+        QCoreApplication::processEvents();
+        const QPixmap picture = window.grab();
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_TRUE(picture.save(ScreenshotFolder() + name + ".png")) << name.toStdString();
+    };
+    WhenDialogOpens<CDovaneMultiplyValues>([&](CDovaneMultiplyValues& dialog) {
+        SelectText(dialog.AllValues(), "Red");
+        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+        SelectText(dialog.AllValues(), "Green");
+        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+        ToggleAllBut(dialog.AllButBox());
+        save(dialog, "condition-values-all-but");
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(0);
+    WhenDialogOpens<CDovaneNumberDialog>([&](CDovaneNumberDialog& dialog) {
+        QComboBox* operation = dialog.OperationCombo();
+        operation->setCurrentIndex(operation->findData(CDovaneNumberDialog::kBetweenOperation));
+        TypeOver(dialog.FirstEdit(), "2");
+        TypeOver(dialog.SecondEdit(), "4");
+        ToggleAllBut(dialog.AllButBox());
+        save(dialog, "condition-number-all-but");
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(1);
+    WhenDialogOpens<CDovaneDateDialog>([&](CDovaneDateDialog& dialog) {
+        QComboBox* operation = dialog.OperationCombo();
+        operation->setCurrentIndex(operation->findData(CDovaneDateDialog::kBetweenOperation));
+        TypeOver(dialog.FirstText(), "2008-01-01");
+        TypeOver(dialog.SecondText(), ShortDateText(31, 12, 2009));
+        ToggleAllBut(dialog.AllButBox());
+        save(dialog, "condition-date-all-but");
+        ClickButton(dialog, QDialogButtonBox::Ok);
+    });
+    ClickValueButton(2);
+    EXPECT_EQ(ValueTexts()[0], "All but: Red, Green");
+    save(Frame(), "query-all-but");
+    Click(screen_->DetailsButton());
+    save(Frame(), "query-all-but-details");
 }
 
 }  // namespace
