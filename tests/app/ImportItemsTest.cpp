@@ -1,7 +1,9 @@
 // File > "Import items..." and "Export items..." in the started program: the import dialog driven
 // as a user drives it (the file picked, a column skipped, a type changed, the preview read, the
 // import run, the items found on the Items screen), a Cancel in the middle of a long import, the
-// refusals, and the export compared with the headless command's bytes.
+// refusals, and the export compared with the headless command's bytes. Its keyboard reach (a
+// mnemonic per control, Tab leaving the tables) is checked with every dialog's, in
+// KeyboardReachTest.cpp.
 #include "app/ImportItemsDialog.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
@@ -14,7 +16,6 @@
 #include "tests/support/DatasetFixture.h"
 #include "widgets/TitleTipListCtrl.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,6 @@
 
 #include <fstream>
 #include <functional>
-#include <set>
 
 namespace {
 
@@ -237,36 +237,6 @@ TEST_F(ImportFromTheMenu, TheDelimiterFoundCanBeChangedAndAFileNotInUtf8IsReadAf
         EXPECT_EQ(dialog.PreviewModel().index(0, 1).data(), QString::fromUtf8("Caf\u00E9;Red"));
         EXPECT_EQ(messages_.Shown().size(), 1u) << "asked once";
     });
-}
-
-TEST_F(ImportFromTheMenu, EveryControlHasALabelAndTheMnemonicsDiffer)
-{
-    CImportItemsDialog dialog(TheDatabase(), &Frame());
-    std::set<QChar> mnemonics;
-    const auto take = [&](const QString& text) {
-        const qsizetype amp = text.indexOf('&');
-        ASSERT_GE(amp, 0) << text.toStdString() << " has no mnemonic";
-        EXPECT_TRUE(mnemonics.insert(text.at(amp + 1).toLower()).second)
-            << text.toStdString() << " repeats a mnemonic";
-    };
-    std::set<QWidget*> labelled;
-    for (QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (label->buddy()) {
-            take(label->text());
-            labelled.insert(label->buddy());
-        }
-    }
-    // Cancel answers Escape; a table's corner button has no text.
-    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
-        if (!button->text().isEmpty() && button->text() != "Cancel")
-            take(button->text());
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             dialog.FileEdit(), dialog.DelimiterCombo(), dialog.IdentifierCombo(),
-             dialog.MappingView(), dialog.PreviewView()})
-        EXPECT_EQ(labelled.count(control), 1u) << control->metaObject()->className();
-    // Tab moves on from a table instead of walking its cells.
-    EXPECT_FALSE(dialog.MappingView()->tabKeyNavigation());
-    EXPECT_FALSE(dialog.PreviewView()->tabKeyNavigation());
 }
 
 TEST_F(ImportFromTheMenu, CancelInTheMiddleOfALongImportLeavesTheDatasetByteIdentical)
