@@ -129,6 +129,12 @@ bool CDovaneDoc::OpenReport(const QString& path)
 bool CDovaneDoc::OpenDataset(const QString& path)
 {
     CDovaneDatabase& database = TheDatabase();
+    // A file that is not a dataset is refused before anything closes: the open dataset, the
+    // title, the recent files and the menus stay as they were.
+    if (const Outcome usable = database.CheckDatasetFile(path.toStdString()); !usable) {
+        ShowMessages(usable.Messages());
+        return false;
+    }
     CompactDataset();
     database.SetCurrentDatasetPath(path.toStdString());
     CloseReport();
@@ -142,8 +148,10 @@ bool CDovaneDoc::OpenDataset(const QString& path)
     // A damaged dataset is open read-only: the user learns it before reading what is there.
     if (const std::string damage = database.Connection().DamageNotice(); !damage.empty())
         MessageBox(damage, {}, MB_OK | MB_ICONWARNING);
-    if (frame_)
+    if (frame_) {
+        frame_->ShowDatasetAccess(database.ReadOnlyReason());
         frame_->BackToStartScreen();
+    }
     recentFiles_.Add(path);
     return true;
 }

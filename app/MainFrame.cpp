@@ -65,6 +65,10 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
     connect(&app_.RecentFiles(), &CRecentFileList::changed, this, &CMainFrame::PlaceRecentFiles);
     auto* ready = new QLabel(tr("Ready"), this);
     statusBar()->addWidget(ready, 1);
+    datasetAccess_ = new QLabel(this);
+    datasetAccess_->setObjectName(QStringLiteral("datasetAccess"));
+    datasetAccess_->hide();
+    statusBar()->addPermanentWidget(datasetAccess_);
 
     start_->SetHost(this);
     screens_->addWidget(start_);
@@ -296,7 +300,23 @@ void CMainFrame::DatasetOpening(const std::string&) { ResetScreens(); }
 void CMainFrame::DatasetOpened(const std::string& path, bool)
 {
     SetMainTitle(path + kMainTitleSuffix);
+    ShowDatasetAccess({});
     DatasetOpenChanged();
+}
+
+void CMainFrame::ShowDatasetAccess(const std::string& readOnlyReason)
+{
+    const bool readOnly = !readOnlyReason.empty();
+    if (TheDatabase().IsOpen())
+        SetMainTitle(TheDatabase().currentDatasetPath() + (readOnly ? " (read-only)" : "") +
+                     kMainTitleSuffix);
+    datasetAccess_->setText(QString::fromStdString(readOnlyReason));
+    datasetAccess_->setVisible(readOnly);
+}
+
+QString CMainFrame::DatasetAccessText() const
+{
+    return datasetAccess_->isVisible() ? datasetAccess_->text() : QString();
 }
 
 void CMainFrame::SetMainTitle(const std::string& title)
@@ -406,7 +426,11 @@ void CMainFrame::UpdateSampleCommand()
     actions_.at(ID_SAMPLE_DATASET)->setEnabled(app_.HasSampleDataset());
 }
 
-void CMainFrame::DatasetClosed() { DatasetOpenChanged(); }
+void CMainFrame::DatasetClosed()
+{
+    ShowDatasetAccess({});
+    DatasetOpenChanged();
+}
 
 void CMainFrame::DatasetOpenChanged()
 {
@@ -586,6 +610,9 @@ bool CMainFrame::event(QEvent* event)
         OnCommand(static_cast<CommandEvent*>(event)->Command());
         return true;
     }
+    // Print in a report's preview, or of a report, without a printer.
+    if (AnswerMissingPrinter(event, this))
+        return true;
     // The help button of a report's preview.
     if (WindowMessage* help = EngineHelpRequest(event)) {
         ShowHelpTopic(kReportHelpTopic);

@@ -24,6 +24,7 @@
 // The main title follows the dataset or report path: "<path> - Tavrin".
 inline constexpr const char* kMainTitleSuffix = " - Tavrin";
 
+class QLabel;
 class CDovaneApp;
 class CDovaneDoc;
 class CDovaneEdit;
@@ -79,6 +80,10 @@ public:
     void SetScreenTitle(const QString& suffix) override;
     QString MainTitle() const { return mainTitle_; }
     void SetMainTitle(const std::string& title);
+    // Says at once that the open dataset is read-only: " (read-only)" after the path in the
+    // title and `readOnlyReason` in the status bar; an empty reason shows it writable.
+    void ShowDatasetAccess(const std::string& readOnlyReason);
+    QString DatasetAccessText() const;
     // Every editing screen and the result screen drop what they hold of the dataset.
     void ResetScreens();
 
@@ -180,6 +185,7 @@ private:
     QPointer<CColourPopup> popup_;
     QPointer<CDovaneScreenView> colouredView_;
     QString mainTitle_;
+    QLabel* datasetAccess_ = nullptr;  // status bar: why the open dataset is read-only
     int menu_ = 0;
     int promptOnSave_ = 1;
     int colourTarget_ = 0;

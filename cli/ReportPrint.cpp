@@ -28,7 +28,12 @@ bool ChoosePrinter(HMOXDOC doc, const CommandLine& command, std::string& error)
     const char* name = command.printerName.empty() ? nullptr : command.printerName.c_str();
     if (MoxSetDevice(doc, name))
         return true;
-    error = name ? "no such printer: " + command.printerName : std::string("no default printer");
+    if (name)
+        error = "no such printer: " + command.printerName;
+    else if (MoxDevEnum(doc) == 0)
+        error = kNoPrinterInstalledText;
+    else
+        error = "no default printer";
     return false;
 }
 

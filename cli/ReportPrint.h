@@ -8,5 +8,10 @@
 
 #include <string>
 
+// Said when no printer is installed (or the print service is not running).
+inline constexpr const char* kNoPrinterInstalledText =
+    "no printer is installed (or the print service is not running); "
+    "print into a PDF file with --to FILE.pdf";
+
 // True when the job completed; otherwise `error` says why in one line.
 bool PrintReportFile(const CommandLine& command, std::string& error);

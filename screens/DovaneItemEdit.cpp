@@ -77,7 +77,7 @@ bool HasNote(const std::string& note) { return !note.empty() && note != "NULL"; 
 CDovaneItemEdit::CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent)
     : CDovaneEdit(ItemScreenInfo(), tr("<< &Values"), ID_VALUES, tr("&Query >>"), ID_QUERY, parent),
       database_(database), store_(database.Items()), identifier_(new QLineEdit(this)),
-      previous_(new QPushButton(tr(" &Previous "), this)),
+      previous_(new QPushButton(tr(" P&revious "), this)),
       nextItem_(new QPushButton(tr("Ne&xt"), this)), new_(new QPushButton(tr("Ne&w Item"), this)),
       duplicate_(new QPushButton(tr("D&uplicate"), this)),
       delete_(new QPushButton(tr("&Delete Item"), this)),
@@ -85,12 +85,12 @@ CDovaneItemEdit::CDovaneItemEdit(CDovaneDatabase& database, QWidget* parent)
       valueGrid_(new CTitleTipListCtrl(this)), valueModel_(new QStandardItemModel(0, 2, this)),
       linkList_(new CTitleTipListCtrl(this)), linkModel_(new QStandardItemModel(0, 1, this)),
       description_(new CDovaneRichEditCtrl(this)), expand_(new QPushButton(tr("Expand"), this)),
-      note_(new QPushButton(tr("&Note"), this)), noteIndicator_(new QLabel(this)),
+      note_(new QPushButton(tr("Note"), this)), noteIndicator_(new QLabel(this)),
       editLinks_(new QPushButton(tr("&Edit"), this)),
       linkStructureLabel_(new QLabel(tr("Link str&ucture:"), this)),
       breadcrumb_(new QLineEdit(this)), return_(new QPushButton(tr("&Return"), this)),
-      auto_(new QPushButton(tr("&Auto"), this)), loop_(new QCheckBox(tr("L&oop"), this)),
-      reverse_(new QCheckBox(tr("&Reverse"), this)), slider_(new QSlider(Qt::Horizontal, this)),
+      auto_(new QPushButton(tr("&Auto"), this)), loop_(new QCheckBox(tr("Loo&p"), this)),
+      reverse_(new QCheckBox(tr("Rever&se"), this)), slider_(new QSlider(Qt::Horizontal, this)),
       delayLabel_(new QLabel(this))
 {
     BuildControls();
@@ -153,7 +153,7 @@ void CDovaneItemEdit::BuildControls()
     top->addWidget(examine_);
 
     auto* descriptionRow = new QHBoxLayout;
-    auto* descriptionLabel = new QLabel(tr("De&scription:"), this);
+    auto* descriptionLabel = new QLabel(tr("Descriptio&n:"), this);
     descriptionLabel->setBuddy(description_);
     descriptionRow->addWidget(descriptionLabel);
     descriptionRow->addStretch(1);

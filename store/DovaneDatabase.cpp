@@ -187,6 +187,38 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path, OpenFor purpose)
     return opened;
 }
 
+Outcome CDovaneDatabase::CheckDatasetFile(const std::string& path) const
+{
+    CDbConnection probe;
+    const Outcome opened = probe.Open(CDbConnection::MakeConnectionString(path), true);
+    probe.Close();
+    if (opened)
+        return {};
+    std::string reason = opened.FirstText("it cannot be read");
+    // The engine's text ends with the path; the message names it once, in front.
+    const std::string pathSuffix = ": " + path;
+    if (reason.size() > pathSuffix.size() &&
+        reason.compare(reason.size() - pathSuffix.size(), pathSuffix.size(), pathSuffix) == 0)
+        reason.resize(reason.size() - pathSuffix.size());
+    if (reason.find(path) != std::string::npos)
+        return Outcome::Failed(reason, {}, MB_OK | MB_ICONERROR);
+    return Outcome::Failed("Unable to open dataset " + path + ": " + reason + ".", {},
+                           MB_OK | MB_ICONERROR);
+}
+
+std::string CDovaneDatabase::ReadOnlyReason() const
+{
+    if (!IsOpen() || !writeRefused_)
+        return {};
+    if (connection_.IsDamaged())
+        return kReadOnlyDamagedText;
+    if (IsInTemplateFolder(currentDatasetPath_))
+        return kReadOnlyTemplateText;
+    if (!IsWritableFile(currentDatasetPath_))
+        return kReadOnlyNoPermissionText;
+    return kReadOnlyRefusedText;
+}
+
 bool CDovaneDatabase::IsInTemplateFolder(const std::string& path) const
 {
     if (templateDir_.empty())

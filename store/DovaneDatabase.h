@@ -30,6 +30,14 @@ inline constexpr const char* kUpdateNotSupportedText =
     "Data update is not supported. May be not enough rights.";
 inline constexpr const char* kInvalidPathText = "Invalid Path";
 inline constexpr const char* kErrorOpeningDatasetText = "Error opening dataset";
+// Why an open dataset is read-only, as the status bar says it.
+inline constexpr const char* kReadOnlyDamagedText =
+    "Read-only: the dataset is damaged, nothing is written to it";
+inline constexpr const char* kReadOnlyNoPermissionText =
+    "Read-only: no write permission for this file";
+inline constexpr const char* kReadOnlyTemplateText =
+    "Read-only: the installed template is never written";
+inline constexpr const char* kReadOnlyRefusedText = "Read-only: the dataset cannot be written";
 
 // Why a dataset is opened. For editing (the window) it is tested for writing and upgraded, and
 // saves write to it. For reading (a headless export, a report run) the file is opened read-only
@@ -134,6 +142,11 @@ public:
     // screens were reset and the title set, and the outcome tells the connection's error
     // (caption "error1") followed by "Error opening dataset". The caller shows what it tells.
     Outcome OpenDataset(const std::string& path, OpenFor purpose = OpenFor::Editing);
+    // Whether `path` opens as a dataset, tried read-only on a connection of its own, so that the
+    // dataset open now stays as it is when it does not. Fails with one message naming the file
+    // and the reason (not an SQLite file, empty, truncated, no dataset tables); a damaged
+    // dataset passes (it opens read-only).
+    Outcome CheckDatasetFile(const std::string& path) const;
     // What follows a successful OpenDataset: the colour table upgrade and write test (only for a
     // dataset open for writing; one open read-only is write-refused without a try), then the
     // type names (then the parameters, with their store).
@@ -161,6 +174,9 @@ public:
     // True when the open dataset has shown it cannot be written; every save then writes
     // nothing.
     bool writeRefused() const { return writeRefused_; }
+    // Why the open dataset is write-refused (kReadOnly...Text); empty when it can be written or
+    // none is open. Meaningful after RunFirstLoads.
+    std::string ReadOnlyReason() const;
     // For a save about to write: fails with "Data update is not supported. May be not enough
     // rights." when the dataset is write-refused (the save must stop).
     Outcome RefuseWriteIfReadOnly() const;

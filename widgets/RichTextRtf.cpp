@@ -5,11 +5,14 @@
 #include "store/RtfReader.h"
 #include "store/RtfWriter.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -44,6 +47,20 @@ bool HasBrush(const QTextCharFormat& format, QTextFormat::Property property)
     return format.hasProperty(property) && format.brushProperty(property).style() != Qt::NoBrush;
 }
 
+// Points, also for the sizes HTML from other programs gives: pixels ("font-size: 16px", counted
+// at the 96 pixels an inch such sizes assume) and steps relative to the default (<font size=5>,
+// <big>, headings), which the format's font resolves as the document shows them.
+double PointSizeOf(const QTextCharFormat& format, const QFont& defaultFont)
+{
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        return format.fontPointSize();
+    if (format.hasProperty(QTextFormat::FontPixelSize))
+        return format.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0;
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment) && format.font().pointSizeF() > 0)
+        return format.font().pointSizeF();
+    return defaultFont.pointSizeF();
+}
+
 RtfRun RunOf(const QTextCharFormat& format, const QFont& defaultFont)
 {
     RtfRun run;
@@ -54,8 +71,7 @@ RtfRun RunOf(const QTextCharFormat& format, const QFont& defaultFont)
     if (family.isEmpty())
         family = defaultFont.family();
     run.font = family.toStdString();
-    const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
-                                                                         : defaultFont.pointSizeF();
+    const double points = PointSizeOf(format, defaultFont);
     run.halfPoints = points > 0 ? int(std::lround(points * 2)) : 0;
     run.bold = format.fontWeight() >= QFont::Bold;
     run.italic = format.fontItalic();
@@ -94,10 +110,36 @@ QString ToDocumentText(const std::string& text)
     return converted;
 }
 
+// Pictures and other objects (U+FFFC in the document) cannot be written, so they are dropped.
 std::string ToModelText(QString text)
 {
     text.replace(QChar(QChar::LineSeparator), QChar('\n'));
+    text.remove(QChar(QChar::ObjectReplacementCharacter));
     return text.toStdString();
+}
+
+// The types other programs put rich text format under.
+constexpr const char* kRtfTypes[] = {"text/rtf", "application/rtf"};
+
+std::optional<QByteArray> RtfOf(const QMimeData& data)
+{
+    for (const char* type : kRtfTypes) {
+        if (data.hasFormat(type))
+            return data.data(type);
+    }
+    return std::nullopt;
+}
+
+RtfDocument ModelOfHtml(const QString& html, const QFont& defaultFont)
+{
+    QTextDocument scratch;
+    scratch.setDefaultFont(defaultFont);
+    scratch.setHtml(html);
+    RtfDocument model = RtfModelOfDocument(scratch);
+    // A table ends with an empty paragraph of its own; a paste must not add that line.
+    while (!model.paragraphs.empty() && model.paragraphs.back().runs.empty())
+        model.paragraphs.pop_back();
+    return model;
 }
 
 }  // namespace
@@ -129,24 +171,52 @@ RtfDocument RtfModelOfDocument(const QTextDocument& document)
     return model;
 }
 
-void FillDocumentFromRtfModel(QTextDocument& document, const RtfDocument& model)
+void InsertRtfModel(QTextCursor& cursor, const RtfDocument& model)
 {
-    document.clear();
-    QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    cursor.removeSelectedText();
     for (size_t i = 0; i < model.paragraphs.size(); ++i) {
         const RtfParagraph& paragraph = model.paragraphs[i];
-        QTextBlockFormat blockFormat;
-        blockFormat.setAlignment(QtAlignmentOf(paragraph.alignment));
-        if (i == 0)
-            cursor.setBlockFormat(blockFormat);
-        else
+        if (i > 0) {
+            QTextBlockFormat blockFormat;
+            blockFormat.setAlignment(QtAlignmentOf(paragraph.alignment));
             cursor.insertBlock(blockFormat, QTextCharFormat());
+        }
         for (const RtfRun& run : paragraph.runs)
             cursor.insertText(ToDocumentText(run.text), FormatOf(run));
     }
     cursor.endEditBlock();
+}
+
+void FillDocumentFromRtfModel(QTextDocument& document, const RtfDocument& model)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();  // the nested block of the insert joins this one: one step
+    if (!model.paragraphs.empty()) {
+        QTextBlockFormat first;
+        first.setAlignment(QtAlignmentOf(model.paragraphs.front().alignment));
+        cursor.setBlockFormat(first);
+    }
+    InsertRtfModel(cursor, model);
+    cursor.endEditBlock();
     document.setModified(false);
+}
+
+std::optional<RtfDocument> FormattedTextOf(const QMimeData& data, const QFont& defaultFont)
+{
+    if (const std::optional<QByteArray> rtf = RtfOf(data))
+        return ReadRtf(std::string_view(rtf->constData(), size_t(rtf->size())));
+    if (data.hasHtml())
+        return ModelOfHtml(data.html(), defaultFont);
+    return std::nullopt;
+}
+
+bool HoldsFormattedText(const QMimeData& data)
+{
+    return data.hasHtml() ||
+           std::any_of(std::begin(kRtfTypes), std::end(kRtfTypes),
+                       [&data](const char* type) { return data.hasFormat(type); });
 }
 
 std::string DocumentToRtf(const QTextDocument& document)

@@ -5,9 +5,13 @@
 
 #include "store/RtfDocument.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+class QFont;
+class QMimeData;
+class QTextCursor;
 class QTextDocument;
 
 // The model of what `document` holds: each block a paragraph, each fragment a run with its
@@ -18,6 +22,20 @@ RtfDocument RtfModelOfDocument(const QTextDocument& document);
 // Replaces the content of `document` with `model`. A run without font or size keeps the
 // document's default; text colours and backgrounds apply only where the run gives one.
 void FillDocumentFromRtfModel(QTextDocument& document, const RtfDocument& model);
+
+// Inserts `model` at `cursor`, replacing its selection: the first paragraph's runs join the
+// cursor's paragraph, every further paragraph starts a new one with its alignment. The cursor
+// ends after the inserted text.
+void InsertRtfModel(QTextCursor& cursor, const RtfDocument& model);
+
+// The formatted text that another program put on the clipboard (or dropped), as the model the
+// description is saved from: rich text format ("text/rtf", "application/rtf") when there is
+// some, else HTML ("text/html"), read with `defaultFont` for what it leaves unset. Only what a
+// description keeps survives: pictures are dropped and table cells become paragraphs of their
+// text. Nothing when `data` holds neither format.
+std::optional<RtfDocument> FormattedTextOf(const QMimeData& data, const QFont& defaultFont);
+// Whether `data` holds one of those formats (cheap: nothing is read).
+bool HoldsFormattedText(const QMimeData& data);
 
 // Rich text of `document` and back: the conveniences the description editors use.
 std::string DocumentToRtf(const QTextDocument& document);

@@ -107,6 +107,7 @@ typedef struct MoxRect {
 #define MOX_ERROR_FILE_READ 204   /* reading failed, or the file ended early or is corrupt */
 #define MOX_ERROR_FILE_WRITE 205  /* writing the file failed */
 #define MOX_ERROR_NO_PICTURE 300  /* a picture object was given no usable picture */
+#define MOX_ERROR_NO_PRINTER 400  /* no printer is installed, or the print service is not running */
 #define MOX_ERROR_NO_MAIL 450     /* mail is not available (no mail command) */
 #define MOX_ERROR_MAIL_FAILED 451 /* + n: the mail command failed with exit status n */
 
@@ -597,7 +598,13 @@ MOXAPI int MoxUnregisterCtl3D(void* instance);
  * MOX_MSG_PRINT with wParam 4 before a job (answer 1 to prevent it), 1 when it started, 5 after
  * the print dialog was accepted, 3 when it was cancelled or no printer could be set up, 2 at the
  * end of a completed job, 0 at the end of a cancelled or failed one; MOX_MSG_PRINT_NEW_PAGE and
- * MOX_MSG_PRINT_DEV_DATA with the page number before every page. */
+ * MOX_MSG_PRINT_DEV_DATA with the page number before every page.
+ * When no printer is installed (or the print service is not running), a job first sends
+ * MOX_MSG_PRINT with wParam MOX_PRINT_NO_PRINTER: a host that answers 1 has chosen a file with
+ * MoxSetDevToFile and MoxSetDevFileName while handling it, and the job prints into that PDF file
+ * without a print dialog (the document's settings return to no file afterwards); any other answer
+ * ends the job with last error MOX_ERROR_NO_PRINTER (and print 3). */
+#define MOX_PRINT_NO_PRINTER 6
 
 /* Prints the document: with `withDialog` non-zero the print dialog comes first. Returns 1 when
  * the job completed, 0 when it was cancelled, prevented or failed, and 2 at once while a job

@@ -2,6 +2,8 @@
 
 #include "moxprint.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +20,82 @@ constexpr int kPageWidth = 77;
 constexpr int kScrollerWidth = 208;
 constexpr int kStatusWidth = 250;
 
+// Marks the widgets that are segments of the bar, for the accessibility factory below.
+constexpr char kSegmentProperty[] = "moxStatusSegment";
+
+QString SegmentText(const QWidget* segment)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(segment))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(segment))
+        return button->text();
+    return {};
+}
+
+// A segment as assistive technology meets it: named by what it shows ("Zoom", "Page"), with
+// its current text ("x 1.5", "2 / 3") as the value and the tool tip as the description. The
+// page segment stays a button whose press opens the page-number box.
+class SegmentAccessible : public QAccessibleWidget {
+public:
+    SegmentAccessible(QWidget* segment, QAccessible::Role role) : QAccessibleWidget(segment, role)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name: return widget()->accessibleName();
+        case QAccessible::Value: return SegmentText(widget());
+        case QAccessible::Description: return widget()->toolTip();
+        default: return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (qobject_cast<QAbstractButton*>(widget()))
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        auto* button = qobject_cast<QAbstractButton*>(widget());
+        if (button && action == pressAction())
+            button->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* SegmentAccessibleFactory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType() || !object->property(kSegmentProperty).toBool())
+        return nullptr;
+    auto* segment = static_cast<QWidget*>(object);
+    const bool button = qobject_cast<QAbstractButton*>(segment) != nullptr;
+    return new SegmentAccessible(segment, button ? QAccessible::Button : QAccessible::StaticText);
+}
+
+// Names a segment and lets the factory give it its accessible interface.
+void MakeSegment(QWidget* segment, const QString& name)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(SegmentAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+    segment->setProperty(kSegmentProperty, true);
+    segment->setAccessibleName(name);
+}
+
+// Tells assistive technology that a segment shows a new text.
+void AnnounceValue(QWidget* segment, const QString& text)
+{
+    QAccessibleValueChangeEvent changed(segment, text);
+    QAccessible::updateAccessibility(&changed);
+}
+
 }  // namespace
 
 MoxStatusBar::MoxStatusBar(uint32_t openFlags, QWidget* parent) : QWidget(parent)
@@ -26,11 +104,13 @@ MoxStatusBar::MoxStatusBar(uint32_t openFlags, QWidget* parent) : QWidget(parent
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(3);
     zoom_ = new QLabel(this);
+    MakeSegment(zoom_, QStringLiteral("Zoom"));
     zoom_->setMinimumWidth(kZoomWidth);
     zoom_->setFrameShape(QFrame::StyledPanel);
     zoom_->setFrameShadow(QFrame::Sunken);
     layout->addWidget(zoom_);
     page_ = new QPushButton(this);
+    MakeSegment(page_, QStringLiteral("Page"));
     page_->setFlat(true);
     page_->setFixedWidth(kPageWidth);
     page_->setFocusPolicy(Qt::TabFocus);
@@ -51,6 +131,7 @@ MoxStatusBar::MoxStatusBar(uint32_t openFlags, QWidget* parent) : QWidget(parent
     });
     layout->addWidget(scroller_);
     status_ = new QLabel(this);
+    MakeSegment(status_, QStringLiteral("Status"));
     status_->setMinimumWidth(kStatusWidth);
     status_->setFrameShape(QFrame::StyledPanel);
     status_->setFrameShadow(QFrame::Sunken);
@@ -67,19 +148,36 @@ MoxStatusBar::MoxStatusBar(uint32_t openFlags, QWidget* parent) : QWidget(parent
 
 void MoxStatusBar::SetToolTips(const QString& zoom, const QString& page, const QString& status)
 {
+    // The tool tips describe the segments; their names stay what they show.
     zoom_->setToolTip(zoom);
-    zoom_->setAccessibleName(zoom);
     page_->setToolTip(page);
-    page_->setAccessibleName(page);
     status_->setToolTip(status);
-    status_->setAccessibleName(status);
 }
 
-void MoxStatusBar::SetZoomText(const QString& text) { zoom_->setText(text); }
-void MoxStatusBar::SetPageText(const QString& text) { page_->setText(text); }
+void MoxStatusBar::SetZoomText(const QString& text)
+{
+    if (text == zoom_->text())
+        return;
+    zoom_->setText(text);
+    AnnounceValue(zoom_, text);
+}
+
+void MoxStatusBar::SetPageText(const QString& text)
+{
+    if (text == page_->text())
+        return;
+    page_->setText(text);
+    AnnounceValue(page_, text);
+}
 QString MoxStatusBar::ZoomText() const { return zoom_->text(); }
 QString MoxStatusBar::PageText() const { return page_->text(); }
-void MoxStatusBar::SetStatusText(const QString& text) { status_->setText(text); }
+void MoxStatusBar::SetStatusText(const QString& text)
+{
+    if (text == status_->text())
+        return;
+    status_->setText(text);
+    AnnounceValue(status_, text);
+}
 QString MoxStatusBar::StatusText() const { return status_->text(); }
 
 void MoxStatusBar::SetPageRange(int count, int visible, bool tracking)
@@ -96,7 +194,7 @@ void MoxStatusBar::OpenPageBox(int visiblePage)
     if (!pageBox_) {
         pageBox_ = new QLineEdit(this);
         pageBox_->setAlignment(Qt::AlignRight);
-        pageBox_->setAccessibleName(page_->toolTip());
+        pageBox_->setAccessibleName(QStringLiteral("Page number"));
         pageBox_->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]*")), pageBox_));
         pageBox_->installEventFilter(this);

@@ -1,6 +1,7 @@
 // The preview's status bar: the zoom segment ("x 0.75"), the page segment ("1 / 3"; a click
 // or Enter opens the page-number box over it), the page scroll bar, the status text and the
-// progress meter.
+// progress meter. The segments are named by what they show ("Zoom", "Page", "Status") and
+// give their current text to assistive technology as their value, announcing each change.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +34,7 @@ public:
     QProgressBar* Meter() const { return meter_; }
     QScrollBar* PageScroller() const { return scroller_; }
     QPushButton* PageSegment() const { return page_; }
+    QLabel* ZoomSegment() const { return zoom_; }
 
 signals:
     void pageChosen(int page);  // from the page box or the page scroll bar

@@ -25,6 +25,7 @@ enum PrintStatus : uintptr_t {
     PrintDialogCancelled = 3,
     PrintAboutToStart = 4,
     PrintDialogAccepted = 5,
+    PrintNoPrinter = MOX_PRINT_NO_PRINTER,
 };
 
 QWidget* OwnerWindow(MoxDocument& document)
@@ -238,12 +239,34 @@ MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptio
     return plan;
 }
 
-PrinterChoiceResult ChoosePrinter(MoxDocument& document, PrinterChoice choice, QWidget* owner)
+namespace {
+
+// Without any printer the host may choose a PDF file instead (print message, wParam 6); true
+// when it did.
+bool HostChoseFileInstead(MoxDocument& document)
+{
+    if (!InstalledPrinters().empty())
+        return false;
+    return document.SendHostMessage(MoxMessage::Print, PrintNoPrinter) == 1 &&
+           document.device.printToFile && !document.device.fileName.empty();
+}
+
+}  // namespace
+
+PrinterChoiceResult ChoosePrinter(MoxDocument& document, PrinterChoice choice, QWidget* owner,
+                                  bool* intoFileInstead)
 {
     MoxDeviceSettings& settings = document.device;
     if (!EnsurePrinterChosen(settings)) {
-        document.PostHostMessage(MoxMessage::Print, PrintDialogCancelled);
-        return PrinterChoiceResult::Failed;
+        if (!intoFileInstead || !HostChoseFileInstead(document)) {
+            if (InstalledPrinters().empty())
+                document.lastError = MOX_ERROR_NO_PRINTER;
+            document.PostHostMessage(MoxMessage::Print, PrintDialogCancelled);
+            return PrinterChoiceResult::Failed;
+        }
+        // The user chose the file in the host's dialog: no print dialog follows.
+        *intoFileInstead = true;
+        choice = PrinterChoice::Defaults;
     }
     if (settings.fromPage > settings.toPage && settings.toPage > 0)
         std::swap(settings.fromPage, settings.toPage);
@@ -272,7 +295,16 @@ bool RunPrintJob(MoxDocument& document, PrinterChoice choice)
     }
     document.printing = true;
     QWidget* owner = OwnerWindow(document);
-    if (ChoosePrinter(document, choice, owner) != PrinterChoiceResult::Chosen) {
+    bool intoFileInstead = false;
+    // A file that stood in for a missing printer serves this job only: the next Print asks again.
+    const auto forgetFileInstead = [&] {
+        if (intoFileInstead) {
+            document.device.printToFile = false;
+            document.device.fileName.clear();
+        }
+    };
+    if (ChoosePrinter(document, choice, owner, &intoFileInstead) != PrinterChoiceResult::Chosen) {
+        forgetFileInstead();
         document.printing = false;
         return false;
     }
@@ -288,6 +320,7 @@ bool RunPrintJob(MoxDocument& document, PrinterChoice choice)
     }
     if (frame)
         frame->setEnabled(true);
+    forgetFileInstead();
     document.printing = false;
     document.PostHostMessage(MoxMessage::Print, completed ? PrintCompleted : PrintCancelled);
     return completed;

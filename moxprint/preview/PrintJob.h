@@ -31,8 +31,11 @@ MoxPrintPlan PlanPrintJob(const MoxDeviceSettings& settings, uint32_t printOptio
 
 enum class PrinterChoiceResult { Chosen = 0, Cancelled = 1, Failed = 2, Prevented = 3 };
 
-// The printer choice step of a job and of MoxSetupPrinter.
-PrinterChoiceResult ChoosePrinter(MoxDocument& document, PrinterChoice choice, QWidget* owner);
+// The printer choice step of a job and of MoxSetupPrinter. With `intoFileInstead` (a job), a
+// missing printer is offered to the host, which may choose a PDF file instead; it is then set.
+// Without any printer installed the last error is MOX_ERROR_NO_PRINTER.
+PrinterChoiceResult ChoosePrinter(MoxDocument& document, PrinterChoice choice, QWidget* owner,
+                                  bool* intoFileInstead = nullptr);
 
 // Runs a whole job; true when it completed (the host then got print 2).
 bool RunPrintJob(MoxDocument& document, PrinterChoice choice);

@@ -84,6 +84,8 @@ bool CDovaneReportView::event(QEvent* event)
         message->result = 1;
         return true;
     }
+    if (AnswerMissingPrinter(event, window()))
+        return true;
     WindowMessage* request = EngineHelpRequest(event);
     if (!request)
         return CDovaneScreenView::event(event);

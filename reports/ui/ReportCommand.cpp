@@ -9,7 +9,9 @@
 #include "store/DovaneDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 
@@ -77,6 +79,51 @@ bool RunReportCommand(const ReportCommandRequest& request, const CDovaneView& li
     case ReportAction::Preview: ShowReportPreview(report.ReleaseDocument(), host); return true;
     }
     return false;
+}
+
+namespace {
+
+// The engine's print message (registered, or its fixed number) when `event` is one.
+WindowMessage* EnginePrintMessage(QEvent* event)
+{
+    if (event->type() != WindowMessage::Type())
+        return nullptr;
+    auto* message = static_cast<WindowMessage*>(event);
+    static const unsigned registered = RegisterWindowMessage(")/$%!MoxPrint");
+    return message->message == registered || message->message == MOX_MSG_PRINT ? message : nullptr;
+}
+
+// The file the PDF printing goes into, asked for with the save dialog (starting in the home
+// folder as "Report.pdf"); empty when cancelled.
+std::string AskForPdfFile(QWidget* owner)
+{
+    const std::string initial =
+        (QDir::homePath() + QLatin1Char('/') + QLatin1String(kReportInitialName) + ".pdf")
+            .toStdString();
+    return GetSaveFileName(owner, kPrintToPdfCaption, kPrintToPdfFilter, initial, "pdf", true);
+}
+
+}  // namespace
+
+bool AnswerMissingPrinter(QEvent* event, QWidget* owner)
+{
+    WindowMessage* message = EnginePrintMessage(event);
+    if (!message || message->wParam != MOX_PRINT_NO_PRINTER)
+        return false;
+    message->result = 0;
+    const auto doc = reinterpret_cast<HMOXDOC>(message->lParam);
+    // The question stands over the preview when the user printed from it.
+    if (MoxIsPreviewVisible(doc))
+        owner = static_cast<QWidget*>(MoxGetWindowHandle(doc));
+    if (MessageBox(kNoPrinterText, {}, MB_YESNO | MB_ICONQUESTION, owner) != IDYES)
+        return true;
+    const std::string path = AskForPdfFile(owner);
+    if (path.empty())
+        return true;
+    MoxSetDevToFile(doc, 1);
+    MoxSetDevFileName(doc, QFile::encodeName(QString::fromStdString(path)).constData());
+    message->result = 1;
+    return true;
 }
 
 WindowMessage* EngineHelpRequest(QEvent* event)

@@ -47,6 +47,19 @@ void ShowReportPreview(HMOXDOC doc, QWidget* centreOver);
 // The help topic a report preview's help button opens.
 inline constexpr const char* kReportHelpTopic = "::/view_howto.htm";
 
+// Printing without a printer: the question, and the save dialog's caption and filter.
+inline constexpr const char* kNoPrinterText =
+    "No printer is installed (or the print service is not running).\n"
+    "Print into a PDF file instead?";
+inline constexpr const char* kPrintToPdfCaption = "Print into a PDF file";
+inline constexpr const char* kPrintToPdfFilter = "PDF files (*.pdf)";
+
+// Answers the print engine's word that no printer is installed (the print message with wParam
+// MOX_PRINT_NO_PRINTER, registered or fixed number): asks whether to print into a PDF file
+// and, if so, which one (the save dialog, owned by `owner`), and sets the document to print
+// into it. False when `event` is not that message.
+bool AnswerMissingPrinter(QEvent* event, QWidget* owner);
+
 // The print engine's help request (the registered message ")/$%!MoxHelp", or its fixed number
 // for documents opened with fixed message numbers) when `event` is one; else null.
 WindowMessage* EngineHelpRequest(QEvent* event);

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -300,6 +301,47 @@ TEST(PreviewAccessibility, ToolButtonsAreNamedByTheirToolTips)
     }
     EXPECT_EQ(names, expected) << "the Part's order";
     EXPECT_EQ(frame->Client()->focusPolicy(), Qt::StrongFocus) << "the page view takes the keys";
+    MoxCloseDoc(doc);
+}
+
+// The value change events themselves reach only an active accessibility bridge, which the
+// offscreen platform never starts: what assistive technology reads back is checked here.
+TEST(PreviewAccessibility, StatusSegmentsAreNamedByWhatTheyShowAndGiveTheirTextAsValue)
+{
+    HMOXDOC doc = PagesDocument(nullptr, 3);
+    ASSERT_EQ(MoxPreviewDoc(doc, nullptr, MOX_SHOW_NORMAL), 1);
+    MoxStatusBar* bar = FrameOf(doc)->StatusBar();
+    struct Case {
+        QWidget* segment;
+        const char* name;
+        const char* value;
+        const char* description;
+        const char* why;
+    };
+    const Case before[] = {
+        {bar->ZoomSegment(), "Zoom", "x 1", "Zoom Factor", "the tool tip describes, never names"},
+        {bar->PageSegment(), "Page", "1 / 3", "enter page# with mouse-click",
+         "the page of pages is read as the value"},
+    };
+    for (const Case& c : before) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.segment);
+        ASSERT_NE(accessible, nullptr) << c.why;
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name) << c.why;
+        EXPECT_EQ(accessible->text(QAccessible::Value), c.value) << c.why;
+        EXPECT_EQ(accessible->text(QAccessible::Description), c.description) << c.why;
+    }
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(bar->PageSegment());
+    ASSERT_NE(page->actionInterface(), nullptr);
+    EXPECT_TRUE(
+        page->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        << "the page segment is still pressed to type a page number";
+
+    MoxSendKey(doc, MOX_KEY_ZOOM_IN);
+    MoxSendKey(doc, MOX_KEY_NEXT_PAGE);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar->ZoomSegment())->text(QAccessible::Value),
+              "x 1.5");
+    EXPECT_EQ(page->text(QAccessible::Value), "2 / 3");
+    EXPECT_EQ(page->text(QAccessible::Name), "Page") << "the name stays what the segment is";
     MoxCloseDoc(doc);
 }
 

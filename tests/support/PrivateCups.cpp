@@ -72,7 +72,9 @@ QString PrivateCups::Start()
 
 QString PrivateCups::MakeQueueTheDefault() { return RunLpadmin({"-d", kQueue}); }
 
-PrivateCups::~PrivateCups()
+PrivateCups::~PrivateCups() { Stop(); }
+
+void PrivateCups::Stop()
 {
     if (daemon_.state() != QProcess::NotRunning) {
         daemon_.terminate();

@@ -21,6 +21,9 @@ public:
     QString Start();
     // Makes the queue the server's default printer; an empty result means it is, else why not.
     QString MakeQueueTheDefault();
+    // Stops cupsd; CUPS_SERVER keeps naming its socket, so the process (and the programs it
+    // starts) meet a print service that is not running.
+    void Stop();
 
 private:
     void Write(const QString& name, const QString& text);
