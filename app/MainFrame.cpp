@@ -6,7 +6,11 @@
 #include "app/DovaneOptions.h"
 #include "app/FrameToolBars.h"
 #include "app/HelpWindow.h"
+#include "app/ImportItemsDialog.h"
 #include "app/MenuResources.h"
+#include "cli/ItemsCsv.h"
+#include "cli/OutputTarget.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/WindowMessage.h"
@@ -339,6 +343,8 @@ void CMainFrame::AddFrameCommands()
     });
     sample->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     AddFrameCommand(ID_DUPLICATE_DATASET, [this] { app_.DuplicateDataset(); });
+    AddFrameCommand(ID_IMPORT_ITEMS, [this] { ImportItems(); });
+    AddFrameCommand(ID_EXPORT_ITEMS, [this] { ExportItems(); });
     // F1 is the help of what is on the window. Alt+H stays with the "&Help" menu of every menu
     // bar: one key for two things answers neither.
     QAction* help = AddFrameCommand(ID_HELP, [this] { ShowActiveScreenHelp(); });
@@ -409,7 +415,8 @@ CommandUi CMainFrame::CommandState(int command) const
 
 void CMainFrame::UpdateDatasetCommands()
 {
-    for (int command : {ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY, ID_DUPLICATE_DATASET})
+    for (int command : {ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY, ID_DUPLICATE_DATASET,
+                        ID_IMPORT_ITEMS, ID_EXPORT_ITEMS})
         actions_.at(command)->setEnabled(IsDatasetOpen());
     UpdateColourCommands();
 }
@@ -429,6 +436,56 @@ void CMainFrame::DatasetOpenChanged()
 {
     UpdateDatasetCommands();
     UpdateSampleCommand();
+}
+
+// ---- Items in and out of CSV files -----------------------------------------------------------------
+
+void CMainFrame::ImportItems()
+{
+    CDovaneDatabase& database = TheDatabase();
+    if (!IsDatasetOpen())
+        return;
+    if (Outcome writable = database.RefuseWriteIfReadOnly(); !writable) {
+        ShowMessages(writable.Messages(), this);
+        return;
+    }
+    // What the current screen holds unsaved is saved or dropped first: the screens reload after.
+    if (!LeaveCurrentScreen())
+        return;
+    CImportItemsDialog dialog(database, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ReloadAfterImport();
+}
+
+void CMainFrame::ReloadAfterImport()
+{
+    // The other screens read the dataset again when they are next shown.
+    if (active_ == queryView_)
+        queryView_->RunCurrentQuery();
+    else if (CDovaneEdit* edit = ActiveEdit())
+        edit->Reload();
+}
+
+void CMainFrame::ExportItems()
+{
+    CDovaneDatabase& database = TheDatabase();
+    if (!IsDatasetOpen())
+        return;
+    const std::string dataset = database.currentDatasetPath();
+    const std::string folder =
+        QFileInfo(QString::fromStdString(dataset)).absolutePath().toStdString();
+    const std::string target =
+        GetSaveFileName(this, "Export items", "CSV Files (*.csv)", folder, "csv");
+    if (target.empty())
+        return;
+    std::string error;
+    if (!MayWriteOutputOf(dataset, target, error) ||
+        !WriteItemsCsv(database, dataset, target, error)) {
+        MessageBox("The items were not exported: " + error, {}, MB_OK | MB_ICONERROR, this);
+        return;
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Items exported to %1").arg(QString::fromStdString(target)));
 }
 
 // ---- Colours ---------------------------------------------------------------------------------------

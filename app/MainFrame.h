@@ -153,6 +153,12 @@ private:
     // dataset is opened or closed.
     void UpdateSampleCommand();
     void ViewQuery();
+    // File > "Import items...": the current screen is left (its changes saved or dropped), the
+    // import dialog runs, and after an import the active screen shows the dataset as it is now.
+    void ImportItems();
+    void ReloadAfterImport();
+    // File > "Export items...": every item as CSV to a file the user picks, never the dataset.
+    void ExportItems();
     void OpenColourPopup(int command);
     void OnColourChosen(COLORREF colour);
     void OnColourCancelled();

@@ -40,6 +40,9 @@ std::vector<MenuLine> FileMenu(bool withDuplicate, bool withReports)
     std::vector<MenuLine> lines{Item(ID_FILE_NEW), Item(ID_FILE_OPEN), Item(ID_SAMPLE_DATASET)};
     if (withDuplicate)
         lines.push_back(Item(ID_DUPLICATE_DATASET));
+    lines.push_back(Separator);
+    lines.push_back(Item(ID_IMPORT_ITEMS));
+    lines.push_back(Item(ID_EXPORT_ITEMS));
     if (withReports) {
         lines.push_back(Separator);
         lines.push_back(

@@ -85,31 +85,6 @@ private:
     CDovaneDatabase& database_;
 };
 
-// Writes every item to standard output ("-") or over the file at `path`, which appears whole
-// once the export is done (platform/ReplaceFile.h). False with one line in `error`.
-bool WriteExport(CDovaneDatabase& database, const std::string& datasetPath, const std::string& path,
-                 std::string& error)
-{
-    Outcome exported;
-    const auto stream = [&](std::FILE* out) {
-        exported = ExportItems(database, [out](std::string_view bytes) {
-            return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        });
-        return exported.Succeeded() && std::fflush(out) == 0;
-    };
-    std::string why;
-    const bool written = path == "-" ? stream(stdout) : ReplaceFile(path, stream, why);
-    if (written)
-        return true;
-    if (!exported.Messages().empty())
-        error = "cannot read the items of " + datasetPath + ": " + exported.FirstText();
-    else if (path == "-")
-        error = "cannot write to standard output";
-    else
-        error = "cannot write " + path + ": " + why;
-    return false;
-}
-
 int ImportStatus(const ImportReport& report)
 {
     const bool everyRow = report.badRows == 0;
@@ -205,13 +180,15 @@ std::string ItemsCsvOptionsHelp()
     return "  --export-items OUT.csv DATASET.tvd\n"
            "                    write every item of DATASET.tvd as CSV to OUT.csv (\"-\":\n"
            "                    standard output): the columns Item, every parameter and\n"
-           "                    Note; descriptions, links and colours are not exported\n"
+           "                    Note; descriptions, links and colours are not exported.\n"
+           "                    In the window: File > Export items...\n"
            "  --import ITEMS.csv DATASET.tvd\n"
            "                    add the items of ITEMS.csv to DATASET.tvd: its first row\n"
            "                    names the columns, Item (else the first column) the\n"
            "                    identifier, Note the note, every other column a parameter\n"
            "                    (a new one when none has its name); one bad row and\n"
-           "                    nothing is imported. The last line says what happened\n"
+           "                    nothing is imported. The last line says what happened.\n"
+           "                    In the window: File > Import items..., with a preview\n"
            "    --update        a row changes the item with its identifier, if any\n"
            "    --skip-bad-rows import the good rows, report the bad ones\n"
            "    --dry-run       read and check everything, write nothing\n"
@@ -221,6 +198,29 @@ std::string ItemsCsvOptionsHelp()
 }
 
 // ---- The commands ----------------------------------------------------------------------------------
+
+bool WriteItemsCsv(CDovaneDatabase& database, const std::string& datasetPath,
+                   const std::string& path, std::string& error)
+{
+    Outcome exported;
+    const auto stream = [&](std::FILE* out) {
+        exported = ExportItems(database, [out](std::string_view bytes) {
+            return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        });
+        return exported.Succeeded() && std::fflush(out) == 0;
+    };
+    std::string why;
+    const bool written = path == "-" ? stream(stdout) : ReplaceFile(path, stream, why);
+    if (written)
+        return true;
+    if (!exported.Messages().empty())
+        error = "cannot read the items of " + datasetPath + ": " + exported.FirstText();
+    else if (path == "-")
+        error = "cannot write to standard output";
+    else
+        error = "cannot write " + path + ": " + why;
+    return false;
+}
 
 int RunExportItems(const CommandLine& command)
 {
@@ -236,7 +236,7 @@ int RunExportItems(const CommandLine& command)
         return 1;
     }
     // Written only once there is a dataset to read: a missing one leaves no empty file behind.
-    if (!WriteExport(database, command.datasetPath, command.itemsCsvPath, error)) {
+    if (!WriteItemsCsv(database, command.datasetPath, command.itemsCsvPath, error)) {
         PrintError(error);
         return 1;
     }

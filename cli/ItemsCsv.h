@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CDovaneDatabase;
 struct CommandLine;
 
 // ---- The command line -------------------------------------------------------------------------
@@ -34,6 +35,14 @@ void CheckItemsCsvCommand(CommandLine& command);
 // The lines of the usage text, synopsis and options.
 std::string ItemsCsvSynopsis();
 std::string ItemsCsvOptionsHelp();
+
+// ---- Writing the export -----------------------------------------------------------------------
+// Writes every item of the dataset open in `database` (read from `datasetPath`) to standard
+// output ("-") or over the file at `path`, which appears whole once the export is done
+// (platform/ReplaceFile.h). The command and the menu entry both write through it. False with one
+// line in `error`; whether `path` may be written at all is the caller's check (OutputTarget.h).
+bool WriteItemsCsv(CDovaneDatabase& database, const std::string& datasetPath,
+                   const std::string& path, std::string& error);
 
 // ---- The commands (return the exit status) ----------------------------------------------------
 int RunExportItems(const CommandLine& command);

@@ -86,6 +86,8 @@ inline constexpr int ID_BACKGROUND_COLOUR = 32901;
 inline constexpr int ID_SAMPLE_DATASET = 32867;
 inline constexpr int ID_DUPLICATE_DATASET = 32910;
 inline constexpr int ID_HELP_TAVRIN = 32868;
+inline constexpr int ID_IMPORT_ITEMS = 32940;  // items from a CSV file into the open dataset
+inline constexpr int ID_EXPORT_ITEMS = 32941;  // every item of the open dataset as a CSV file
 
 // ---- Menu numbers ------------------------------------------------------------------------------
 inline constexpr int IDR_MAINFRAME = 126;  // start screen

@@ -76,6 +76,51 @@ bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
     return true;
 }
 
+// ---- DeferredIndexes ------------------------------------------------------------------------------------
+
+DeferredIndexes::DeferredIndexes(CDbConnection& connection,
+                                 std::initializer_list<const char*> tables)
+    : connection_(connection), tables_(tables.begin(), tables.end())
+{}
+
+bool DeferredIndexes::Drop()
+{
+    CDbStatement read(connection_,
+                      "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                      "AND sql IS NOT NULL ORDER BY name",
+                      false);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const std::string& table : tables_) {
+        if (!read.IsValid() || !read.Bind(1, CFieldValue::Text(table)))
+            return false;
+        CDbStatement::Step step;
+        while ((step = read.Next()) == CDbStatement::Step::Row)
+            found.emplace_back(read.Column(0).ToText(), read.Column(1).ToText());
+        if (step != CDbStatement::Step::Done || !read.Reset())
+            return false;
+    }
+    for (auto& index : found) {
+        std::string name = index.first;
+        for (size_t quote = name.find('"'); quote != std::string::npos;
+             quote = name.find('"', quote + 2))
+            name.insert(quote, 1, '"');
+        if (!CDbStatement(connection_, "DROP INDEX \"" + name + "\"", false).Run())
+            return false;
+        dropped_.push_back(std::move(index));
+    }
+    return true;
+}
+
+bool DeferredIndexes::Restore()
+{
+    for (const auto& [name, create] : dropped_) {
+        if (!CDbStatement(connection_, create, false).Run())
+            return false;
+    }
+    dropped_.clear();
+    return true;
+}
+
 // ---- BulkWriteSettings ----------------------------------------------------------------------------------
 
 BulkWriteSettings::BulkWriteSettings(CDbConnection& connection, uint64_t cacheKibibytes)

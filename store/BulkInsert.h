@@ -6,6 +6,15 @@
 // one through a one-row INSERT, so no statement is prepared per size. Rows are not in the table
 // before their batch is written: a caller that reads what it wrote flushes first.
 //
+// DeferredIndexes drops the indexes of some tables for the length of a bulk write and creates
+// them again, each from the statement the schema keeps for it: keys that come in no order (a
+// value's parameter, a shared value's identifier) make an index kept up to date row by row touch
+// a page at random for every row, and once the tables outgrow the page cache those pages are
+// written again and again; an index built at the end from sorted keys writes each page once.
+// The dataset ends the same: the same indexes under the same names with the same entries. Only
+// within a transaction (a rollback brings the dropped indexes back), and only for a writer that
+// reads nothing through those indexes meanwhile.
+//
 // BulkWriteSettings holds, for the length of one bulk write, the engine's page cache at a size
 // given by the caller (so that it does not spill pages in the middle of the transaction) and the
 // foreign keys unchecked row by row: switched off when no transaction is open yet (the pragma has
@@ -19,6 +28,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDbConnection;
@@ -45,6 +55,22 @@ private:
     CDbStatement many_;
     CDbStatement one_;
     std::vector<CFieldValue> waiting_;
+};
+
+class DeferredIndexes {
+public:
+    DeferredIndexes(CDbConnection& connection, std::initializer_list<const char*> tables);
+
+    // Drops the indexes of the tables (not those the engine made for a UNIQUE constraint). False
+    // with the connection's lastError; the caller rolls the transaction back.
+    bool Drop();
+    // Creates every dropped index again. False with the connection's lastError.
+    bool Restore();
+
+private:
+    CDbConnection& connection_;
+    std::vector<std::string> tables_;
+    std::vector<std::pair<std::string, std::string>> dropped_;  // name, CREATE statement
 };
 
 class BulkWriteSettings {

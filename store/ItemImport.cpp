@@ -580,6 +580,7 @@ private:
     Outcome AddValue(int32_t propertyId, const CFieldValue& number, const CFieldValue& date,
                      int32_t& valueId);
     Outcome FlushAll();
+    bool DefersIndexes() const;
     // The next free identifier of a table: past every row there is and every one there was.
     bool NextId(const char* table, const char* key, int32_t& id);
     Outcome RemoveValues(int32_t itemId, const ImportColumn& column);
@@ -665,19 +666,29 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
                connection.IsReadOnly() || connection.IsDamaged()) {
         done = Outcome::Failed(kUpdateNotSupportedText);
     } else {
-        // The page cache as large as the file (a fifth of what the rows take in the dataset),
-        // within bounds, so that the engine writes few pages twice.
+        // The page cache half as large as the file (a tenth of what the rows take in the
+        // dataset), within bounds: the rows are appended, and a large import builds its value
+        // indexes at the end (DeferredIndexes), whose sort takes as much again.
         constexpr uint64_t kSmallestCache = 2 << 10, kLargestCache = 512 << 10;  // KiB
         BulkWriteSettings bulk(
             import_.database_.Connection(),
-            std::clamp<uint64_t>(import_.totalBytes_ / 1024, kSmallestCache, kLargestCache));
+            std::clamp<uint64_t>(import_.totalBytes_ / 2048, kSmallestCache, kLargestCache));
         done = WriteInOneTransaction(import_.database_, [&] {
             Outcome written = Prepare();
+            std::optional<DeferredIndexes> deferred;
+            if (written && DefersIndexes()) {
+                deferred.emplace(import_.database_.Connection(),
+                                 std::initializer_list<const char*>{"Values", "ItemValues"});
+                if (!deferred->Drop())
+                    written = Failure();
+            }
             if (written)
                 written = ReadRows(progress, cancel);
             // Bad rows in an all-or-nothing import: the transaction goes back.
             if (written && report_.badRows > 0 && !import_.settings_.skipBadRows)
                 return Outcome::FailedSilently();
+            if (written && deferred && !deferred->Restore())
+                written = Failure();
             return written;
         });
     }
@@ -695,6 +706,16 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
     if (report_.ending == ImportReport::Ending::Imported)
         import_.database_.Params().LoadParams();
     return report_;
+}
+
+// A large import into a dataset no larger than what it adds builds the value indexes once at the
+// end (DeferredIndexes). Not with `update`: it reads an item's values through them row by row.
+bool CItemImport::Pass::DefersIndexes() const
+{
+    constexpr int64_t kFewestRows = 5000;
+    const int64_t existingItems = int64_t(nextItemId_) - 1;
+    return !import_.settings_.update && import_.rowCount_ >= kFewestRows &&
+           import_.rowCount_ >= existingItems;
 }
 
 Outcome CItemImport::Pass::Prepare()

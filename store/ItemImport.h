@@ -222,6 +222,10 @@ public:
     // Why the mapping cannot be imported (two columns for one parameter, a name no parameter may
     // have, no identifier column); empty when it can. Preview and Import refuse while it is not.
     std::vector<std::string> MappingProblems() const;
+    // The row options, which may change between passes without a new scan.
+    void SetUpdate(bool update) { settings_.update = update; }
+    void SetSkipBadRows(bool skip) { settings_.skipBadRows = skip; }
+    const ImportSettings& Settings() const { return settings_; }
     // What the mapping does of its own accord that the user should know (a column without a
     // name is skipped).
     const std::vector<std::string>& Notices() const { return notices_; }

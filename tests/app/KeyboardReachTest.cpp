@@ -6,6 +6,7 @@
 
 #include "app/DovaneOptions.h"
 #include "app/HelpWindow.h"
+#include "app/ImportItemsDialog.h"
 #include "app/MenuResources.h"
 #include "platform/MessageBox.h"
 #include "query/DovaneView.h"
@@ -329,6 +330,7 @@ TEST_F(KeyboardReach, EveryDialogGivesEachControlItsOwnMnemonic)
         {"Save query as", [&] { return new CDovaneSaveAs({"Taken"}); }},
         {"Calendar", [&] { return new CAdvCalendar(); }},
         {"Date picker", [&] { return new CDovaneCalendarDlg(); }},
+        {"Import items", [&] { return new CImportItemsDialog(database); }},
     };
     for (const auto& entry : dialogs) {
         std::unique_ptr<QWidget> dialog(entry.make());

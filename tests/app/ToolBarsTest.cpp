@@ -142,7 +142,8 @@ TEST_F(FrameHarness, MenusCarryTheTextsAndKeysOfEachScreen)
     QMenu* file = frame_->menuBar()->actions()[0]->menu();
     EXPECT_EQ(MenuTexts(file),
               (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "Open &Sample dataset\tCtrl+D",
-                           "Duplicate current dataset", "-", "E&xit"}));
+                           "Duplicate current dataset", "-", "I&mport items...", "&Export items...",
+                           "-", "E&xit"}));
     QMenu* help = frame_->menuBar()->actions()[4]->menu();
     EXPECT_EQ(MenuTexts(help), (QStringList{"Tavrin &Help", "-", "&About Tavrin..."}));
 }
@@ -176,5 +177,6 @@ TEST_F(FrameHarness, TheFileMenuListsTheRecentDatasets)
     QMenu* file = frame_->menuBar()->actions()[0]->menu();
     const QStringList texts = MenuTexts(file);
     EXPECT_EQ(texts.mid(3),
-              (QStringList{"-", "&1 /data/two && three.tvd", "&2 /data/one.tvd", "-", "E&xit"}));
+              (QStringList{"-", "I&mport items...", "&Export items...", "-",
+                           "&1 /data/two && three.tvd", "&2 /data/one.tvd", "-", "E&xit"}));
 }

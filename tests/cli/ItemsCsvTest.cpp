@@ -315,6 +315,9 @@ TEST(ItemsCsvTest, TheCommandLineKnowsBothCommandsAndRefusesMisuse)
     const RunResult help = RunTavrin({"--help"});
     EXPECT_TRUE(Has(help.out, "Tavrin --export-items OUT.csv DATASET.tvd")) << help.out;
     EXPECT_TRUE(Has(help.out, "Tavrin --import ITEMS.csv DATASET.tvd [--update]")) << help.out;
+    // ... and where the window offers the same.
+    EXPECT_TRUE(Has(help.out, "File > Import items...")) << help.out;
+    EXPECT_TRUE(Has(help.out, "File > Export items...")) << help.out;
 }
 
 }  // namespace

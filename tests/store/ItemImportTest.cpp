@@ -368,6 +368,47 @@ TEST_F(ItemImportTest, TheConnectionIsAsItWasAfterTheBulkWrite)
     EXPECT_EQ(pragma("foreign_keys"), 1);
 }
 
+// A large import into a small dataset builds the value indexes at the end instead of row by row.
+// What it writes must be what the row-by-row way writes (an update import into an empty dataset
+// keeps the indexes throughout), and the indexes must end as the schema has them.
+TEST_F(ItemImportTest, ALargeImportEndsWithTheDatasetAndIndexesOfTheRowByRowWay)
+{
+    std::string csv = "Item,Colour,Price,Made\n";
+    for (int i = 0; i < 6000; ++i)
+        csv += "Item " + std::to_string(i) + ",Shade " + std::to_string(i % 23) + "," +
+               std::to_string(i % 700) + ".5,2020-01-" + std::to_string(10 + i % 19) + "\n";
+    const std::string indexes = "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                "tbl_name IN ('Values', 'ItemValues') ORDER BY name";
+    const auto integrity = [&] { return Dataset().Rows("PRAGMA integrity_check"); };
+    const std::vector<std::vector<std::string>> ok{{"ok"}};
+
+    Open();
+    const auto schema = Dataset().Rows(indexes);
+    ASSERT_EQ(schema.size(), 3u);
+    ImportSettings rowByRow = Settings();
+    rowByRow.update = true;
+    ASSERT_EQ(Import(csv, rowByRow).ending, ImportReport::Ending::Imported);
+    const std::string expected = Export();
+
+    Open();
+    ASSERT_EQ(Import(csv).ending, ImportReport::Ending::Imported);
+    EXPECT_EQ(Export(), expected);
+    EXPECT_EQ(Dataset().Rows(indexes), schema);
+    EXPECT_EQ(integrity(), ok);
+    // The index answers what the table holds.
+    EXPECT_EQ(Dataset().Rows("SELECT COUNT(*) FROM ItemValues INDEXED BY ItemValues_VALUE_ID "
+                             "WHERE VALUE_ID > 0"),
+              (std::vector<std::vector<std::string>>{{"18000"}}));
+
+    // Refused for a bad row after the indexes went: they come back with the rollback.
+    Open();
+    const std::string before = FileBytes();
+    EXPECT_EQ(Import(csv + "Last,Red,1,2020-01-01,too many\n").ending,
+              ImportReport::Ending::RefusedBadRows);
+    EXPECT_TRUE(FileBytes() == before);
+    EXPECT_EQ(Dataset().Rows(indexes), schema);
+}
+
 TEST_F(ItemImportTest, AReadOnlyDatasetIsRefusedAndKeptAsItWas)
 {
     Open(kShop);
