@@ -10,6 +10,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/cli/RunTavrin.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,15 +31,6 @@ const bool kPrintServiceStopped =
 std::string PdfText(const std::string& pdf)
 {
     return RunProgram("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}).out;
-}
-
-std::set<QWidget*> VisibleWindows()
-{
-    std::set<QWidget*> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            windows.insert(window);
-    return windows;
 }
 
 class PrintWithoutPrinter : public StartedApp {
@@ -108,13 +100,7 @@ TEST_F(PrintWithoutPrinter, DecliningOrCancellingTheFilePrintsNothingAndSaysNoth
 
 TEST_F(PrintWithoutPrinter, ThePreviewsPrintButtonOffersThePdfFile)
 {
-    const std::set<QWidget*> before = VisibleWindows();
-    Frame().OnCommand(ID_PREVIEW_ALL);
-    QApplication::processEvents();
-    QWidget* preview = nullptr;
-    for (QWidget* window : VisibleWindows())
-        if (!before.count(window))
-            preview = window;
+    QWidget* preview = WindowOpenedBy([&] { Frame().OnCommand(ID_PREVIEW_ALL); });
     ASSERT_NE(preview, nullptr);
     QAbstractButton* print = nullptr;
     for (QAbstractButton* button : preview->findChildren<QAbstractButton*>())

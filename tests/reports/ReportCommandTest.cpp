@@ -14,6 +14,7 @@
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ScreenCommands.h"
 #include "tests/support/TestQuerySession.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,15 +52,6 @@ public:
     int PromptOnSave() const override { return 1; }
 };
 
-std::set<QWidget*> VisibleWindows()
-{
-    std::set<QWidget*> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            windows.insert(window);
-    return windows;
-}
-
 class ReportCommandTest : public ResultTest {
 protected:
     void SetUp() override
@@ -94,13 +86,7 @@ protected:
     // Runs a preview command and answers the preview window it opened.
     QWidget* Preview(int command)
     {
-        const std::set<QWidget*> before = VisibleWindows();
-        EXPECT_TRUE(RunScreenCommand(*screen_, command));
-        QApplication::processEvents();
-        for (QWidget* window : VisibleWindows())
-            if (!before.count(window))
-                return window;
-        return nullptr;
+        return WindowOpenedBy([&] { EXPECT_TRUE(RunScreenCommand(*screen_, command)); });
     }
 
     // Closes a preview window as the user does; true once the window is gone.

@@ -129,6 +129,23 @@ protected:
                 return action->isEnabled();
         return false;
     }
+    // The stored query `name` run as the CSV command runs it: the items of `candidates` the
+    // output names, in the order given.
+    std::vector<std::string> ItemsOfQueryCsv(const QString& name,
+                                             std::initializer_list<const char*> candidates) const
+    {
+        const std::string csvPath = dataset_->Folder().Path("out.csv");
+        std::string error;
+        CDovaneDatabase database;
+        EXPECT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
+            << error;
+        const QString text = QString::fromStdString(ReadWholeFile(csvPath));
+        std::vector<std::string> items;
+        for (const char* item : candidates)
+            if (text.contains(QLatin1String(item)))
+                items.push_back(item);
+        return items;
+    }
     std::vector<std::string> Column(QStandardItemModel* model, int column) const
     {
         std::vector<std::string> texts;
@@ -477,16 +494,9 @@ TEST_F(QueryScreen, TheCsvCommandGivesTheRowsOfAQueryBuiltHere)
     });
     ClickValueButton(1);
     ChooseFromSaveMenu("Save");
-    // Run as the CSV command runs it: Apple (1.5) and Plum (3) lie strictly between 1 and 4.
-    const std::string csvPath = dataset_->Folder().Path("out.csv");
-    std::string error;
-    CDovaneDatabase database;
-    ASSERT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
-        << error;
-    const QString text = QString::fromStdString(ReadWholeFile(csvPath));
-    EXPECT_TRUE(text.contains("Plum")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Apple"));
-    EXPECT_FALSE(text.contains("Lime"));
+    // Apple (1.5) and Plum (3) lie strictly between 1 and 4.
+    EXPECT_EQ(ItemsOfQueryCsv(name, {"Apple", "Plum", "Lime"}),
+              (std::vector<std::string>{"Apple", "Plum"}));
 }
 
 // The menu's "Close" settles the query as the button does: Cancel keeps the user here with the
@@ -802,19 +812,7 @@ TEST_F(QueryScreen, AllButIsSetInTheValueDialogSavedShownRunAndCleared)
     Open(kShop);
     const QString name = QStringLiteral("Neither red nor blue");
     MakeQuery(name);
-    const auto run = [&] {
-        const std::string csvPath = dataset_->Folder().Path("out.csv");
-        std::string error;
-        CDovaneDatabase database;
-        EXPECT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
-            << error;
-        const QString text = QString::fromStdString(ReadWholeFile(csvPath));
-        std::vector<std::string> items;
-        for (const char* item : {"Apple", "Plum", "Lime"})
-            if (text.contains(QLatin1String(item)))
-                items.push_back(item);
-        return items;
-    };
+    const auto run = [&] { return ItemsOfQueryCsv(name, {"Apple", "Plum", "Lime"}); };
 
     WhenDialogOpens<CDovaneMultiplyValues>([](CDovaneMultiplyValues& dialog) {
         EXPECT_EQ(MnemonicCount(dialog, QLatin1Char('b')), 1) << "Alt+B is the check box's alone";
@@ -889,15 +887,8 @@ TEST_F(QueryScreen, AllButNegatesNumberAndDateConditions)
     EXPECT_EQ(dataset_->Count("Conditions", "ALL_BUT<>0"), 2);
 
     // Not between 2 and 4 drops Plum (3); not bought after 2009 drops Lime (2009-07-15).
-    const std::string csvPath = dataset_->Folder().Path("out.csv");
-    std::string error;
-    CDovaneDatabase database;
-    ASSERT_TRUE(ExportQueryCsv(database, dataset_->Path(), name.toStdString(), csvPath, error))
-        << error;
-    const QString text = QString::fromStdString(ReadWholeFile(csvPath));
-    EXPECT_TRUE(text.contains("Apple")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Plum"));
-    EXPECT_FALSE(text.contains("Lime"));
+    EXPECT_EQ(ItemsOfQueryCsv(name, {"Apple", "Plum", "Lime"}),
+              (std::vector<std::string>{"Apple"}));
 }
 
 // Pictures of the three condition dialogs with "All but these" ticked and of the grid showing the

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 
 // Acts on the next modal dialog of type Dialog once it is open. Any other window that comes up
 // instead is a test failure and is rejected, so that the test cannot hang.
@@ -35,4 +36,25 @@ inline QAccessibleInterface* FreshAccessible(QWidget* view)
     if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(view))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
     return QAccessible::queryAccessibleInterface(view);
+}
+
+// The top-level window that `open` shows, or null when it shows none (the last new one when it
+// shows several).
+inline QWidget* WindowOpenedBy(const std::function<void()>& open)
+{
+    const auto visibleWindows = [] {
+        std::set<QWidget*> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                windows.insert(window);
+        return windows;
+    };
+    const std::set<QWidget*> before = visibleWindows();
+    open();
+    QApplication::processEvents();
+    QWidget* opened = nullptr;
+    for (QWidget* window : visibleWindows())
+        if (!before.count(window))
+            opened = window;
+    return opened;
 }
