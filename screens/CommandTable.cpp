@@ -19,11 +19,10 @@ const std::unordered_map<int, CommandEntry>& Table()
 {
     static const std::unordered_map<int, CommandEntry> table{
         // Files and the program
-        {ID_FILE_NEW, {"&New\tCtrl+N", "Create a new dataset\nNew", "document-new", "new"}},
-        {ID_FILE_OPEN,
-         {"&Open...\tCtrl+O", "Open an existing dataset\nOpen", "document-open", "open"}},
+        {ID_FILE_NEW, {"&New", "Create a new dataset\nNew", "document-new", "new"}},
+        {ID_FILE_OPEN, {"&Open...", "Open an existing dataset\nOpen", "document-open", "open"}},
         {ID_FILE_CLOSE, {nullptr, "Close the active dataset\nClose"}},
-        {ID_SAMPLE_DATASET, {"Open &Sample dataset\tCtrl+D", "Opens Sample dataset\nSample"}},
+        {ID_SAMPLE_DATASET, {"Open &Sample dataset", "Opens Sample dataset\nSample"}},
         {ID_DUPLICATE_DATASET,
          {"Duplicate current dataset", "Duplicate current dataset\nDuplicate current dataset"}},
         {ID_IMPORT_ITEMS,

@@ -141,9 +141,20 @@ TEST_F(FrameHarness, MenusCarryTheTextsAndKeysOfEachScreen)
     frame_->LoadScreenMenu(IDR_MAINFRAME);
     QMenu* file = frame_->menuBar()->actions()[0]->menu();
     EXPECT_EQ(MenuTexts(file),
-              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "Open &Sample dataset\tCtrl+D",
-                           "Duplicate current dataset", "-", "I&mport items...", "&Export items...",
-                           "-", "E&xit"}));
+              (QStringList{"&New", "&Open...", "Open &Sample dataset", "Duplicate current dataset",
+                           "-", "I&mport items...", "&Export items...", "-", "E&xit"}));
+    // The keys show beside the entries from the commands' shortcuts, not from the texts, so that a
+    // screen reader names the entry "New" and tells its key apart.
+    const QList<QAction*> entries = file->actions();
+    const struct {
+        int entry;
+        QKeySequence key;
+    } keyed[] = {{0, QKeySequence(Qt::CTRL | Qt::Key_N)},
+                 {1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                 {2, QKeySequence(Qt::CTRL | Qt::Key_D)}};
+    for (const auto& row : keyed)
+        EXPECT_EQ(entries[row.entry]->shortcut(), row.key)
+            << entries[row.entry]->text().toStdString();
     QMenu* help = frame_->menuBar()->actions()[4]->menu();
     EXPECT_EQ(MenuTexts(help), (QStringList{"Tavrin &Help", "-", "&About Tavrin..."}));
 }

@@ -47,6 +47,8 @@ def scenario(check):
         check(all(entry is not None and (entry.name or entry.getRole() == pyatspi.ROLE_SEPARATOR)
                   for entry in entries) and any(e.name.startswith("Exit") for e in entries),
               "every File menu entry of the result screen has its name")
+        check({"New", "Open..."} <= {entry.name for entry in entries if entry is not None},
+              "File > New and Open... are named without their keys")
         standard = tavrin.find(pyatspi.ROLE_TOOL_BAR, "Standard")
         check([b.name for b in descendants(standard, pyatspi.ROLE_PUSH_BUTTON)].count("Save") == 1,
               "the result screen's Save button is named Save")
