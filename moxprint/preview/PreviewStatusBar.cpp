@@ -35,10 +35,42 @@ QString SegmentText(const QWidget* segment)
 // A segment as assistive technology meets it: named by what it shows ("Zoom", "Page"), with
 // its current text ("x 1.5", "2 / 3") as the value and the tool tip as the description. The
 // page segment stays a button whose press opens the page-number box.
-class SegmentAccessible : public QAccessibleWidget {
+// The text is also offered as read-only accessible text: the desktop's accessibility bridge
+// passes an object's value on only through a value or text interface, so without it a screen
+// reader hears "Zoom" and never "x 1.5".
+class SegmentAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     SegmentAccessible(QWidget* segment, QAccessible::Role role) : QAccessibleWidget(segment, role)
     {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // ---- Read-only text: the segment's current text, nothing selectable or movable ----
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        return SegmentText(widget()).mid(start, end < 0 ? -1 : end - start);
+    }
+    int characterCount() const override { return int(SegmentText(widget()).size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -89,11 +121,18 @@ void MakeSegment(QWidget* segment, const QString& name)
     segment->setAccessibleName(name);
 }
 
-// Tells assistive technology that a segment shows a new text.
-void AnnounceValue(QWidget* segment, const QString& text)
+// Tells assistive technology that a segment shows a new text: as a value and as text.
+void ShowSegmentText(QWidget* segment, const QString& text)
 {
+    const QString old = SegmentText(segment);
+    if (auto* label = qobject_cast<QLabel*>(segment))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(segment))
+        button->setText(text);
     QAccessibleValueChangeEvent changed(segment, text);
     QAccessible::updateAccessibility(&changed);
+    QAccessibleTextUpdateEvent replaced(segment, 0, old, text);
+    QAccessible::updateAccessibility(&replaced);
 }
 
 }  // namespace
@@ -158,16 +197,14 @@ void MoxStatusBar::SetZoomText(const QString& text)
 {
     if (text == zoom_->text())
         return;
-    zoom_->setText(text);
-    AnnounceValue(zoom_, text);
+    ShowSegmentText(zoom_, text);
 }
 
 void MoxStatusBar::SetPageText(const QString& text)
 {
     if (text == page_->text())
         return;
-    page_->setText(text);
-    AnnounceValue(page_, text);
+    ShowSegmentText(page_, text);
 }
 QString MoxStatusBar::ZoomText() const { return zoom_->text(); }
 QString MoxStatusBar::PageText() const { return page_->text(); }
@@ -175,8 +212,7 @@ void MoxStatusBar::SetStatusText(const QString& text)
 {
     if (text == status_->text())
         return;
-    status_->setText(text);
-    AnnounceValue(status_, text);
+    ShowSegmentText(status_, text);
 }
 QString MoxStatusBar::StatusText() const { return status_->text(); }
 

@@ -3,6 +3,7 @@ screen are those the command line exports, and the commands of the tool bars fol
 user does in the list at once (a clicked cell, a ticked row), with no menu ever opened."""
 import csv
 import io
+import re
 import subprocess
 
 import pyatspi
@@ -23,6 +24,18 @@ def shown_rows(table):
     rows = [[cells.getAccessibleAt(row, column).name for column in range(1, cells.nColumns)]
             for row in range(cells.nRows)]
     return [header] + rows
+
+
+def window_named(tavrin, prefix):
+    for index in range(tavrin.app.childCount):
+        window = tavrin.app.getChildAtIndex(index)
+        if window is not None and window.name.startswith(prefix):
+            return window
+    return None
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
 
 
 def scenario(check):
@@ -65,6 +78,22 @@ def scenario(check):
         check(becomes(lambda: enabled(remove)), "a ticked row enables 'Remove checked items' at once")
         tavrin.click(cells.getAccessibleAt(1, 0))
         check(becomes(lambda: not enabled(remove)), "unticking the row greys it again")
+
+        # The report preview tells a screen reader its zoom and its page, not only their names.
+        tavrin.menu("File", "Preview report", "All items")
+        preview = wait_for("the report preview", lambda: window_named(tavrin, "Query Report"))
+        zoom = tavrin.find(pyatspi.ROLE_LABEL, "Zoom", within=preview)
+        page = tavrin.find(pyatspi.ROLE_PUSH_BUTTON, "Page", within=preview)
+        check(re.fullmatch(r"x [0-9.]+", text_of(zoom)),
+              "the zoom segment reads as the factor (%r)" % text_of(zoom))
+        check(re.fullmatch(r"1 / [2-9][0-9]*", text_of(page)),
+              "the page segment reads as the page of pages (%r)" % text_of(page))
+        tavrin.press(tavrin.find(pyatspi.ROLE_PUSH_BUTTON, "Go to Next Page", within=preview))
+        check(becomes(lambda: text_of(page).startswith("2 / ")),
+              "the page segment follows the next page (%r)" % text_of(page))
+        tavrin.press(tavrin.find(pyatspi.ROLE_PUSH_BUTTON, "Close Preview", within=preview))
+        check(becomes(lambda: window_named(tavrin, "Query Report") is None),
+              "Close Preview closes it")
 
         check(tavrin.quit() == 0, "File > Exit ends the program with status 0")
     except Exception as failure:

@@ -35,6 +35,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -329,6 +330,10 @@ TEST(PreviewAccessibility, StatusSegmentsAreNamedByWhatTheyShowAndGiveTheirTextA
         EXPECT_EQ(accessible->text(QAccessible::Name), c.name) << c.why;
         EXPECT_EQ(accessible->text(QAccessible::Value), c.value) << c.why;
         EXPECT_EQ(accessible->text(QAccessible::Description), c.description) << c.why;
+        // The desktop bridge passes the value on only as text: a reader reads it there.
+        ASSERT_NE(accessible->textInterface(), nullptr) << c.why;
+        EXPECT_EQ(accessible->textInterface()->text(0, -1), c.value) << c.why;
+        EXPECT_EQ(accessible->textInterface()->characterCount(), int(strlen(c.value))) << c.why;
     }
     QAccessibleInterface* page = QAccessible::queryAccessibleInterface(bar->PageSegment());
     ASSERT_NE(page->actionInterface(), nullptr);
@@ -341,6 +346,7 @@ TEST(PreviewAccessibility, StatusSegmentsAreNamedByWhatTheyShowAndGiveTheirTextA
     EXPECT_EQ(QAccessible::queryAccessibleInterface(bar->ZoomSegment())->text(QAccessible::Value),
               "x 1.5");
     EXPECT_EQ(page->text(QAccessible::Value), "2 / 3");
+    EXPECT_EQ(page->textInterface()->text(0, -1), "2 / 3");
     EXPECT_EQ(page->text(QAccessible::Name), "Page") << "the name stays what the segment is";
     MoxCloseDoc(doc);
 }
