@@ -347,7 +347,7 @@ bool IsMemoType(const std::string& upper)
 // The declared type that carries the column's Jet kind; empty for a type this system does not
 // know (it is then left as written).
 // The server's type for a column of a Jet kind: the same numbers stored, texts without a length
-// limit as in the file.
+// limit as in the file, compared as NOCASE compares (see the header).
 std::string ServerType(const std::string& upper)
 {
     switch (KindForDeclaredType(upper)) {
@@ -359,7 +359,7 @@ std::string ServerType(const std::string& upper)
     case VT_R8:
     case VT_DATE: return "double precision";
     case VT_CY: return "numeric(19,4)";
-    case VT_BSTR: return "text";
+    case VT_BSTR: return "citext COLLATE \"C\"";
     default: return {};
     }
 }

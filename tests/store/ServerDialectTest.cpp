@@ -116,7 +116,8 @@ protected:
         if (!TranslateJetSql(DatasetTemplateSql(), templateSql_, error, SqlTarget::Postgres))
             templateError_ = "the template does not translate: " + error;
         else
-            templateError_ = Execute(connection.get(), templateSql_);
+            templateError_ =
+                Execute(connection.get(), std::string(kServerTextExtension) + ";" + templateSql_);
     }
 
     static void TearDownTestSuite()
@@ -199,5 +200,61 @@ TEST_F(ServerDialect, StoresTheNumbersTheFileStores)
         Rows(connection_.get(), ForServer("SELECT count(*) FROM [Conditions] WHERE [ARGUMENT_DATE] "
                                           "Between #1/31/2007# And #2/1/2007# AND ALL_BUT=True")),
         (std::vector<std::vector<std::string>>{{"1"}}));
+    ASSERT_EQ(Execute(connection_.get(), "ROLLBACK"), "");
+}
+
+TEST_F(ServerDialect, ComparesTextsAsTheFilesNocaseDoes)
+{
+    ASSERT_EQ(templateError_, "");
+    ASSERT_EQ(Execute(connection_.get(), "BEGIN"), "");
+    for (const char* text : {"azurite", "Azurite", "AZURITE", "b", "_x",
+                             "\xc3\x89"
+                             "clat",
+                             "\xc3\xa9"
+                             "clat",
+                             "Zoisite"})
+        ASSERT_EQ(
+            Execute(connection_.get(),
+                    ForServer("INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM) VALUES (NULL, " +
+                              QuoteSqlText(text) + ")")),
+            "");
+    const struct {
+        const char* why;
+        const char* jet;
+        const char* count;
+    } conditions[] = {
+        {"ASCII letters fold in a condition", "VALUE_ANUM=\"AZURITE\"", "3"},
+        {"letters beyond ASCII do not fold",
+         "VALUE_ANUM=\"\xc3\xa9"
+         "CLAT\"",
+         "1"},
+        {"a range compares folded: Z and z both sort after b", "VALUE_ANUM > \"b\"", "3"},
+        {"LIKE folds too", "VALUE_ANUM LIKE 'azu%'", "3"},
+    };
+    for (const auto& c : conditions)
+        EXPECT_EQ(Rows(connection_.get(),
+                       ForServer(std::string("SELECT count(*) FROM [Values] WHERE ") + c.jet)),
+                  (std::vector<std::vector<std::string>>{{c.count}}))
+            << c.why;
+    // ORDER BY folds ASCII letters and orders the rest by code point: _ (5F) before the letters,
+    // zoisite between b and the accented letters, the capital accented letter (C3 89) before
+    // the small one (C3 A9); equal texts keep their key order.
+    EXPECT_EQ(Rows(connection_.get(),
+                   ForServer("SELECT VALUE_ANUM FROM [Values] ORDER BY VALUE_ANUM, VALUE_ID")),
+              (std::vector<std::vector<std::string>>{{"_x"},
+                                                     {"azurite"},
+                                                     {"Azurite"},
+                                                     {"AZURITE"},
+                                                     {"b"},
+                                                     {"Zoisite"},
+                                                     {"\xc3\x89"
+                                                      "clat"},
+                                                     {"\xc3\xa9"
+                                                      "clat"}}));
+    // A join on text columns matches without regard to ASCII case.
+    EXPECT_EQ(Rows(connection_.get(),
+                   ForServer("SELECT count(*) FROM [Values] AS a INNER JOIN [Values] AS b ON "
+                             "a.VALUE_ANUM = b.VALUE_ANUM WHERE a.VALUE_ANUM = 'azurite'")),
+              (std::vector<std::vector<std::string>>{{"9"}}));
     ASSERT_EQ(Execute(connection_.get(), "ROLLBACK"), "");
 }
