@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -40,11 +41,13 @@ std::string Execute(PGconn* connection, const std::string& sql)
     return PQresultErrorMessage(result.get());
 }
 
-// The rows of `sql`, each a list of its values as the server writes them ("NULL" for null).
+// The rows of `sql`, each a list of its values as the server writes them ("NULL" for null);
+// none for a statement that returns no rows.
 std::vector<std::vector<std::string>> Rows(PGconn* connection, const std::string& sql)
 {
     const Result result(PQexec(connection, sql.c_str()));
-    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK)
+    const ExecStatusType status = PQresultStatus(result.get());
+    EXPECT_TRUE(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
         << sql << ": " << PQresultErrorMessage(result.get());
     std::vector<std::vector<std::string>> rows;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
@@ -63,6 +66,50 @@ std::string ForServer(const std::string& jet)
     EXPECT_TRUE(TranslateJetSql(jet, server, error, SqlTarget::Postgres)) << jet << ": " << error;
     return server;
 }
+
+// The dataset template on the file's engine, in memory: the same Jet statements, translated for
+// it, give the answers the server's must equal.
+class FileDataset {
+public:
+    FileDataset()
+    {
+        char* message = nullptr;
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, DatasetTemplateSql().c_str(), nullptr, nullptr, &message) !=
+                SQLITE_OK)
+            error_ = message != nullptr ? message : sqlite3_errmsg(db_);
+        sqlite3_free(message);
+    }
+    ~FileDataset() { sqlite3_close(db_); }
+    FileDataset(const FileDataset&) = delete;
+    FileDataset& operator=(const FileDataset&) = delete;
+
+    const std::string& Error() const { return error_; }
+
+    std::vector<std::vector<std::string>> Rows(const std::string& jet)
+    {
+        std::string sql, error;
+        EXPECT_TRUE(TranslateJetSql(jet, sql, error)) << jet << ": " << error;
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::vector<std::string>> rows;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db_);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+            rows.emplace_back();
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const unsigned char* text = sqlite3_column_text(statement, column);
+                rows.back().emplace_back(text != nullptr ? reinterpret_cast<const char*>(text)
+                                                         : "NULL");
+            }
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string error_;
+};
 
 #define SKIP_WITHOUT_A_SERVER()                                                                    \
     if (PrivateServer::BinaryFolder().isEmpty())                                                   \
@@ -206,6 +253,14 @@ TEST_F(ServerDialect, StoresTheNumbersTheFileStores)
 TEST_F(ServerDialect, ComparesTextsAsTheFilesNocaseDoes)
 {
     ASSERT_EQ(templateError_, "");
+    FileDataset file;
+    ASSERT_EQ(file.Error(), "");
+    // Every statement runs on both engines; the file's answer is the one the server must give.
+    const auto onBoth = [this, &file](const std::string& jet) {
+        const auto rows = Rows(connection_.get(), ForServer(jet));
+        EXPECT_EQ(rows, file.Rows(jet)) << "the engines answer differently: " << jet;
+        return rows;
+    };
     ASSERT_EQ(Execute(connection_.get(), "BEGIN"), "");
     for (const char* text : {"azurite", "Azurite", "AZURITE", "b", "_x",
                              "\xc3\x89"
@@ -213,11 +268,8 @@ TEST_F(ServerDialect, ComparesTextsAsTheFilesNocaseDoes)
                              "\xc3\xa9"
                              "clat",
                              "Zoisite"})
-        ASSERT_EQ(
-            Execute(connection_.get(),
-                    ForServer("INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM) VALUES (NULL, " +
-                              QuoteSqlText(text) + ")")),
-            "");
+        onBoth("INSERT INTO [Values] (PROPERTY_ID, VALUE_ANUM) VALUES (NULL, " +
+               QuoteSqlText(text) + ")");
     const struct {
         const char* why;
         const char* jet;
@@ -232,15 +284,13 @@ TEST_F(ServerDialect, ComparesTextsAsTheFilesNocaseDoes)
         {"LIKE folds too", "VALUE_ANUM LIKE 'azu%'", "3"},
     };
     for (const auto& c : conditions)
-        EXPECT_EQ(Rows(connection_.get(),
-                       ForServer(std::string("SELECT count(*) FROM [Values] WHERE ") + c.jet)),
+        EXPECT_EQ(onBoth(std::string("SELECT count(*) FROM [Values] WHERE ") + c.jet),
                   (std::vector<std::vector<std::string>>{{c.count}}))
             << c.why;
     // ORDER BY folds ASCII letters and orders the rest by code point: _ (5F) before the letters,
     // zoisite between b and the accented letters, the capital accented letter (C3 89) before
     // the small one (C3 A9); equal texts keep their key order.
-    EXPECT_EQ(Rows(connection_.get(),
-                   ForServer("SELECT VALUE_ANUM FROM [Values] ORDER BY VALUE_ANUM, VALUE_ID")),
+    EXPECT_EQ(onBoth("SELECT VALUE_ANUM FROM [Values] ORDER BY VALUE_ANUM, VALUE_ID"),
               (std::vector<std::vector<std::string>>{{"_x"},
                                                      {"azurite"},
                                                      {"Azurite"},
@@ -252,9 +302,8 @@ TEST_F(ServerDialect, ComparesTextsAsTheFilesNocaseDoes)
                                                      {"\xc3\xa9"
                                                       "clat"}}));
     // A join on text columns matches without regard to ASCII case.
-    EXPECT_EQ(Rows(connection_.get(),
-                   ForServer("SELECT count(*) FROM [Values] AS a INNER JOIN [Values] AS b ON "
-                             "a.VALUE_ANUM = b.VALUE_ANUM WHERE a.VALUE_ANUM = 'azurite'")),
+    EXPECT_EQ(onBoth("SELECT count(*) FROM [Values] AS a INNER JOIN [Values] AS b ON "
+                     "a.VALUE_ANUM = b.VALUE_ANUM WHERE a.VALUE_ANUM = 'azurite'"),
               (std::vector<std::vector<std::string>>{{"9"}}));
     ASSERT_EQ(Execute(connection_.get(), "ROLLBACK"), "");
 }
