@@ -49,6 +49,10 @@ QString PrivateServer::Start()
         return "no PostgreSQL server is installed under " + QString(kServerRoot);
     if (!root_.isValid())
         return "no scratch folder";
+    // initdb sends the output of its bootstrap runs there, as the server's user.
+    struct stat devNull {};
+    if (stat("/dev/null", &devNull) != 0 || !S_ISCHR(devNull.st_mode))
+        return "/dev/null is not the null device on this machine (a regular file replaced it?)";
     if (geteuid() == 0) {
         const passwd* account = ServerAccount();
         if (account == nullptr)
@@ -68,7 +72,7 @@ QString PrivateServer::Start()
     if (!failed.isEmpty())
         return "initdb: " + failed;
     // Durability is of no use to a cluster that lives as long as a test.
-    const QString options = "-c listen_addresses='' -k " + root_.path() +
+    const QString options = "-c listen_addresses='' -k '" + root_.path() + "'" +
                             " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
     failed =
         Run("pg_ctl",
