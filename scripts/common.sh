@@ -4,7 +4,8 @@
 TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAVRIN_BUILD=${TAVRIN_BUILD:-$TAVRIN_ROOT/build}
 
-# Build tools, Qt 6, SQLite, fonts (Liberation for the layout; DejaVu and WenQuanYi Micro Hei,
+# Build tools, Qt 6, SQLite, the PostgreSQL client library and server (the server only for the
+# tests, which start a private cluster of their own), fonts (Liberation for the layout; DejaVu and WenQuanYi Micro Hei,
 # TrueType-outlined, for PDF exports of text in other scripts), the test and benchmark
 # frameworks, the PDF validators the tests use, the style checker, the mail hand-off, the icon
 # theme, a virtual display for running the program, the validators and tools of the install
@@ -16,6 +17,7 @@ TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev sqlite3
+  libpq-dev postgresql-15
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils clang-format

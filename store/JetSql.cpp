@@ -167,6 +167,50 @@ bool IsKeyword(const std::string& word)
     return sqlite3_keyword_check(word.data(), static_cast<int>(word.size())) != 0;
 }
 
+// Words the server reserves that SQLite does not: as names they must be quoted there too.
+bool IsServerOnlyKeyword(const std::string& word)
+{
+    static const char* const kWords[] = {"ANALYSE",
+                                         "ANY",
+                                         "ARRAY",
+                                         "ASYMMETRIC",
+                                         "AUTHORIZATION",
+                                         "BINARY",
+                                         "BOTH",
+                                         "CONCURRENTLY",
+                                         "CURRENT_CATALOG",
+                                         "CURRENT_ROLE",
+                                         "CURRENT_SCHEMA",
+                                         "CURRENT_USER",
+                                         "FETCH",
+                                         "FREEZE",
+                                         "ILIKE",
+                                         "LATERAL",
+                                         "LEADING",
+                                         "LOCALTIME",
+                                         "LOCALTIMESTAMP",
+                                         "ONLY",
+                                         "OVERLAPS",
+                                         "PLACING",
+                                         "SESSION_USER",
+                                         "SIMILAR",
+                                         "SOME",
+                                         "SYMMETRIC",
+                                         "TABLESAMPLE",
+                                         "TRAILING",
+                                         "USER",
+                                         "VARIADIC",
+                                         "VERBOSE"};
+    const std::string upper = Upper(word);
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&upper](const char* reserved) { return upper == reserved; });
+}
+
+bool IsKeywordFor(const std::string& word, SqlTarget target)
+{
+    return IsKeyword(word) || (target == SqlTarget::Postgres && IsServerOnlyKeyword(word));
+}
+
 // The significant (non-blank) tokens of each statement, without the ';' that end them.
 std::vector<std::vector<size_t>> SplitStatements(const std::vector<Token>& tokens)
 {
@@ -253,7 +297,7 @@ bool InTableNamePlace(const std::vector<Token>& tokens, const std::vector<size_t
     return k == 1 && IsWord(before, "UPDATE");
 }
 
-void RewriteWords(std::vector<Token>& tokens, const std::vector<size_t>& sig)
+void RewriteWords(std::vector<Token>& tokens, const std::vector<size_t>& sig, SqlTarget target)
 {
     for (size_t k = 0; k < sig.size(); ++k) {
         Token& token = tokens[sig[k]];
@@ -263,7 +307,7 @@ void RewriteWords(std::vector<Token>& tokens, const std::vector<size_t>& sig)
         if ((upper == "TRUE" || upper == "FALSE") && !NextToDot(tokens, sig, k)) {
             token.text = upper == "TRUE" ? "1" : "0";
             token.kind = TokenKind::Number;
-        } else if (IsKeyword(token.text) &&
+        } else if (IsKeywordFor(token.text, target) &&
                    (NextToDot(tokens, sig, k) || InTableNamePlace(tokens, sig, k))) {
             token.text = "[" + token.text + "]";
             token.kind = TokenKind::Name;
@@ -302,9 +346,29 @@ bool IsMemoType(const std::string& upper)
 
 // The declared type that carries the column's Jet kind; empty for a type this system does not
 // know (it is then left as written).
-std::string CanonicalType(const std::string& upper, const std::string& size, bool primaryKey,
-                          bool hasCollation)
+// The server's type for a column of a Jet kind: the same numbers stored, texts without a length
+// limit as in the file, compared as NOCASE compares (see the header).
+std::string ServerType(const std::string& upper)
 {
+    switch (KindForDeclaredType(upper)) {
+    case VT_BOOL:
+    case VT_UI1:
+    case VT_I2: return "smallint";
+    case VT_I4: return "integer";
+    case VT_R4: return "real";
+    case VT_R8:
+    case VT_DATE: return "double precision";
+    case VT_CY: return "numeric(19,4)";
+    case VT_BSTR: return "citext COLLATE \"C\"";
+    default: return {};
+    }
+}
+
+std::string CanonicalType(const std::string& upper, const std::string& size, bool primaryKey,
+                          bool hasCollation, SqlTarget target)
+{
+    if (target == SqlTarget::Postgres)
+        return ServerType(upper);
     switch (KindForDeclaredType(upper)) {
     case VT_BOOL: return "BIT";
     case VT_UI1: return "BYTE";
@@ -361,7 +425,8 @@ Constraints ReadConstraints(std::vector<Token>& tokens, const std::vector<size_t
     return found;
 }
 
-void RewriteColumnDefinition(std::vector<Token>& tokens, const std::vector<size_t>& def)
+void RewriteColumnDefinition(std::vector<Token>& tokens, const std::vector<size_t>& def,
+                             SqlTarget target)
 {
     if (def.size() < 2 || tokens[def[1]].kind != TokenKind::Word)
         return;
@@ -390,9 +455,11 @@ void RewriteColumnDefinition(std::vector<Token>& tokens, const std::vector<size_
     if (generated) {
         for (const auto& [from, to] : constraints.keyTokens)
             Blank(tokens, from, to);
-        type = "INTEGER PRIMARY KEY AUTOINCREMENT";
+        type = target == SqlTarget::Postgres
+                   ? "integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"
+                   : "INTEGER PRIMARY KEY AUTOINCREMENT";
     } else {
-        type = CanonicalType(typeWord, size, constraints.primaryKey, constraints.collation);
+        type = CanonicalType(typeWord, size, constraints.primaryKey, constraints.collation, target);
     }
     if (type.empty())
         return;
@@ -402,7 +469,8 @@ void RewriteColumnDefinition(std::vector<Token>& tokens, const std::vector<size_
 }
 
 // CREATE [TEMP] TABLE [IF NOT EXISTS] name ( column definitions )
-void RewriteCreateTable(std::vector<Token>& tokens, const std::vector<size_t>& sig)
+void RewriteCreateTable(std::vector<Token>& tokens, const std::vector<size_t>& sig,
+                        SqlTarget target)
 {
     size_t k = 1;
     if (k < sig.size() && (IsWord(tokens[sig[k]], "TEMP") || IsWord(tokens[sig[k]], "TEMPORARY")))
@@ -424,11 +492,11 @@ void RewriteCreateTable(std::vector<Token>& tokens, const std::vector<size_t>& s
         if (IsPunct(token, "("))
             ++depth;
         if (IsPunct(token, ")") && depth-- == 0) {
-            RewriteColumnDefinition(tokens, def);
+            RewriteColumnDefinition(tokens, def, target);
             return;
         }
         if (depth == 0 && IsPunct(token, ",")) {
-            RewriteColumnDefinition(tokens, def);
+            RewriteColumnDefinition(tokens, def, target);
             def.clear();
             continue;
         }
@@ -437,7 +505,7 @@ void RewriteCreateTable(std::vector<Token>& tokens, const std::vector<size_t>& s
 }
 
 // ALTER TABLE name ADD [COLUMN] definition
-void RewriteAlterTable(std::vector<Token>& tokens, const std::vector<size_t>& sig)
+void RewriteAlterTable(std::vector<Token>& tokens, const std::vector<size_t>& sig, SqlTarget target)
 {
     if (sig.size() < 4 || !IsWord(tokens[sig[1]], "TABLE"))
         return;
@@ -449,8 +517,42 @@ void RewriteAlterTable(std::vector<Token>& tokens, const std::vector<size_t>& si
     ++k;
     if (k < sig.size() && IsWord(tokens[sig[k]], "COLUMN"))
         ++k;
-    RewriteColumnDefinition(tokens,
-                            std::vector<size_t>(sig.begin() + static_cast<long>(k), sig.end()));
+    RewriteColumnDefinition(
+        tokens, std::vector<size_t>(sig.begin() + static_cast<long>(k), sig.end()), target);
+}
+
+// ---- The server's forms --------------------------------------------------------------------
+
+// [Name] or `Name` as "name": the server folds plain names to lower case, so a quoted name
+// matches them only in lower case (ASCII letters fold, as Jet names compare).
+std::string ServerName(const Token& name)
+{
+    const char close = name.text.back();
+    std::string quoted = "\"";
+    for (size_t i = 1; i + 1 < name.text.size(); ++i) {
+        const char c = name.text[i];
+        if (c == close && close == '`' && i + 2 < name.text.size() && name.text[i + 1] == '`')
+            ++i;  // `` inside a `quoted` name stands for one
+        if (c == '"')
+            quoted += '"';
+        quoted += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return quoted + "\"";
+}
+
+void RewriteNamesForServer(std::vector<Token>& tokens)
+{
+    for (Token& token : tokens)
+        if (token.kind == TokenKind::Name)
+            token.text = ServerName(token);
+}
+
+// COLLATE NOCASE names a collation of the file's engine only.
+void DropNocase(std::vector<Token>& tokens, const std::vector<size_t>& sig)
+{
+    for (size_t k = 0; k + 1 < sig.size(); ++k)
+        if (IsWord(tokens[sig[k]], "COLLATE") && IsWord(tokens[sig[k + 1]], "NOCASE"))
+            Blank(tokens, sig[k], sig[k + 1]);
 }
 
 std::string Unquote(const Token& token)
@@ -562,7 +664,7 @@ std::string QuoteSqlText(const std::string& text)
     return quoted + "'";
 }
 
-bool TranslateJetSql(const std::string& jet, std::string& sqlite, std::string& error)
+bool TranslateJetSql(const std::string& jet, std::string& out, std::string& error, SqlTarget target)
 {
     std::vector<Token> tokens;
     if (!Tokenize(jet, tokens, error) || !RewriteLiterals(tokens, error))
@@ -570,16 +672,20 @@ bool TranslateJetSql(const std::string& jet, std::string& sqlite, std::string& e
     for (const std::vector<size_t>& sig : SplitStatements(tokens)) {
         if (sig.empty())
             continue;
-        RewriteWords(tokens, sig);
+        RewriteWords(tokens, sig, target);
         RewriteDelete(tokens, sig);
+        if (target == SqlTarget::Postgres)
+            DropNocase(tokens, sig);
         if (IsWord(tokens[sig[0]], "CREATE"))
-            RewriteCreateTable(tokens, sig);
+            RewriteCreateTable(tokens, sig, target);
         else if (IsWord(tokens[sig[0]], "ALTER"))
-            RewriteAlterTable(tokens, sig);
+            RewriteAlterTable(tokens, sig, target);
     }
-    sqlite.clear();
+    if (target == SqlTarget::Postgres)
+        RewriteNamesForServer(tokens);
+    out.clear();
     for (const Token& token : tokens)
-        sqlite += token.text;
+        out += token.text;
     return true;
 }
 

@@ -7,11 +7,12 @@
 #                                          the logic and the headless commands (cli/) include no
 #                                          header of Qt Widgets, by class name (<QDialog>) or by
 #                                          module path (<QtWidgets/...>).
-#   LayerRules.sh only-the-store-names-sqlite
+#   LayerRules.sh only-the-store-names-an-engine
 #                                          no file of the program outside store/ (its ui/ folders
-#                                          included) names SQLite: no sqlite3 call, type or
-#                                          include. The store's interface stands between every
-#                                          other layer and the database engine.
+#                                          included) names a database engine: no sqlite3 call,
+#                                          type or include, no libpq header, PQ call or PG type.
+#                                          The store's interface stands between every other layer
+#                                          and the database engines.
 # Prints every offending line and fails when there is one. Run from the source root.
 set -u
 rule=${1:-}
@@ -37,12 +38,13 @@ headless-has-no-window)
   classes=$(ls "$widgets" | grep -E '^Q[A-Za-z0-9]+$' | paste -sd'|')
   includes_matching "#include *<(QtWidgets/|(${classes})>)" $logic cli >"$offences"
   ;;
-only-the-store-names-sqlite)
-  grep -rn 'sqlite3' $beside_store >"$offences"
+only-the-store-names-an-engine)
+  grep -rnE 'sqlite3|libpq|postgres_ext[.]h|\bPG(conn|result|notify)\b|\bPQ[a-z][A-Za-z]*[(]' \
+    $beside_store >"$offences"
   ;;
 *)
   echo "usage: LayerRules.sh logic-shows-no-dialog | headless-has-no-window QTWIDGETS_DIR |" \
-    "only-the-store-names-sqlite"
+    "only-the-store-names-an-engine"
   exit 2
   ;;
 esac

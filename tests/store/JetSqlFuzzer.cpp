@@ -1,5 +1,6 @@
 // libFuzzer target for the Jet-dialect translator: every input (cut at its first zero byte, as
-// statements are C strings) is translated, its shape analysed, and read as a date literal. It
+// statements are C strings) is translated for both engines, its shape analysed, and read as a
+// date literal; the two translations must agree on whether the statement can be read. It
 // also checks the promise QuoteSqlText makes: any text quoted into a statement comes back from
 // SQLite as exactly that text, whatever quotes, brackets, # signs or keywords it holds (the
 // translator must never rewrite inside a literal); a text that comes back changed aborts.
@@ -49,8 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string jet(FuzzBytes(data, strnlen(reinterpret_cast<const char*>(data), size)));
     std::string sqlite, error;
-    if (TranslateJetSql(jet, sqlite, error))
+    const bool readable = TranslateJetSql(jet, sqlite, error);
+    if (readable)
         (void)AnalyzeSelect(sqlite);
+    std::string server;
+    if (TranslateJetSql(jet, server, error, SqlTarget::Postgres) != readable)
+        std::abort();
     double date = 0;
     (void)ParseJetDateLiteral(jet, date);
     CheckQuotedTextComesBackUnchanged(jet);

@@ -2,6 +2,7 @@
 // never touch, statements it must refuse, and the shape analysis the recordsets rely on.
 #include "store/AutomationDate.h"
 #include "store/JetSql.h"
+#include "tests/store/JetSqlServerCases.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,13 @@ std::string Translated(const std::string& jet)
     std::string sqlite, error;
     EXPECT_TRUE(TranslateJetSql(jet, sqlite, error)) << jet << ": " << error;
     return Collapsed(sqlite);
+}
+
+std::string TranslatedForServer(const std::string& jet)
+{
+    std::string server, error;
+    EXPECT_TRUE(TranslateJetSql(jet, server, error, SqlTarget::Postgres)) << jet << ": " << error;
+    return Collapsed(server);
 }
 
 std::string DateNumber(int year, int month, int day)
@@ -135,6 +143,22 @@ TEST(JetSqlTranslation, RefusesWhatItCannotRead)
                             "SELECT #13/45/2007#", "SELECT #2/30/2007#", "SELECT #1/1/07 25:00#"}) {
         std::string sqlite, error;
         EXPECT_FALSE(TranslateJetSql(bad, sqlite, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+TEST(JetSqlServerTranslation, RewritesEachJetFormForTheServer)
+{
+    for (const JetServerCase& c : kJetServerCases)
+        EXPECT_EQ(TranslatedForServer(c.jet), Collapsed(c.server)) << c.why;
+}
+
+TEST(JetSqlServerTranslation, RefusesWhatItCannotRead)
+{
+    for (const char* bad :
+         {"SELECT 'unterminated", "SELECT [unterminated", "SELECT `open", "SELECT #2/30/2007#"}) {
+        std::string server, error;
+        EXPECT_FALSE(TranslateJetSql(bad, server, error, SqlTarget::Postgres)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
 }
