@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowMessage.h"
 #include "query/ui/DovaneQueryView.h"
+#include "query/ui/QueryIndex.h"
 #include "reports/ui/DovaneReportView.h"
 #include "reports/ui/ReportCommand.h"
 #include "screens/CommandTable.h"
@@ -27,20 +28,24 @@
 #include "widgets/ColourPopup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -65,6 +70,7 @@ CMainFrame::CMainFrame(CDovaneApp& app, CDovaneDoc& doc)
     connect(&app_.RecentFiles(), &CRecentFileList::changed, this, &CMainFrame::PlaceRecentFiles);
     auto* ready = new QLabel(tr("Ready"), this);
     statusBar()->addWidget(ready, 1);
+    AddBusyIndicator();
     datasetAccess_ = new QLabel(this);
     datasetAccess_->setObjectName(QStringLiteral("datasetAccess"));
     datasetAccess_->hide();
@@ -162,6 +168,10 @@ bool CMainFrame::GoToScreen(int screenCommand)
     CDovaneScreenView* target = ScreenOfCommand(screenCommand);
     if (!target)
         return false;
+    if (active_ == queryView_ && queryView_->IsRunning()) {
+        queryView_->GiveUpRunThen([this, screenCommand] { GoToScreen(screenCommand); });
+        return false;
+    }
     if (active_ == queryView_) {
         if (!queryView_->ConfirmLeaveQuery() || !queryView_->LeaveScreen())
             return false;
@@ -583,8 +593,92 @@ void CMainFrame::dropEvent(QDropEvent* event)
     app_.OpenDocumentFile(path);
 }
 
+// ---- A long run -------------------------------------------------------------------------------------
+
+void CMainFrame::AddBusyIndicator()
+{
+    busy_ = new QWidget(this);
+    busy_->setObjectName(QStringLiteral("busyIndicator"));
+    auto* layout = new QHBoxLayout(busy_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    busyText_ = new QLabel(busy_);
+    auto* bar = new QProgressBar(busy_);
+    bar->setRange(0, 0);  // no end known: the bar runs to and fro
+    bar->setTextVisible(false);
+    bar->setFixedWidth(120);
+    bar->setAccessibleName(tr("Busy"));
+    layout->addWidget(busyText_);
+    layout->addWidget(bar);
+    busy_->hide();
+    statusBar()->addPermanentWidget(busy_);
+}
+
+void CMainFrame::ShowBusy(const QString& text)
+{
+    const bool show = !text.isEmpty();
+    busyText_->setText(text);
+    busy_->setAccessibleName(text);
+    busy_->setVisible(show);
+    if (show)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+namespace {
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::Drop: return true;
+    default: return false;
+    }
+}
+
+bool IsInside(const QObject* object, const QWidget* area)
+{
+    for (; object; object = object->parent()) {
+        if (object == area)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// While a run shows the busy indicator the frame holds back input that would work on the
+// dataset under the run (closing it, opening another, editing): only choosing another query and
+// the screen buttons pass, which give the run up before they act.
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!busy_->isVisible() || !IsUserInput(event->type()))
+        return QMainWindow::eventFilter(watched, event);
+    if (queryView_ && IsInside(watched, queryView_->Index()))
+        return false;
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction()) {
+        for (const int screen : {ID_PARAMETERS, ID_VALUES, ID_ITEMS, ID_QUERY}) {
+            if (button->defaultAction() == CommandAction(screen))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool CMainFrame::CloseRequestAgreed()
 {
+    if (active_ == queryView_ && queryView_->IsRunning()) {
+        queryView_->GiveUpRunThen([this] { close(); });
+        return false;
+    }
     if (active_ == queryView_)
         return queryView_->CanCloseView();
     if (CDovaneEdit* edit = ActiveEdit())

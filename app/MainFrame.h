@@ -112,6 +112,11 @@ public:
     // The colour pop-up while it is open.
     CColourPopup* ColourPopup() const override { return popup_; }
     void ShowHelpTopic(const std::string& topic) override;
+    // The status bar's busy indicator ("busyIndicator"): while it shows, the user's input
+    // reaches only the result screen's query list and the screen buttons (either gives the
+    // running query up); everything else waits for the run's end.
+    void ShowBusy(const QString& text) override;
+    QWidget* BusyIndicator() const { return busy_; }
     // F1: the help topic of the screen on show.
     void ShowActiveScreenHelp();
 
@@ -129,11 +134,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool IsDatasetOpen() const;
     CDovaneEdit* ActiveEdit() const;
     CDovaneScreenView* ScreenOfCommand(int screenCommand) const;
+    void AddBusyIndicator();
     // The screens placed so far, the start screen first.
     QList<CDovaneScreenView*> Screens() const;
 
@@ -185,6 +192,8 @@ private:
     QPointer<CColourPopup> popup_;
     QPointer<CDovaneScreenView> colouredView_;
     QString mainTitle_;
+    QWidget* busy_ = nullptr;  // status bar: a long run's text and endless progress bar
+    QLabel* busyText_ = nullptr;
     QLabel* datasetAccess_ = nullptr;  // status bar: why the open dataset is read-only
     int menu_ = 0;
     int promptOnSave_ = 1;

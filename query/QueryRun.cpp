@@ -4,7 +4,10 @@
 #include "query/DeletedItems.h"
 #include "query/DovaneView.h"
 #include "query/QueryStore.h"
+#include "store/DbConnection.h"
 #include "store/DovaneDatabase.h"
+
+#include <limits>
 
 namespace {
 
@@ -18,6 +21,38 @@ void LoadListColours(CDovaneView& view, const CDovaneQuery& queries, int32_t que
         view.SetDefaultColours(query.backgroundColour, query.textColour);
 }
 
+// The run's work check on the connection for as long as the run lasts.
+class WorkCheckScope {
+public:
+    WorkCheckScope(CDbConnection& connection, const std::function<bool()>& keepGoing)
+        : connection_(keepGoing ? &connection : nullptr)
+    {
+        if (connection_)
+            connection_->SetWorkCheck(keepGoing);
+    }
+    ~WorkCheckScope()
+    {
+        if (connection_)
+            connection_->ClearWorkCheck();
+    }
+    WorkCheckScope(const WorkCheckScope&) = delete;
+    WorkCheckScope& operator=(const WorkCheckScope&) = delete;
+
+private:
+    CDbConnection* connection_;
+};
+
+// A run given up leaves an empty list and says nothing: the user asked for it.
+QueryRunResult GivenUp(CDovaneView& view, int32_t queryId, QueryRunResult result)
+{
+    view.EmptyAfterFailure(queryId);
+    result.outcome = Outcome::FailedSilently();
+    result.cancelled = true;
+    // A count the connection never reaches: the next run checks the result table itself.
+    result.tableCurrentAt = std::numeric_limits<uint64_t>::max();
+    return result;
+}
+
 bool TableIsCurrent(const QueryRun& run, const CDbConnection& connection)
 {
     return run.tableCurrentAt && *run.tableCurrentAt == connection.ChangeCount();
@@ -28,11 +63,15 @@ bool TableIsCurrent(const QueryRun& run, const CDbConnection& connection)
 QueryRunResult RunQuery(CDovaneView& view, const QueryRun& run)
 {
     CDovaneDatabase& database = view.Database();
+    CDbConnection& connection = database.Connection();
+    const WorkCheckScope check(connection, run.keepGoing);
     QueryRunResult result;
-    if (!TableIsCurrent(run, database.Connection())) {
+    if (!TableIsCurrent(run, connection)) {
         Outcome built = view.BuildResultTable();
         result.tableRebuilt =
             view.ResultTable().LastUpdate() != CResultTableBuilder::Update::Current;
+        if (connection.WorkInterrupted())
+            return GivenUp(view, run.queryId, std::move(result));
         if (!built) {
             view.EmptyAfterFailure(run.queryId);
             result.outcome = std::move(built);
@@ -44,6 +83,8 @@ QueryRunResult RunQuery(CDovaneView& view, const QueryRun& run)
     // could not be made fails the statement that reads it.
     result.outcome.AlsoTell(CDeletedItems(database).EnsureDeletedItemsTable(run.writes));
     const Outcome filled = view.FillResultList(run.queryId, run.showLinks, run.measure);
+    if (connection.WorkInterrupted())
+        return GivenUp(view, run.queryId, std::move(result));
     result.outcome.Then(filled);
     // A failed fill counts no columns: the saved permutations are checked only against a
     // result (an empty one still has its columns).

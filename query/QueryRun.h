@@ -15,6 +15,7 @@
 #include "store/Outcome.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CDovaneQuery;
@@ -41,6 +42,10 @@ struct QueryRun {
     // Whether the run may write to the dataset (Deleted_Items made in the file, saved
     // permutations of another column count deleted). A headless run writes nothing.
     bool writes = true;
+    // Asked now and then while the run works (every thousand engine steps): false gives the
+    // run up. A run given up shows nothing half-built: the list is left empty and the result
+    // table is not taken as current by a later run. Empty: the run works to its end.
+    std::function<bool()> keepGoing;
 };
 
 struct QueryRunResult {
@@ -53,6 +58,8 @@ struct QueryRunResult {
     // The change count after the run: the result table is current up to it (the run's own
     // writes change no item).
     uint64_t tableCurrentAt = 0;
+    // Whether keepGoing gave the run up (the outcome then failed without a message).
+    bool cancelled = false;
 };
 
 // Runs `run` on the result model `view` (and the dataset it was made on). The model ends with

@@ -12,6 +12,7 @@
 //               A screen keeps the state of its own actions; the frame's menus and buttons show
 //               them as they are.
 //   Colour tool ColourTarget (text or background) and ColourPopup (while it is open).
+//   Long work   ShowBusy: the status bar's busy indicator while a screen works for a while.
 //   Help        ShowHelpTopic("::/topic.htm#anchor") opens the program's help at that topic.
 //   Settings    PromptOnSave: whether leaving a changed screen asks before saving.
 #pragma once
@@ -68,6 +69,11 @@ public:
     virtual int ColourTarget() const = 0;
     // The colour pop-up while it is open, else null.
     virtual CColourPopup* ColourPopup() const = 0;
+
+    // ---- Long work ---------------------------------------------------------------------------
+    // Shows the status bar's busy indicator: `text` beside a progress bar that runs without an
+    // end; an empty text hides it.
+    virtual void ShowBusy(const QString& /*text*/) {}
 
     // ---- Help and settings --------------------------------------------------------------------
     // Opens the help at `topic` ("::/parameters_screen.htm", with an optional "#anchor").

@@ -320,8 +320,28 @@ bool CDbConnection::ExecuteOn(CDbRecordset& recordset, const std::string& sql, R
 
 int CDbConnection::CheckCommandTimeout(void* connection)
 {
-    const auto* self = static_cast<const CDbConnection*>(connection);
+    auto* self = static_cast<CDbConnection*>(connection);
+    if (self->keepGoing_ && (self->workInterrupted_ || !self->keepGoing_()))
+        self->workInterrupted_ = true;
+    if (self->workInterrupted_)
+        return 1;
     return self->timeoutArmed_ && std::chrono::steady_clock::now() > self->deadline_ ? 1 : 0;
+}
+
+void CDbConnection::SetWorkCheck(std::function<bool()> keepGoing)
+{
+    keepGoing_ = std::move(keepGoing);
+    workInterrupted_ = false;
+    inTransactionAtCheck_ = db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+void CDbConnection::ClearWorkCheck()
+{
+    const bool interrupted = workInterrupted_;
+    keepGoing_ = nullptr;
+    workInterrupted_ = false;
+    if (interrupted && db_ && !inTransactionAtCheck_ && sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 uint64_t CDbConnection::ChangeCount() const

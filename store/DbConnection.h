@@ -21,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,17 @@ public:
     // between. 0 while no dataset is open.
     uint64_t ChangeCount() const;
 
+    // ---- Giving up long work ---------------------------------------------------------------
+    // While a work check is set, `keepGoing` is asked every thousand engine steps of any
+    // statement on this connection. Once it answers false the statement stops as interrupted,
+    // and so does every later one until the check is cleared: work given up stays given up.
+    // Clearing rolls back a transaction an interrupted statement left open (one begun while the
+    // check was set), so the connection is as usable as before.
+    void SetWorkCheck(std::function<bool()> keepGoing);
+    void ClearWorkCheck();
+    // Whether the work check asked to give up since it was set.
+    bool WorkInterrupted() const { return workInterrupted_; }
+
     // ---- For prepared statements on the same handle (bulk paths, transactions) ------------
     sqlite3* Handle() const { return db_; }
     // Records the handle's current error (after a failed SQLite call) as lastError and returns
@@ -151,6 +163,9 @@ private:
     int cacheSize_ = kDefaultCacheSize;
     int commandTimeout_ = 0;
     bool timeoutArmed_ = false;
+    std::function<bool()> keepGoing_;
+    bool workInterrupted_ = false;
+    bool inTransactionAtCheck_ = false;
     std::chrono::steady_clock::time_point deadline_{};
     std::string dbmsName_;
     std::string dbmsVersion_;

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -97,6 +98,10 @@ CDovaneQuery& CDovaneQueryView::Store() const { return store_; }
 
 void CDovaneQueryView::RunCurrentQuery()
 {
+    if (IsRunning()) {
+        GiveUpRunThen([this] { RunCurrentQuery(); });
+        return;
+    }
     if (!database_.IsOpen()) {
         ResetView();
         return;
@@ -129,13 +134,67 @@ void CDovaneQueryView::FillList(std::optional<uint64_t> tableCurrentAt)
     run.measure = content_;
     run.tableCurrentAt = tableCurrentAt;
     run.listColoursFrom = &Store();
+    run.keepGoing = [this] { return KeepRunning(); };
+    const auto now = std::chrono::steady_clock::now();
+    running_ = RunState{.started = now, .lastEvents = now};
     const QueryRunResult result = RunQuery(engine_, run);
+    EndRun();
     builtAtChange_ = result.tableCurrentAt;
     ShowMessages(result.outcome.Messages(), this);
     tagQUERY query;
     if (Store().FindQuery(queryId_, query))
         content_->setAccessibleDescription(QString::fromStdString(query.QUERY_NAME));
     content_->viewport()->update();
+}
+
+// Painting and the user's clicks are let through a few times a second once the indicator shows:
+// often enough to feel alive, rarely enough to cost the run little.
+constexpr std::chrono::milliseconds kEventsEvery{40};
+
+bool CDovaneQueryView::KeepRunning()
+{
+    if (!running_)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    bool letEventsThrough = false;
+    if (!running_->busyShown && now - running_->started >= busyDelay_) {
+        running_->busyShown = true;
+        // The list shows the rows it had until the run ends; nothing is edited meanwhile.
+        content_->setEnabled(false);
+        if (Host())
+            Host()->ShowBusy(tr("Running query..."));
+        letEventsThrough = true;  // the indicator is painted at once
+    }
+    if (running_ && running_->busyShown && !running_->givenUp &&
+        (letEventsThrough || now - running_->lastEvents >= kEventsEvery)) {
+        running_->lastEvents = now;
+        QCoreApplication::processEvents();
+    }
+    return running_ && !running_->givenUp;
+}
+
+void CDovaneQueryView::EndRun()
+{
+    const bool busyShown = running_ && running_->busyShown;
+    running_.reset();
+    if (busyShown) {
+        content_->setEnabled(true);
+        if (Host())
+            Host()->ShowBusy({});
+    }
+    // What the user asked for meanwhile happens once the run's callers are done.
+    if (afterRun_)
+        QTimer::singleShot(0, this, std::exchange(afterRun_, nullptr));
+}
+
+void CDovaneQueryView::GiveUpRunThen(std::function<void()> next)
+{
+    if (!running_) {
+        next();
+        return;
+    }
+    running_->givenUp = true;
+    afterRun_ = std::move(next);
 }
 
 // The index widens to show its longest name, but leaves the list's columns their room.
@@ -165,6 +224,10 @@ int CDovaneQueryView::QueryIndexOf(int32_t queryId) const
 
 void CDovaneQueryView::ChooseQuery(int queryIndex, bool openEditor)
 {
+    if (IsRunning()) {
+        GiveUpRunThen([this, queryIndex, openEditor] { ChooseQuery(queryIndex, openEditor); });
+        return;
+    }
     if (queryIndex < 0 || queryIndex >= int(queries_.size()))
         return;
     const int32_t chosen = queries_[size_t(queryIndex)].QUERY_ID;

@@ -34,7 +34,9 @@
 #include "query/ui/CycleBar.h"
 #include "screens/DovaneScreenView.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,8 +88,18 @@ public:
     // Runs the query store's current query: result table, index and list.
     void RunCurrentQuery();
     // Chooses the query at `queryIndex` of the screen's query list; `openEditor` leaves for the
-    // query editor with it instead of showing its result.
+    // query editor with it instead of showing its result. During a run it gives the run up and
+    // chooses once the run has stopped.
     void ChooseQuery(int queryIndex, bool openEditor);
+
+    // ---- A run that takes a while -----------------------------------------------------------------
+    // A run that lasts longer than the busy delay shows the host's busy indicator, keeps the
+    // window painting and lets the user choose another query or leave the screen: either gives
+    // the run up (its list is left empty) and then happens.
+    bool IsRunning() const { return running_.has_value(); }
+    // Gives the run up and calls `next` once it has stopped (at once when none is running).
+    void GiveUpRunThen(std::function<void()> next);
+    void SetBusyDelay(std::chrono::milliseconds delay) { busyDelay_ = delay; }
 
     int32_t CurrentQueryId() const override { return queryId_; }
     CDovaneView& Engine() override { return engine_; }
@@ -148,6 +160,10 @@ private:
     CurrentPermutation ShownPermutation();
     int QueryIndexOf(int32_t queryId) const;
     void AfterFill();
+    // The run's check, asked every thousand engine steps: shows the busy indicator once the run
+    // outlasts the delay, then lets the window work now and then; false once given up.
+    bool KeepRunning();
+    void EndRun();
     void ReadColumnOrder();
     void OnColumnOrderChanged();
     void RemoveCycleBar();
@@ -169,4 +185,13 @@ private:
     std::vector<int> columnOrder_;
     CCycleBar* cycleBar_ = nullptr;  // a child while it exists
     int cycleSpeed_ = 1;
+    struct RunState {
+        std::chrono::steady_clock::time_point started;
+        std::chrono::steady_clock::time_point lastEvents;
+        bool busyShown = false;
+        bool givenUp = false;
+    };
+    std::optional<RunState> running_;
+    std::function<void()> afterRun_;  // what the user asked for while the run was given up
+    std::chrono::milliseconds busyDelay_{300};
 };

@@ -23,7 +23,9 @@ int CResultListModel::columnCount(const QModelIndex& parent) const
 
 QVariant CResultListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= view_.RowCount() ||
+    // While the list is being replaced (a long run lets the window paint) it shows no cell of a
+    // half-made result.
+    if (resetDepth_ > 0 || !index.isValid() || index.row() >= view_.RowCount() ||
         index.column() >= view_.ColumnCount())
         return {};
     const int row = index.row();

@@ -318,4 +318,85 @@ TEST_F(QueryRunTest, AFailedRunSaysWhyLeavesAnEmptyListAndKeepsThePermutations)
     }
 }
 
+// Two thousand items with four parameters: enough work that a run asks its check many times.
+DatasetDescription ManyItems()
+{
+    DatasetDescription description{.parameters = {{"Kind", TYPE_ALPHANUMERIC, 0, {"A", "B", "C"}},
+                                                  {"Mass", TYPE_NUMERIC, 1},
+                                                  {"Found", TYPE_DATETIME},
+                                                  {"Price", TYPE_NUMERIC, 2}}};
+    const char* kinds[] = {"A", "B", "C"};
+    for (int i = 0; i < 2000; ++i) {
+        description.items.push_back({.identifier = "Item " + std::to_string(i),
+                                     .values = {{"Kind", kinds[i % 3]},
+                                                {"Mass", std::to_string(i % 37) + ".5"},
+                                                {"Found", "2019-0" + std::to_string(1 + i % 9) +
+                                                              "-1" + std::to_string(i % 10)},
+                                                {"Price", std::to_string(i % 101)}}});
+    }
+    return description;
+}
+
+class QueryRunCancelTest : public ResultTest {
+protected:
+    void SetUp() override
+    {
+        Open(ManyItems());
+        query_ = AddQuery("By kind", {"Kind", "Mass", "Found", "Price"}, {{"Price", kSum}});
+    }
+    // A write by another connection (a query's place in the list, which no result shows): the
+    // next run makes the result table anew.
+    void WriteElsewhere() { Dataset().Exec("UPDATE Queries SET USER_ORDER = USER_ORDER + 1"); }
+    // A run whose check answers "keep going" `allowed` times, then gives up; `asked` counts.
+    QueryRunResult RunGivenUpAfter(int allowed, int& asked)
+    {
+        QueryRun run(query_);
+        run.keepGoing = [allowed, &asked] { return asked++ < allowed; };
+        return RunQuery(View(), run);
+    }
+
+    int query_ = 0;
+};
+
+TEST_F(QueryRunCancelTest, ARunGivenUpShowsNothingAndTheNextRunShowsTheWholeResult)
+{
+    ASSERT_TRUE(RunQuery(View(), QueryRun(query_)).outcome);
+    const std::vector<Texts> whole = Shown(View());
+    ASSERT_EQ(whole.size(), 1u + 2000u + 1u) << "titles, every item, the footer";
+    WriteElsewhere();
+    int checks = 0;
+    ASSERT_TRUE(RunGivenUpAfter(1 << 30, checks).outcome);
+    ASSERT_GT(checks, 20) << "the run asks its check while it builds and fills";
+    ASSERT_EQ(Shown(View()), whole);
+
+    const struct {
+        const char* why;
+        int allowed;
+        bool tableMadeAnew;  // whether the run after it must make the table again
+    } cases[] = {
+        {"given up at once: the table build stops on its first check", 0, true},
+        {"given up midway through the work", checks / 2, false},
+        {"given up near the end, while the rows are read", checks - 2, false},
+    };
+    for (const auto& c : cases) {
+        WriteElsewhere();
+        int asked = 0;
+        const QueryRunResult cancelled = RunGivenUpAfter(c.allowed, asked);
+        EXPECT_TRUE(cancelled.cancelled) << c.why;
+        EXPECT_FALSE(cancelled.outcome) << c.why;
+        EXPECT_TRUE(cancelled.outcome.Messages().empty()) << c.why << ": nothing to tell";
+        EXPECT_EQ(View().RowCount(), 0) << c.why << ": no half result shown";
+
+        QueryRun next(query_);
+        next.tableCurrentAt = cancelled.tableCurrentAt;
+        const QueryRunResult after = RunQuery(View(), next);
+        ASSERT_TRUE(after.outcome) << c.why << ": " << after.outcome.FirstText();
+        EXPECT_FALSE(after.cancelled) << c.why;
+        if (c.tableMadeAnew) {
+            EXPECT_TRUE(after.tableRebuilt) << c.why;
+        }
+        EXPECT_EQ(Shown(View()), whole) << c.why;
+    }
+}
+
 }  // namespace

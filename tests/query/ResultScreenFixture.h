@@ -10,8 +10,8 @@
 #include "screens/CommandIds.h"
 #include "screens/DovaneItemEdit.h"
 #include "tests/query/ResultTestFixture.h"
-#include "tests/support/TestQuerySession.h"
 #include "tests/support/ScreenCommands.h"
+#include "tests/support/TestQuerySession.h"
 #include "tests/support/WidgetTesting.h"
 
 #include <QApplication>
@@ -54,6 +54,12 @@ public:
     CColourPopup* ColourPopup() const override { return nullptr; }
     void ShowHelpTopic(const std::string& topic) override { helpTopics.push_back(topic); }
     int PromptOnSave() const override { return 1; }
+    void ShowBusy(const QString& text) override
+    {
+        busy.push_back(text);
+        if (onBusy)
+            onBusy(text);
+    }
 
     CDovaneScreenView* screen = nullptr;  // runs the commands it is asked for, as the frame does
     std::vector<int> commands;
@@ -61,6 +67,8 @@ public:
     std::optional<ExamineSets> examined;
     int editorOpenings = 0;  // the screen went on to the Query editor
     QString title;
+    std::vector<QString> busy;                   // the indicator's texts ("" hides it)
+    std::function<void(const QString&)> onBusy;  // called as the indicator changes
 };
 
 class ResultScreenFixture : public ResultTest {

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -198,6 +199,83 @@ TEST_F(ResultScreenTest, HelpOpensTheScreensTopic)
     ShowScreen(-1);
     ASSERT_TRUE(RunScreenCommand(Screen(), ID_HELP));
     EXPECT_EQ(Host().helpTopics, (std::vector<std::string>{"::/view_screen.htm"}));
+}
+
+// Two thousand items: a run long enough to ask its check while it works.
+DatasetDescription ManyFruit()
+{
+    DatasetDescription description{
+        .parameters = {{"Kind", TYPE_ALPHANUMERIC, 0, {"A", "B"}}, {"Mass", TYPE_NUMERIC, 1}}};
+    for (int i = 0; i < 2000; ++i) {
+        description.items.push_back(
+            {.identifier = "Fruit " + std::to_string(i),
+             .values = {{"Kind", i % 2 ? "A" : "B"}, {"Mass", std::to_string(i % 53) + ".5"}}});
+    }
+    return description;
+}
+
+class ResultScreenLongRunTest : public ResultScreenFixture {
+protected:
+    void SetUp() override
+    {
+        Open(ManyFruit());
+        HostRunsCommands(false);
+        first_ = AddOrderedQuery("By kind", {"Kind"}, 0);
+        second_ = AddOrderedQuery("By mass", {"Mass", "Kind"}, 1);
+        ShowScreen(first_);
+        Host().busy.clear();
+    }
+    int first_ = 0;
+    int second_ = 0;
+};
+
+TEST_F(ResultScreenLongRunTest, TheBusyIndicatorShowsOnlyForARunLongerThanTheDelay)
+{
+    const struct {
+        const char* why;
+        std::chrono::milliseconds delay;
+        std::vector<QString> busy;
+    } cases[] = {
+        {"every run is long: shown, then hidden",
+         std::chrono::milliseconds(0),
+         {QStringLiteral("Running query..."), QString()}},
+        {"no run lasts an hour: never shown", std::chrono::hours(1), {}},
+    };
+    for (const auto& c : cases) {
+        Host().busy.clear();
+        Screen().SetBusyDelay(c.delay);
+        Screen().RunCurrentQuery();
+        EXPECT_EQ(Host().busy, c.busy) << c.why;
+        EXPECT_EQ(Engine().RowCount(), 2000) << c.why;
+        EXPECT_TRUE(List().isEnabled()) << c.why << ": the list takes input again";
+    }
+}
+
+TEST_F(ResultScreenLongRunTest, ChoosingAnotherQueryDuringARunGivesItUpAndShowsTheOther)
+{
+    Screen().SetBusyDelay(std::chrono::milliseconds(0));
+    bool runningWhenChosen = false;
+    bool listDisabled = false;
+    Host().onBusy = [&](const QString& text) {
+        if (text.isEmpty() || Screen().CurrentQueryId() != first_)
+            return;
+        runningWhenChosen = Screen().IsRunning();
+        listDisabled = !List().isEnabled();
+        Screen().ChooseQuery(1, false);
+    };
+    Screen().RunCurrentQuery();
+    EXPECT_EQ(Screen().CurrentQueryId(), first_) << "the choice waits for the run to stop";
+    EXPECT_EQ(Engine().RowCount(), 0) << "the run given up shows nothing";
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(runningWhenChosen);
+    EXPECT_TRUE(listDisabled) << "nothing is edited in the list under a run";
+    EXPECT_EQ(Screen().CurrentQueryId(), second_);
+    EXPECT_EQ(Engine().RowCount(), 2000);
+    EXPECT_GE(ColumnOf("Mass"), 0) << "the columns of the query chosen";
+    const QString running = QStringLiteral("Running query...");
+    EXPECT_EQ(Host().busy, (std::vector<QString>{running, QString(), running, QString()}));
+    EXPECT_FALSE(Screen().IsRunning());
 }
 
 }  // namespace
