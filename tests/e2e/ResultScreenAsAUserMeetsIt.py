@@ -80,8 +80,11 @@ def scenario(check):
         check(becomes(lambda: not enabled(remove)), "unticking the row greys it again")
 
         # The report preview tells a screen reader its zoom and its page, not only their names.
-        tavrin.menu("File", "Preview report", "All items")
-        preview = wait_for("the report preview", lambda: window_named(tavrin, "Query Report"))
+        # By keys: a menu entry pressed through the accessibility bus answers only once the
+        # preview is built, which outlasts the bus's reply time in a slow (sanitizer) build.
+        tavrin.keys("alt+f", "v", "a")
+        preview = wait_for("the report preview", lambda: window_named(tavrin, "Query Report"),
+                           timeout=90)
         zoom = tavrin.find(pyatspi.ROLE_LABEL, "Zoom", within=preview)
         page = tavrin.find(pyatspi.ROLE_PUSH_BUTTON, "Page", within=preview)
         check(re.fullmatch(r"x [0-9.]+", text_of(zoom)),
