@@ -218,13 +218,7 @@ TEST_F(ResultEditing, ADateTypedInACellIsTakenAndAnImpossibleOneRefused)
         const std::string label = c.text.toStdString() + ": " + c.why;
         Messages().Clear();
         bool stillOpen = false;
-        WhenDialogOpens<CDovaneCalendarDlg>([&](CDovaneCalendarDlg& dialog) {
-            TypeOver(dialog.DateText(), c.text);
-            QTest::keyClick(dialog.DateText(), Qt::Key_Return);
-            stillOpen = dialog.isVisible();
-            if (stillOpen)
-                QTest::keyClick(dialog.DateText(), Qt::Key_Escape);
-        });
+        TypeIntoNextDateDialog<CDovaneCalendarDlg>(c.text, stillOpen);
         Press(RowOf("Apple"), ColumnOf("Picked"), Qt::Key_F2);
         if (c.read.isValid()) {
             last = c.read;

@@ -225,13 +225,7 @@ TEST_F(ItemScreen, ADateTypedForAValueIsTakenAndAnImpossibleOneRefused)
         const std::string label = c.text.toStdString() + ": " + c.why;
         messages_.Clear();
         bool stillOpen = false;
-        WhenDialogOpens<CDovaneCalendarDlg>([&](CDovaneCalendarDlg& dialog) {
-            TypeOver(dialog.DateText(), c.text);
-            QTest::keyClick(dialog.DateText(), Qt::Key_Return);
-            stillOpen = dialog.isVisible();
-            if (stillOpen)
-                QTest::keyClick(dialog.DateText(), Qt::Key_Escape);
-        });
+        TypeIntoNextDateDialog<CDovaneCalendarDlg>(c.text, stillOpen);
         OpenEditor(2);
         if (c.read.isValid()) {
             last = c.read;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/DateInput.h"
+#include "tests/support/WidgetTesting.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -59,13 +60,26 @@ inline std::vector<TypedDateCase> TypedDateCases()
 
 // Types `text` over everything in `box` by keyboard (select all, then the keys; an empty text
 // deletes), as a user replacing a date does.
-#include <QLineEdit>
-#include <QTest>
-
 inline void TypeOver(QLineEdit* box, const QString& text)
 {
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+// Answers the next date dialog as a user does: types `text` into its date box and presses Enter.
+// A dialog that refuses the date stays open; it is then closed with Escape and `stillOpen` says
+// so.
+template <class DateDialog>
+void TypeIntoNextDateDialog(const QString& text, bool& stillOpen)
+{
+    stillOpen = false;
+    WhenDialogOpens<DateDialog>([text, &stillOpen](DateDialog& dialog) {
+        TypeOver(dialog.DateText(), text);
+        QTest::keyClick(dialog.DateText(), Qt::Key_Return);
+        stillOpen = dialog.isVisible();
+        if (stillOpen)
+            QTest::keyClick(dialog.DateText(), Qt::Key_Escape);
+    });
 }
