@@ -17,7 +17,8 @@
 //
 // A second benchmark enters the result screen as the user does (the whole query run: the result
 // table brought up to date, the statement, the fill, the first paint) in four states of the
-// dataset, and exports the query headless:
+// dataset, into one model and list kept while the dataset is open (as the screen keeps its own),
+// and exports the query headless:
 //   entry_new_ms        the dataset newly opened (no result table yet);
 //   entry_unchanged_ms  again, nothing changed since;
 //   entry_one_edit_ms   after one item's value was edited and saved through the items store;
@@ -262,24 +263,32 @@ void BM_ResultListShown(benchmark::State& state)
     TheDatabase().CloseDataset();
 }
 
-// Entering the result screen: a new list over a new model, the query run as the screen runs it
-// (widths measured on a first fill), until the first paint is done.
-PhaseTime TimeEntry(benchmark::State& state)
+// The result screen's model and list: made once for an opened dataset and kept while it is open,
+// as the screen keeps them between its showings.
+struct ResultScreen {
+    ResultScreen() : view(TheDatabase()), list(view)
+    {
+        list.resize(1200, 900);
+        list.show();
+        QCoreApplication::processEvents();
+    }
+    CDovaneView view;
+    CQueryContent list;
+};
+
+// Entering the result screen: the query run as the screen runs it (widths measured on a first
+// fill) into the screen's model and list, until the first paint is done.
+PhaseTime TimeEntry(benchmark::State& state, ResultScreen& screen)
 {
     if (!ForgetSavedWidths()) {
         state.SkipWithError(TheDatabase().Connection().lastError().c_str());
         return {};
     }
-    auto view = std::make_unique<CDovaneView>(TheDatabase());
-    auto list = std::make_unique<CQueryContent>(*view);
-    list->resize(1200, 900);
-    list->show();
-    QCoreApplication::processEvents();
     const Stopwatch watch;
     QueryRun run(kGeneratedQueryId);
-    run.measure = list.get();
-    const QueryRunResult result = RunQuery(*view, run);
-    list->viewport()->repaint();
+    run.measure = &screen.list;
+    const QueryRunResult result = RunQuery(screen.view, run);
+    screen.list.viewport()->repaint();
     QCoreApplication::processEvents();
     const PhaseTime entry = Stop(watch);
     if (!result.outcome)
@@ -349,18 +358,20 @@ void BM_ResultScreenEntry(benchmark::State& state)
         TheDatabase().CloseDataset();
         if (!OpenKeptDataset(folder.path().toStdString(), shape))
             return state.SkipWithError("no dataset");
-        const PhaseTime fresh = TimeEntry(state);
+        auto screen = std::make_unique<ResultScreen>();
+        const PhaseTime fresh = TimeEntry(state, *screen);
         LogPhase(items, "entry, newly opened", fresh);
-        const PhaseTime unchanged = TimeEntry(state);
+        const PhaseTime unchanged = TimeEntry(state, *screen);
         LogPhase(items, "entry, unchanged", unchanged);
         if (!EditOneItem())
             return state.SkipWithError("the item edit was not saved");
-        const PhaseTime oneEdit = TimeEntry(state);
+        const PhaseTime oneEdit = TimeEntry(state, *screen);
         LogPhase(items, "entry, one item edited", oneEdit);
         if (!TouchEveryItem())
             return state.SkipWithError("the bulk change was not saved");
-        const PhaseTime bulk = TimeEntry(state);
+        const PhaseTime bulk = TimeEntry(state, *screen);
         LogPhase(items, "entry, every item changed", bulk);
+        screen.reset();
         TheDatabase().CloseDataset();
 
         PhaseTime csv;
