@@ -11,6 +11,8 @@
 //                 costs, without the waits for a processor on a busy machine);
 //   model_MB      heap held by the filled result model and its list (malloc's count of bytes in
 //                 use, large mapped blocks included, after minus before);
+//   texts_MB      the bytes of the texts the list shows in its cells (every row, every column
+//                 but the check box column), which model_MB is held against (model_over_texts);
 //   table_ms      the result table build that comes before (the flattening into fulltable);
 //   first_fill_ms the first fill of the model after that build, without a list.
 // The time of the run is shown_ms.
@@ -115,6 +117,17 @@ void LogHeap(int items, size_t before, size_t emptyList, size_t filled, size_t p
     std::fprintf(
         stderr, "%d items: heap %+.1f MB empty list, %+.1f MB fill, %+.1f MB first paint\n", items,
         Megabytes(before, emptyList), Megabytes(emptyList, filled), Megabytes(filled, painted));
+}
+
+// The bytes of every text the list shows in its cells.
+size_t ShownTextBytes(const CDovaneView& view)
+{
+    size_t bytes = 0;
+    for (int row = 0; row < view.RowCount(); ++row) {
+        for (int column = 1; column < view.ColumnCount(); ++column)
+            bytes += view.CellText(row, column).size();
+    }
+    return bytes;
 }
 
 // The statement stepped through to its last row, as a list fill reads it.
@@ -254,6 +267,10 @@ void BM_ResultListShown(benchmark::State& state)
         state.counters["pages"] = paints.pages;
         state.counters["model_MB"] =
             double(heapFilled - std::min(heapFilled, heapBefore)) / (1024.0 * 1024.0);
+        const double textsMB = double(ShownTextBytes(*view)) / (1024.0 * 1024.0);
+        state.counters["texts_MB"] = textsMB;
+        state.counters["model_over_texts"] =
+            textsMB > 0 ? state.counters["model_MB"].value / textsMB : 0.0;
         state.counters["table_ms"] = table.elapsed;
         state.counters["table_cpu_ms"] = table.processor;
         state.counters["first_fill_ms"] = firstFill.elapsed;

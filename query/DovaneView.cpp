@@ -240,7 +240,6 @@ void CDovaneView::RemoveFooterRow()
 // A fill over the rows already held: everything a fill makes anew but the rows themselves.
 Outcome CDovaneView::RefillFromHeldRows(const IColumnMeasure* measure)
 {
-    RemoveFooterRow();
     for (Row& row : rows_)
         row.checked = false;
     editedCells_.clear();
@@ -254,7 +253,10 @@ Outcome CDovaneView::RefillFromHeldRows(const IColumnMeasure* measure)
     ReadRowColours();
     headerEnabled_ = true;
     LoadColumnWidths(queryId_);
+    // The held footer row takes the footers; it goes when the query computes none now.
     ComputeFooters(queryId_);
+    if (footerCells_.empty())
+        RemoveFooterRow();
     return ApplyFillWidths(measure, !widths_.empty());
 }
 
