@@ -11,13 +11,16 @@
 //                 costs, without the waits for a processor on a busy machine);
 //   model_MB      heap held by the filled result model and its list (malloc's count of bytes in
 //                 use, large mapped blocks included, after minus before);
+//   texts_MB      the bytes of the texts the list shows in its cells (every row, every column
+//                 but the check box column), which model_MB is held against (model_over_texts);
 //   table_ms      the result table build that comes before (the flattening into fulltable);
 //   first_fill_ms the first fill of the model after that build, without a list.
 // The time of the run is shown_ms.
 //
 // A second benchmark enters the result screen as the user does (the whole query run: the result
 // table brought up to date, the statement, the fill, the first paint) in four states of the
-// dataset, and exports the query headless:
+// dataset, into one model and list kept while the dataset is open (as the screen keeps its own),
+// and exports the query headless:
 //   entry_new_ms        the dataset newly opened (no result table yet);
 //   entry_unchanged_ms  again, nothing changed since;
 //   entry_one_edit_ms   after one item's value was edited and saved through the items store;
@@ -114,6 +117,17 @@ void LogHeap(int items, size_t before, size_t emptyList, size_t filled, size_t p
     std::fprintf(
         stderr, "%d items: heap %+.1f MB empty list, %+.1f MB fill, %+.1f MB first paint\n", items,
         Megabytes(before, emptyList), Megabytes(emptyList, filled), Megabytes(filled, painted));
+}
+
+// The bytes of every text the list shows in its cells.
+size_t ShownTextBytes(const CDovaneView& view)
+{
+    size_t bytes = 0;
+    for (int row = 0; row < view.RowCount(); ++row) {
+        for (int column = 1; column < view.ColumnCount(); ++column)
+            bytes += view.CellText(row, column).size();
+    }
+    return bytes;
 }
 
 // The statement stepped through to its last row, as a list fill reads it.
@@ -253,6 +267,10 @@ void BM_ResultListShown(benchmark::State& state)
         state.counters["pages"] = paints.pages;
         state.counters["model_MB"] =
             double(heapFilled - std::min(heapFilled, heapBefore)) / (1024.0 * 1024.0);
+        const double textsMB = double(ShownTextBytes(*view)) / (1024.0 * 1024.0);
+        state.counters["texts_MB"] = textsMB;
+        state.counters["model_over_texts"] =
+            textsMB > 0 ? state.counters["model_MB"].value / textsMB : 0.0;
         state.counters["table_ms"] = table.elapsed;
         state.counters["table_cpu_ms"] = table.processor;
         state.counters["first_fill_ms"] = firstFill.elapsed;
@@ -262,24 +280,32 @@ void BM_ResultListShown(benchmark::State& state)
     TheDatabase().CloseDataset();
 }
 
-// Entering the result screen: a new list over a new model, the query run as the screen runs it
-// (widths measured on a first fill), until the first paint is done.
-PhaseTime TimeEntry(benchmark::State& state)
+// The result screen's model and list: made once for an opened dataset and kept while it is open,
+// as the screen keeps them between its showings.
+struct ResultScreen {
+    ResultScreen() : view(TheDatabase()), list(view)
+    {
+        list.resize(1200, 900);
+        list.show();
+        QCoreApplication::processEvents();
+    }
+    CDovaneView view;
+    CQueryContent list;
+};
+
+// Entering the result screen: the query run as the screen runs it (widths measured on a first
+// fill) into the screen's model and list, until the first paint is done.
+PhaseTime TimeEntry(benchmark::State& state, ResultScreen& screen)
 {
     if (!ForgetSavedWidths()) {
         state.SkipWithError(TheDatabase().Connection().lastError().c_str());
         return {};
     }
-    auto view = std::make_unique<CDovaneView>(TheDatabase());
-    auto list = std::make_unique<CQueryContent>(*view);
-    list->resize(1200, 900);
-    list->show();
-    QCoreApplication::processEvents();
     const Stopwatch watch;
     QueryRun run(kGeneratedQueryId);
-    run.measure = list.get();
-    const QueryRunResult result = RunQuery(*view, run);
-    list->viewport()->repaint();
+    run.measure = &screen.list;
+    const QueryRunResult result = RunQuery(screen.view, run);
+    screen.list.viewport()->repaint();
     QCoreApplication::processEvents();
     const PhaseTime entry = Stop(watch);
     if (!result.outcome)
@@ -349,18 +375,20 @@ void BM_ResultScreenEntry(benchmark::State& state)
         TheDatabase().CloseDataset();
         if (!OpenKeptDataset(folder.path().toStdString(), shape))
             return state.SkipWithError("no dataset");
-        const PhaseTime fresh = TimeEntry(state);
+        auto screen = std::make_unique<ResultScreen>();
+        const PhaseTime fresh = TimeEntry(state, *screen);
         LogPhase(items, "entry, newly opened", fresh);
-        const PhaseTime unchanged = TimeEntry(state);
+        const PhaseTime unchanged = TimeEntry(state, *screen);
         LogPhase(items, "entry, unchanged", unchanged);
         if (!EditOneItem())
             return state.SkipWithError("the item edit was not saved");
-        const PhaseTime oneEdit = TimeEntry(state);
+        const PhaseTime oneEdit = TimeEntry(state, *screen);
         LogPhase(items, "entry, one item edited", oneEdit);
         if (!TouchEveryItem())
             return state.SkipWithError("the bulk change was not saved");
-        const PhaseTime bulk = TimeEntry(state);
+        const PhaseTime bulk = TimeEntry(state, *screen);
         LogPhase(items, "entry, every item changed", bulk);
+        screen.reset();
         TheDatabase().CloseDataset();
 
         PhaseTime csv;

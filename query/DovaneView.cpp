@@ -51,14 +51,12 @@ struct FooterCell {
 // Every footer's aggregate in one pass over the rows. Should the engine refuse the statement (an
 // aggregate it does not know), each is asked on its own, and one that fails reads 0.
 std::vector<double> ReadFooterValues(CDovaneDatabase& database, const std::string& whereText,
-                                     const std::vector<FooterCell>& cells)
+                                     const std::vector<FooterCell>& cells,
+                                     const std::string& aggregates)
 {
     std::vector<double> values(cells.size(), 0.0);
     if (cells.empty())
         return values;
-    std::string aggregates;
-    for (const FooterCell& cell : cells)
-        aggregates += (aggregates.empty() ? "" : ", ") + cell.aggregate;
     CStoreRecordset rows(database);
     if (rows.Read("SELECT " + aggregates + " FROM fulltable " + whereText + ";") &&
         rows->IsOpen() && !rows->IsEOF()) {
@@ -83,6 +81,23 @@ std::unordered_set<int32_t> ColouredItems(const CItemStore& store)
             coloured.insert(item.ITEM_ID);
     }
     return coloured;
+}
+
+// The query's deleted items, ascending; none when they cannot be read.
+std::optional<std::vector<int32_t>> DeletedItemsOf(CDbConnection& connection, int32_t queryId)
+{
+    CDbStatement rows(connection,
+                      "SELECT DELETED_ITEM_ID FROM Deleted_Items WHERE QUERY_ID = ?1 ORDER BY 1",
+                      false);
+    if (!rows.IsValid() || !rows.BindInt(1, queryId))
+        return std::nullopt;
+    std::vector<int32_t> items;
+    CDbStatement::Step step = rows.Next();
+    for (; step == CDbStatement::Step::Row; step = rows.Next())
+        items.push_back(rows.Int(0));
+    if (step != CDbStatement::Step::Done)
+        return std::nullopt;
+    return items;
 }
 
 }  // namespace
@@ -159,21 +174,90 @@ Outcome CDovaneView::FillFromStatement(int32_t queryId, const std::string& state
                                        const IColumnMeasure* measure)
 {
     const ListChange change(observer_);
-    ClearList();
     changes_.ClearValueChanges();
+    std::optional<HeldRows> answer;
+    if (queryId >= 0 && !statement.empty())
+        answer = WhatRowsWouldAnswer(queryId, statement);
+    const bool reuse = answer && held_ && *answer == *held_ && queryId == queryId_;
+    if (!reuse)
+        ClearList();
     queryId_ = queryId;
     showLinks_ = showLinks;
     statement_ = statement;
     whereText_ = whereText;
     if (queryId < 0 || statement.empty())
         return Outcome::FailedSilently();
+    if (reuse)
+        return RefillFromHeldRows(measure);
     Outcome filled = RunStatement(statement, true);
     if (rows_.empty())
         return filled;
+    if (filled)
+        held_ = std::move(answer);
     ComputeFooters(queryId);
     ReleaseSpareCapacity();
     // A width save the dataset refused is told; the list is filled all the same.
     return filled.AlsoTell(ApplyFillWidths(measure, !widths_.empty()));
+}
+
+// ---- Held rows ------------------------------------------------------------------------------------
+
+std::optional<CDovaneView::HeldRows>
+CDovaneView::WhatRowsWouldAnswer(int32_t queryId, const std::string& statement) const
+{
+    CDbConnection& connection = database_.Connection();
+    // Only a dataset whose writes are noted has a stamp that moves with every change.
+    const DatasetStamp stamp = StampOf(connection);
+    if (stamp.opening == 0 || stamp.dataVersion < 0)
+        return std::nullopt;
+    std::optional<std::vector<int32_t>> deleted = DeletedItemsOf(connection, queryId);
+    if (!deleted)
+        return std::nullopt;
+    return HeldRows{statement, stamp, std::move(*deleted)};
+}
+
+void CDovaneView::ForgetHeldRows()
+{
+    held_.reset();
+    footersHeldFor_.clear();
+    heldFooterValues_.clear();
+}
+
+// The footer row is the last row of a fill (deletions, which could move it, forget the rows).
+void CDovaneView::RemoveFooterRow()
+{
+    if (rows_.empty() || rows_.back().itemId != kFooterItemData)
+        return;
+    rows_.pop_back();
+    for (ColumnCells& cells : cells_) {
+        if (cells.storage == Storage::Text)
+            cells.texts.pop_back();
+        else
+            cells.values.pop_back();
+    }
+}
+
+// A fill over the rows already held: everything a fill makes anew but the rows themselves.
+Outcome CDovaneView::RefillFromHeldRows(const IColumnMeasure* measure)
+{
+    for (Row& row : rows_)
+        row.checked = false;
+    editedCells_.clear();
+    footerCells_.clear();
+    for (ResultColumn& column : columns_)
+        column.width = 0;
+    DescribeParameterColumns();
+    columnOrder_.clear();
+    for (int i = 0; i < ColumnCount(); ++i)
+        columnOrder_.push_back(i);
+    ReadRowColours();
+    headerEnabled_ = true;
+    LoadColumnWidths(queryId_);
+    // The held footer row takes the footers; it goes when the query computes none now.
+    ComputeFooters(queryId_);
+    if (footerCells_.empty())
+        RemoveFooterRow();
+    return ApplyFillWidths(measure, !widths_.empty());
 }
 
 int CDovaneView::QueryColumnCount() const
@@ -183,6 +267,7 @@ int CDovaneView::QueryColumnCount() const
 
 void CDovaneView::ClearList()
 {
+    ForgetHeldRows();
     columns_.clear();
     columnOrder_.clear();
     cells_.clear();
@@ -218,9 +303,9 @@ Outcome CDovaneView::RunStatement(const std::string& statement, bool makeColumns
         LoadColumnWidths(queryId_);
     }
     headerEnabled_ = true;
-    const std::unordered_set<int32_t> colouredItems = ColouredItems(database_.Items());
     for (; step == CDbStatement::Step::Row; step = rows.Next())
-        ReadRow(rows, colouredItems);
+        ReadRow(rows);
+    ReadRowColours();
     return step == CDbStatement::Step::Done ? Outcome() : SaveFailure(database_);
 }
 
@@ -246,7 +331,6 @@ void CDovaneView::MakeColumns(const CDbStatement& statement)
     const int fields = statement.ColumnCount();
     if (fields > 3)
         columns_.push_back({kLinksTitle, ColumnAlignment::Left, HEADER_NONE, 0, 0, 0, 0});
-    const CParamArray& params = database_.Params().Params();
     for (int k = 4; k < fields; ++k) {
         const VariantKind kind = statement.DeclaredKind(k);
         ResultColumn column;
@@ -258,17 +342,11 @@ void CDovaneView::MakeColumns(const CDbStatement& statement)
         column.headerCode = numeric || kind == VT_I4 ? HEADER_NUMBER
                             : kind == VT_DATE        ? HEADER_DATE
                                                      : HEADER_TEXT;
-        if (const tagPARAM* param = ParamNamed(params, column.title)) {
-            column.PROPERTY_ID = param->PROPERTY_ID;
-            column.TYPE_ID = param->TYPE_ID;
-            column.precision = int(param->PRESCISION);
-            if (param->colourFlags != 0)
-                columnColours_[int(columns_.size())] = {param->backgroundColour, param->textColour};
-        }
         ColumnCells cells;
         cells.storage = kind == VT_R4 || kind == VT_I4 ? Storage::Number
                         : kind == VT_DATE              ? Storage::Date
                                                        : Storage::Text;
+        cells.single = kind == VT_R4;
         cells_.push_back(std::move(cells));
         columns_.push_back(std::move(column));
     }
@@ -277,17 +355,39 @@ void CDovaneView::MakeColumns(const CDbStatement& statement)
     columnOrder_.clear();
     for (int i = 0; i < int(columns_.size()); ++i)
         columnOrder_.push_back(i);
+    DescribeParameterColumns();
+}
+
+// The parameter each parameter column's title names, and that parameter's colours as the
+// column's.
+void CDovaneView::DescribeParameterColumns()
+{
+    columnColours_.clear();
+    const CParamArray& params = database_.Params().Params();
+    for (size_t k = 0; k < cells_.size(); ++k) {
+        const int c = int(k) + 2;
+        ResultColumn& column = columns_[size_t(c)];
+        column.PROPERTY_ID = 0;
+        column.TYPE_ID = 0;
+        column.precision = 0;
+        if (const tagPARAM* param = ParamNamed(params, column.title)) {
+            column.PROPERTY_ID = param->PROPERTY_ID;
+            column.TYPE_ID = param->TYPE_ID;
+            column.precision = int(param->PRESCISION);
+            if (param->colourFlags != 0)
+                columnColours_[c] = {param->backgroundColour, param->textColour};
+        }
+    }
 }
 
 int32_t CDovaneView::InternText(std::string_view text)
 {
-    std::string key(text);
-    const auto found = textIndex_.find(key);
+    const auto found = textIndex_.find(text);
     if (found != textIndex_.end())
         return found->second;
     const int32_t index = int32_t(texts_.size());
-    texts_.push_back(key);
-    textIndex_.emplace(std::move(key), index);
+    texts_.emplace_back(text);
+    textIndex_.emplace(std::string(text), index);
     return index;
 }
 
@@ -298,8 +398,7 @@ void CDovaneView::AddIdent(Row& row, std::string_view ident)
     identChars_.append(ident);
 }
 
-void CDovaneView::ReadRow(const CDbStatement& statement,
-                          const std::unordered_set<int32_t>& colouredItems)
+void CDovaneView::ReadRow(const CDbStatement& statement)
 {
     Row row;
     row.itemId = statement.Int(1);
@@ -311,11 +410,16 @@ void CDovaneView::ReadRow(const CDbStatement& statement,
         const CDbStatement::Stored stored = statement.StoredAs(field);
         const bool isNull = stored == CDbStatement::Stored::Null;
         switch (cells.storage) {
-        case Storage::Number: {
-            const CFieldValue value = statement.Column(field);
-            cells.values.push_back(isNull ? std::nan("") : value.ToDouble());
+        case Storage::Number:
+            // A stored number is read as the column's kind reads it (a single-precision column
+            // rounds to float); only a text or blob in a number column takes the general read.
+            if (stored == CDbStatement::Stored::Integer || stored == CDbStatement::Stored::Real) {
+                const double value = statement.Double(field);
+                cells.values.push_back(cells.single ? double(float(value)) : value);
+            } else {
+                cells.values.push_back(isNull ? std::nan("") : statement.Column(field).ToDouble());
+            }
             break;
-        }
         case Storage::Date:
             cells.values.push_back(isNull ? std::nan("") : statement.Double(field));
             break;
@@ -331,12 +435,23 @@ void CDovaneView::ReadRow(const CDbStatement& statement,
     }
     shownItems_.push_back(row.itemId);
     readItems_.push_back(row.itemId);
-    COLORREF text = 0;
-    COLORREF background = 0;
-    if (colouredItems.contains(row.itemId) &&
-        database_.Items().GetItemColours(row.itemId, text, background))
-        rowColours_[row.itemId] = {background, text};
     rows_.push_back(row);
+}
+
+// The colours of the rows whose items carry colours of their own.
+void CDovaneView::ReadRowColours()
+{
+    rowColours_.clear();
+    const std::unordered_set<int32_t> colouredItems = ColouredItems(database_.Items());
+    if (colouredItems.empty())
+        return;
+    for (const Row& row : rows_) {
+        COLORREF text = 0;
+        COLORREF background = 0;
+        if (colouredItems.contains(row.itemId) &&
+            database_.Items().GetItemColours(row.itemId, text, background))
+            rowColours_[row.itemId] = {background, text};
+    }
 }
 
 // ---- Cells ----------------------------------------------------------------------------------------
@@ -510,7 +625,16 @@ void CDovaneView::ComputeFooters(int32_t queryId)
         cells.push_back(
             {column, aggregate + "([" + param->PROPERTY_NAME + "])", name, int(param->PRESCISION)});
     }
-    const std::vector<double> values = ReadFooterValues(database_, whereText_, cells);
+    std::string aggregates;
+    for (const FooterCell& cell : cells)
+        aggregates += (aggregates.empty() ? "" : ", ") + cell.aggregate;
+    // Over held rows the aggregates of the last computation are still their values.
+    const std::string footersFor = whereText_ + "\n" + aggregates;
+    if (!held_ || footersFor != footersHeldFor_) {
+        heldFooterValues_ = ReadFooterValues(database_, whereText_, cells, aggregates);
+        footersHeldFor_ = held_ ? footersFor : std::string();
+    }
+    const std::vector<double>& values = heldFooterValues_;
     for (size_t i = 0; i < cells.size(); ++i)
         footerCells_[cells[i].column] =
             cells[i].name + ":" + FormatNumber(values[i], cells[i].precision);
@@ -576,8 +700,13 @@ int CDovaneView::ContentWidth(int column, const IColumnMeasure& measure) const
 {
     constexpr int kMeasuredRows = 1000;
     int width = 0;
-    for (int row = 0; row < std::min(RowCount(), kMeasuredRows); ++row)
-        width = std::max(width, measure.TextWidth(CellText(row, column)));
+    // A text met again measures the same: each distinct one is measured once.
+    std::unordered_set<std::string> measured;
+    for (int row = 0; row < std::min(RowCount(), kMeasuredRows); ++row) {
+        std::string text = CellText(row, column);
+        if (measured.insert(text).second)
+            width = std::max(width, measure.TextWidth(text));
+    }
     if (RowCount() > kMeasuredRows)
         width = std::max(width, measure.TextWidth(CellText(RowCount() - 1, column)));
     return width;
@@ -710,6 +839,7 @@ Outcome CDovaneView::DeleteCheckedItems(bool queryIsTemporary)
     if (removed == 0)
         return recorded;
     const ListChange change(observer_);
+    ForgetHeldRows();
     RemoveRows(remove);
     // Pending cell edits are kept by row: those of the rows that stay move with them.
     changes_.RowsRemoved(remove);
@@ -776,7 +906,7 @@ Outcome CDovaneView::ApplyOrder(const PermutationOrder& order)
     std::vector<ResultColumn> columns = columns_;
     std::vector<ColumnCells> emptyCells;
     for (const ColumnCells& cells : cells_)
-        emptyCells.push_back(ColumnCells{cells.storage, {}, {}});
+        emptyCells.push_back(ColumnCells{cells.storage, cells.single, {}, {}});
     const auto columnColours = columnColours_;
     ClearList();
     changes_.ClearValueChanges();

@@ -8,6 +8,11 @@
 // as indexes into a pool of distinct texts), and a cell's text is made when it is asked for, so
 // a list view can show a million rows straight from this model without a copy of its own.
 //
+// The rows of the last fill are held with what they answer (the statement, the dataset's stamp
+// and the query's deleted items): a fill of the same statement while nothing of that changed
+// takes them as they are, without running the statement again, and only resets what a fill
+// resets (check marks, edits, order, colours, footers, widths).
+//
 // Every operation that can fail returns an Outcome: the messages the user is to see (a failed
 // statement's text, a width save or a deletion the dataset refused), which the screen shows and
 // a headless command prints. A query run, the sequence of these operations that the result
@@ -22,8 +27,10 @@
 #include "store/SharedTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -229,6 +236,7 @@ private:
     enum class Storage : uint8_t { Number, Date, Text };
     struct ColumnCells {
         Storage storage = Storage::Text;
+        bool single = false;         // Number: a single-precision column (values read as floats)
         std::vector<double> values;  // Number, Date: NaN for NULL
         std::vector<int32_t> texts;  // Text: index into texts_
     };
@@ -240,11 +248,26 @@ private:
         uint32_t identSize = 0;
     };
 
+    // What held rows answer: the statement they were read with, the dataset's stamp and the
+    // query's deleted items (ascending) at the time.
+    struct HeldRows {
+        std::string statement;
+        DatasetStamp stamp;
+        std::vector<int32_t> deletedItems;
+        bool operator==(const HeldRows&) const = default;
+    };
+    std::optional<HeldRows> WhatRowsWouldAnswer(int32_t queryId,
+                                                const std::string& statement) const;
+    Outcome RefillFromHeldRows(const IColumnMeasure* measure);
+    void ForgetHeldRows();
+    void RemoveFooterRow();
+
     void ClearList();
     Outcome RunStatement(const std::string& statement, bool makeColumns);
     void MakeColumns(const class CDbStatement& statement);
-    void ReadRow(const class CDbStatement& statement,
-                 const std::unordered_set<int32_t>& colouredItems);
+    void DescribeParameterColumns();
+    void ReadRow(const class CDbStatement& statement);
+    void ReadRowColours();
     int32_t InternText(std::string_view text);
     void AddIdent(Row& row, std::string_view ident);
     void ReleaseSpareCapacity();
@@ -300,12 +323,25 @@ private:
     std::vector<ColumnCells> cells_;  // one per parameter column (list column k + 2)
     std::vector<Row> rows_;
     std::vector<std::string> texts_;
-    std::unordered_map<std::string, int32_t> textIndex_;
+    // Looked up by the engine's text view, so a text met again makes no string.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> textIndex_;
     // The items' identifiers one after another: each is its item's own, so they are neither
     // pooled nor looked up, and a million of them make one block instead of a million strings.
     std::string identChars_;
     std::unordered_map<uint64_t, std::string> editedCells_;  // by (ITEM_ID, column)
     std::unordered_map<int, std::string> footerCells_;       // by column
+    // The rows held answer this (none: they answer nothing a fill can reuse); the footer values
+    // computed over them for the aggregates listed in footersHeldFor_.
+    std::optional<HeldRows> held_;
+    std::string footersHeldFor_;
+    std::vector<double> heldFooterValues_;
 
     std::vector<tagSIZES> widths_;
     CellColours defaults_;

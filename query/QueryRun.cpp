@@ -66,6 +66,10 @@ QueryRunResult RunQuery(CDovaneView& view, const QueryRun& run)
     CDbConnection& connection = database.Connection();
     const WorkCheckScope check(connection, run.keepGoing);
     QueryRunResult result;
+    // Asked once before any work too: a run that takes the rows its model holds does too little
+    // engine work to be asked during it.
+    if (run.keepGoing && !run.keepGoing())
+        return GivenUp(view, run.queryId, std::move(result));
     if (!TableIsCurrent(run, connection)) {
         Outcome built = view.BuildResultTable();
         result.tableRebuilt =

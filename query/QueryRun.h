@@ -42,9 +42,10 @@ struct QueryRun {
     // Whether the run may write to the dataset (Deleted_Items made in the file, saved
     // permutations of another column count deleted). A headless run writes nothing.
     bool writes = true;
-    // Asked now and then while the run works (every thousand engine steps): false gives the
-    // run up. A run given up shows nothing half-built: the list is left empty and the result
-    // table is not taken as current by a later run. Empty: the run works to its end.
+    // Asked as the run starts and now and then while it works (every thousand engine steps):
+    // false gives the run up. A run given up shows nothing half-built: the list is left empty
+    // and the result table is not taken as current by a later run. Empty: the run works to its
+    // end.
     std::function<bool()> keepGoing;
 };
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -106,6 +107,7 @@ namespace {
 
 struct ConnectionNotes {
     CDatasetWrites writes;  // its address is the hook's context
+    uint64_t opening = 0;   // this opening's number among every opening of the process
     std::map<std::string, KeptTable> keptTables;
 };
 
@@ -204,6 +206,8 @@ void StartNotingWrites(const CDbConnection& connection)
         const std::lock_guard<std::mutex> guard(NotesLock());
         notes = &AllNotes()[&connection];
     }
+    static std::atomic<uint64_t> openings{0};
+    notes->opening = ++openings;
     notes->writes.Forget();
     notes->keptTables.clear();
     notes->writes.SetKeyColumns(
@@ -230,7 +234,9 @@ const CDatasetWrites& WritesOf(const CDbConnection& connection)
 DatasetStamp StampOf(const CDbConnection& connection)
 {
     sqlite3* db = connection.Handle();
-    return {WritesOf(connection).Generation(), PragmaNumber(db, "PRAGMA main.data_version"),
+    const ConnectionNotes* notes = NotesOf(connection);
+    return {notes ? notes->opening : 0, WritesOf(connection).Generation(),
+            PragmaNumber(db, "PRAGMA main.data_version"),
             PragmaNumber(db, "PRAGMA main.schema_version")};
 }
 

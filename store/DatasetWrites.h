@@ -71,10 +71,13 @@ private:
     int keyColumns_[4] = {-1, -1, -1, -1};
 };
 
-// Where the dataset stands as a connection sees it: its own writes to the watched tables
-// (generation), the commits of other connections and processes (the engine's data version) and
-// the version of the dataset's schema. Equal stamps: nothing a derived table reads has changed.
+// Where the dataset stands as a connection sees it: which opening of a dataset in this process
+// it belongs to (each opening its own number, so stamps of two datasets never meet), its own
+// writes to the watched tables (generation), the commits of other connections and processes (the
+// engine's data version) and the version of the dataset's schema. Equal stamps: nothing a
+// derived table reads has changed.
 struct DatasetStamp {
+    uint64_t opening = 0;
     uint64_t generation = 0;
     int64_t dataVersion = 0;
     int64_t schemaVersion = 0;

@@ -9,6 +9,7 @@
 #include "tests/query/ResultTestFixture.h"
 #include "tests/support/TempFolder.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -214,6 +215,117 @@ TEST_F(QueryRunTest, ARunFillsOverTheResultTableOnlyWhileNothingWasWritten)
     EXPECT_GE(ItemRow("Quinta"), 0);
     EXPECT_GE(ItemRow("Tavel rose"), 0);
     EXPECT_EQ(ItemRow("Douro"), -1);
+}
+
+// A screen run that finds the rows its model holds still current takes them instead of running
+// the statement again. Whatever changed since must show as a fresh model shows it, and what a
+// fill resets (check marks, unsaved cell texts) is reset all the same.
+TEST_F(QueryRunTest, ARunOverTheRowsAlreadyHeldShowsWhatAFreshModelShows)
+{
+    const auto onProgramConnection = [&](const std::string& sql) {
+        CDbStatement statement(Database().Connection(), sql, false);
+        ASSERT_TRUE(statement.IsValid() && statement.Run()) << sql;
+    };
+    const auto deleteFromQuery = [&](int query, const std::string& item) {
+        onProgramConnection(
+            "INSERT INTO Deleted_Items (DELETED_ITEM_ID, QUERY_ID, IS_TEMPORARY) VALUES (" +
+            std::to_string(Dataset().ItemId(item)) + ", " + std::to_string(query) + ", 0)");
+    };
+    const struct {
+        const char* why;
+        std::function<void(int query)> before;  // before the first run
+        std::function<void(int query)> change;  // between the two runs
+    } cases[] = {
+        {"nothing changed: the check mark and the unsaved text go as in any fill", nullptr,
+         [&](int) {
+             View().SetChecked(0, true);
+             View().SetCellText(0, 2, "unsaved");
+         }},
+        {"an item renamed through the program's own connection", nullptr,
+         [&](int) {
+             onProgramConnection("UPDATE ItemSet SET ITEM_IDENTIFIER = 'Quinta' WHERE "
+                                 "ITEM_IDENTIFIER = 'Douro'");
+         }},
+        {"another program renamed an item", nullptr,
+         [&](int) {
+             Dataset().Exec("UPDATE ItemSet SET ITEM_IDENTIFIER = 'Tavel rose' WHERE "
+                            "ITEM_IDENTIFIER = 'Tavel'");
+         }},
+        {"an item deleted from the query: no item is written, only the list the query excludes",
+         nullptr, [&](int query) { deleteFromQuery(query, "Rioja"); }},
+        {"a deletion from the query taken back",
+         [&](int query) { deleteFromQuery(query, "Rioja"); },
+         [&](int query) {
+             onProgramConnection("DELETE FROM Deleted_Items WHERE QUERY_ID = " +
+                                 std::to_string(query));
+         }},
+        {"the footer's formula changed from a sum to an average", nullptr,
+         [&](int query) {
+             onProgramConnection("UPDATE Footer SET FORMULA_ID = " + std::to_string(kAverage) +
+                                 " WHERE QUERY_ID = " + std::to_string(query));
+         }},
+        {"the footer taken off the query: the footer row goes", nullptr,
+         [&](int query) {
+             onProgramConnection("DELETE FROM Footer WHERE QUERY_ID = " + std::to_string(query));
+         }},
+        {"a condition added to the query", nullptr,
+         [&](int query) { AddChoice(query, "Colour", "Red"); }},
+    };
+    int named = 0;
+    for (const auto& c : cases) {
+        const int query = AddQuery("Held " + std::to_string(++named),
+                                   {"Colour", "Vintage", "Price"}, {{"Price", kSum}});
+        if (c.before)
+            c.before(query);
+        ASSERT_TRUE(ScreenRun(query).outcome) << c.why;
+        c.change(query);
+        const QueryRunResult again = ScreenRun(query);
+        ASSERT_TRUE(again.outcome) << c.why << ": " << again.outcome.FirstText();
+
+        CDovaneView fresh(Database());
+        QueryRun run(query);
+        run.measure = &measure_;
+        ASSERT_TRUE(RunQuery(fresh, run).outcome) << c.why;
+        EXPECT_EQ(Shown(View()), Shown(fresh)) << c.why;
+        EXPECT_EQ(View().CountChecked().count, 0) << c.why;
+        ASSERT_EQ(View().ColumnCount(), fresh.ColumnCount()) << c.why;
+        for (int column = 0; column < fresh.ColumnCount(); ++column)
+            EXPECT_EQ(View().Column(column).width, fresh.Column(column).width) << c.why;
+    }
+}
+
+// Two copies of a dataset that differ in one price, each opened as the program opens a dataset,
+// stand at the same place in their own histories: a model kept over the second opening must
+// not take the first one's rows for the second's.
+TEST_F(QueryRunTest, RowsHeldFromOneDatasetAreNotTakenForTheNextOneOpened)
+{
+    const int query = AddQuery("Prices", {"Price"});
+    const std::string first = Dataset().Path();
+    const std::string second = Dataset().Folder().Path("second.tvd");
+    const auto open = [&](const std::string& path) {
+        Database().CloseDataset();
+        ASSERT_TRUE(Database().OpenDataset(path));
+        Database().RunFirstLoads();
+    };
+    open(first);
+    std::filesystem::copy_file(first, second);
+    open(second);
+    {
+        CDbStatement reprice(Database().Connection(),
+                             "UPDATE [Values] SET VALUE_NUMBER = 9.75 WHERE VALUE_NUMBER = 8.25",
+                             false);
+        ASSERT_TRUE(reprice.IsValid() && reprice.Run());
+    }
+
+    CDovaneView kept(Database());
+    open(first);
+    ASSERT_TRUE(RunQuery(kept, QueryRun(query)).outcome);
+    const int douro = kept.FindRowOfItem(Dataset().ItemId("Douro"));
+    ASSERT_GE(douro, 0);
+    EXPECT_EQ(kept.CellText(douro, 2), "8.25");
+    open(second);
+    ASSERT_TRUE(RunQuery(kept, QueryRun(query)).outcome);
+    EXPECT_EQ(kept.CellText(kept.FindRowOfItem(Dataset().ItemId("Douro")), 2), "9.75");
 }
 
 TEST_F(QueryRunTest, AHeadlessRunWritesNothingToTheDataset)
