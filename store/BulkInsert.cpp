@@ -1,6 +1,7 @@
 #include "store/BulkInsert.h"
 
 #include "store/DbConnection.h"
+#include "store/SqliteValues.h"
 
 #include <sqlite3.h>
 
@@ -38,7 +39,7 @@ int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
 
 BatchInsert::BatchInsert(CDbConnection& connection, const std::string& table,
                          const std::vector<std::string>& columns, int rows)
-    : columns_(columns.size()), rows_(size_t(rows)),
+    : connection_(connection), columns_(columns.size()), rows_(size_t(rows)),
       many_(connection, InsertSql(table, columns, rows), false),
       one_(connection, InsertSql(table, columns, 1), false)
 {
@@ -69,9 +70,11 @@ bool BatchInsert::Flush()
 
 bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
 {
+    // Straight to the engine: the values are of the kinds the columns take, so the statement's
+    // own Bind (a copy of each value, coerced to a kind) is not needed.
     for (size_t i = 0; i < rows * columns_; ++i) {
-        if (!statement.Bind(int(i + 1), waiting_[first + i]))
-            return false;
+        if (BindFieldValue(statement.Handle(), int(i + 1), waiting_[first + i]) != SQLITE_OK)
+            return connection_.ReportEngineError();
     }
     return true;
 }

@@ -50,6 +50,7 @@ public:
 private:
     bool Bind(CDbStatement& statement, size_t first, size_t rows);
 
+    CDbConnection& connection_;
     size_t columns_;
     size_t rows_;
     CDbStatement many_;

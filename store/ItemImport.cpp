@@ -3,6 +3,7 @@
 #include "store/ItemImport.h"
 
 #include "store/BulkInsert.h"
+#include "store/DatasetWrites.h"
 #include "store/DbStatement.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
@@ -35,6 +36,10 @@ namespace {
 constexpr int kStoredTextLimit = 255;
 // How many rows go by between two progress reports.
 constexpr int64_t kProgressEvery = 1024;
+// From this many rows on, an import is a bulk write: its writes are not noted row by row (the
+// open screens' derived tables are made anew after it), and into a small dataset it builds the
+// value indexes at the end.
+constexpr int64_t kBulkRows = 5000;
 
 std::string_view TrimSpaces(std::string_view text)
 {
@@ -673,6 +678,9 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
         BulkWriteSettings bulk(
             import_.database_.Connection(),
             std::clamp<uint64_t>(import_.totalBytes_ / 2048, kSmallestCache, kLargestCache));
+        std::optional<SuspendedWriteNotes> unnoted;
+        if (import_.rowCount_ >= kBulkRows)
+            unnoted.emplace(import_.database_.Connection());
         done = WriteInOneTransaction(import_.database_, [&] {
             Outcome written = Prepare();
             std::optional<DeferredIndexes> deferred;
@@ -712,9 +720,8 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
 // end (DeferredIndexes). Not with `update`: it reads an item's values through them row by row.
 bool CItemImport::Pass::DefersIndexes() const
 {
-    constexpr int64_t kFewestRows = 5000;
     const int64_t existingItems = int64_t(nextItemId_) - 1;
-    return !import_.settings_.update && import_.rowCount_ >= kFewestRows &&
+    return !import_.settings_.update && import_.rowCount_ >= kBulkRows &&
            import_.rowCount_ >= existingItems;
 }
 

@@ -1,6 +1,7 @@
 // The item import: tables of CSV files and what the dataset holds after them (read back through
 // the item export), the bad rows of each kind in both modes, updates, value lists, the preview,
 // cancelling, refusals and the mapping the caller may change.
+#include "store/DatasetWrites.h"
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/ItemExport.h"
@@ -407,6 +408,41 @@ TEST_F(ItemImportTest, ALargeImportEndsWithTheDatasetAndIndexesOfTheRowByRowWay)
               ImportReport::Ending::RefusedBadRows);
     EXPECT_TRUE(FileBytes() == before);
     EXPECT_EQ(Dataset().Rows(indexes), schema);
+}
+
+// The connection notes what it writes so that the result table can rewrite only the items
+// touched. A small import is noted row by row; a large one is not noted row by row, so it must
+// say afterwards -- committed or rolled back -- that what changed is not known, and the notes
+// must go on after it.
+TEST_F(ItemImportTest, ALargeImportCountsEverythingAsTouchedAndTheNotesGoOnAfterIt)
+{
+    Open(kShop);
+    const CDatasetWrites& writes = WritesOf(Database().Connection());
+    uint64_t before = writes.Generation();
+    ASSERT_EQ(Import("Item,Colour\nPear,Blue\n").ending, ImportReport::Ending::Imported);
+    DatasetTouches touched = writes.TouchedSince(before);
+    EXPECT_TRUE(touched.known) << "a small import is noted row by row";
+    EXPECT_EQ(touched.items, (std::vector<int32_t>{2}));
+
+    std::string csv = "Item,Colour,Price\n";
+    for (int i = 0; i < 6000; ++i)
+        csv += "Item " + std::to_string(i) + ",Shade " + std::to_string(i % 7) + "," +
+               std::to_string(i) + "\n";
+    before = writes.Generation();
+    ASSERT_EQ(Import(csv).ending, ImportReport::Ending::Imported);
+    EXPECT_FALSE(writes.TouchedSince(before).known) << "committed";
+
+    before = writes.Generation();
+    ASSERT_EQ(Import(csv + "Last,Red,1,too many\n").ending, ImportReport::Ending::RefusedBadRows);
+    EXPECT_FALSE(writes.TouchedSince(before).known) << "rolled back";
+
+    before = writes.Generation();
+    ASSERT_TRUE(CDbStatement(Database().Connection(),
+                             "UPDATE ItemSet SET ITEM_NOTE = 'Crisp' WHERE ITEM_ID = 1", false)
+                    .Run());
+    touched = writes.TouchedSince(before);
+    EXPECT_TRUE(touched.known) << "the writes after the import are noted again";
+    EXPECT_EQ(touched.items, (std::vector<int32_t>{1}));
 }
 
 TEST_F(ItemImportTest, AReadOnlyDatasetIsRefusedAndKeptAsItWas)
