@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <strings.h>
+
 namespace {
 
 std::string InsertSql(const std::string& table, const std::vector<std::string>& columns, int rows)
@@ -82,8 +85,10 @@ bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
 // ---- DeferredIndexes ------------------------------------------------------------------------------------
 
 DeferredIndexes::DeferredIndexes(CDbConnection& connection,
-                                 std::initializer_list<const char*> tables)
-    : connection_(connection), tables_(tables.begin(), tables.end())
+                                 std::initializer_list<const char*> tables,
+                                 std::initializer_list<const char*> kept)
+    : connection_(connection), tables_(tables.begin(), tables.end()),
+      kept_(kept.begin(), kept.end())
 {}
 
 bool DeferredIndexes::Drop()
@@ -97,8 +102,14 @@ bool DeferredIndexes::Drop()
         if (!read.IsValid() || !read.Bind(1, CFieldValue::Text(table)))
             return false;
         CDbStatement::Step step;
-        while ((step = read.Next()) == CDbStatement::Step::Row)
-            found.emplace_back(read.Column(0).ToText(), read.Column(1).ToText());
+        while ((step = read.Next()) == CDbStatement::Step::Row) {
+            std::string name = read.Column(0).ToText();
+            const bool keep = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& k) {
+                return strcasecmp(k.c_str(), name.c_str()) == 0;
+            });
+            if (!keep)
+                found.emplace_back(std::move(name), read.Column(1).ToText());
+        }
         if (step != CDbStatement::Step::Done || !read.Reset())
             return false;
     }

@@ -685,8 +685,11 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
             Outcome written = Prepare();
             std::optional<DeferredIndexes> deferred;
             if (written && DefersIndexes()) {
+                // The item index of the values is kept: the items are added past every
+                // existing one, their values written item after item.
                 deferred.emplace(import_.database_.Connection(),
-                                 std::initializer_list<const char*>{"Values", "ItemValues"});
+                                 std::initializer_list<const char*>{"Values", "ItemValues"},
+                                 std::initializer_list<const char*>{"ItemValues_ITEM_ID"});
                 if (!deferred->Drop())
                     written = Failure();
             }
