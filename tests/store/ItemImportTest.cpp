@@ -8,6 +8,9 @@
 #include "store/ItemImport.h"
 #include "tests/support/DatasetStoreFixture.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -579,6 +582,20 @@ TEST(ItemImportCellTest, NumbersAndDatesReadAsTheImportReadsThem)
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
             EXPECT_EQ(decimals, c.decimals) << c.text;
         }
+    }
+    // Whatever way a number is read, it is the double nearest to it, as the C library reads it:
+    // short and long digit strings, decimals a binary fraction cannot hold, the last digit a
+    // double can tell.
+    for (const char* text : {"0.1", "0.3", "-2.675", "1.005", "123456789012345", "99999999999999.9",
+                             "9007199254740.993", "1234567890123456", "0.0000000000000000000001",
+                             "-0.30000000000000004", "0.000000000000000000000123",
+                             ".123456789012345", "-0.00000000000001"}) {
+        double value = 0;
+        int decimals = -1;
+        ASSERT_TRUE(ParseDecimalNumber(text, '.', value, decimals)) << text;
+        EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
+        const char* point = std::strchr(text, '.');
+        EXPECT_EQ(decimals, point ? int(std::strlen(point + 1)) : 0) << text;
     }
     const struct {
         const char* text;
