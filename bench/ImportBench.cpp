@@ -11,6 +11,12 @@
 //                               file loaded as above: what the dataset's tables cost the engine
 //                               itself, 33 rows and 3 index entries per line where the plain
 //                               table takes one row
+//   BM_SqliteShellDatasetCopy   the shell copying the rows of a dataset the import made from the
+//                               same file into an empty dataset, in their order, the way the
+//                               import writes them (the same page cache, the index of the
+//                               values' items kept, the other two built at the end): the
+//                               engine's own cost of those rows with no text to parse -- the
+//                               least an import into the dataset's tables can take
 //   BM_ImportEngine             the import in this process (scan and write), without start-up
 //
 // The children's wall time is the benchmark's time; their CPU time (user + system) and peak
@@ -264,6 +270,50 @@ void BM_SqliteShellDatasetRows(benchmark::State& state)
     }
 }
 
+// The script that copies the rows of `source` into the open dataset as the import writes them.
+std::string DatasetCopyScript(const std::string& source, uint64_t csvBytes)
+{
+    const std::string deferred[][2] = {
+        {"Values_PROPERTY_ID", "[Values](PROPERTY_ID)"},
+        {"ItemValues_VALUE_ID", "[ItemValues](VALUE_ID)"},
+    };
+    std::string sql = "ATTACH '" + source + "' AS source;\nPRAGMA foreign_keys = OFF;\n" +
+                      "PRAGMA cache_size = -" +
+                      std::to_string(std::max<uint64_t>(csvBytes / 2048, 2048)) + ";\nBEGIN;\n";
+    for (const auto& [name, on] : deferred)
+        sql += "DROP INDEX main.[" + name + "];\n";
+    sql += "INSERT INTO main.Property SELECT * FROM source.Property ORDER BY PROPERTY_ID;\n"
+           "INSERT INTO main.ItemSet SELECT * FROM source.ItemSet ORDER BY ITEM_ID;\n"
+           "INSERT INTO main.[Values] SELECT * FROM source.[Values] ORDER BY VALUE_ID;\n"
+           "INSERT INTO main.ItemValues SELECT * FROM source.ItemValues ORDER BY ITEMVALUE_ID;\n";
+    for (const auto& [name, on] : deferred)
+        sql += "CREATE INDEX main.[" + name + "] ON " + on + ";\n";
+    return sql + "COMMIT;\n";
+}
+
+void BM_SqliteShellDatasetCopy(benchmark::State& state)
+{
+    const std::string& csv = CsvFile(int(state.range(0)));
+    const std::string source = Folder() + "/copy-source-" + std::to_string(state.range(0)) + ".tvd";
+    const std::string dataset = Folder() + "/shell-copy.tvd";
+    const std::string script = Folder() + "/dataset-copy.sql";
+    if (!std::ifstream(source).good()) {
+        if (!FreshDataset(source + ".part") ||
+            RunChild({TAVRIN_PROGRAM, "--import", csv, source + ".part"}).status != 0)
+            return state.SkipWithError("no dataset to copy");
+        std::rename((source + ".part").c_str(), source.c_str());
+    }
+    std::ofstream(script) << DatasetCopyScript(source, FileSize(csv));
+    for (auto _ : state) {
+        if (!FreshDataset(dataset))
+            return state.SkipWithError("no dataset");
+        const ChildRun run = RunChild({"sqlite3", dataset, ".read " + script});
+        if (run.status != 0)
+            return state.SkipWithError("the shell's copy failed");
+        Report(state, run, csv);
+    }
+}
+
 void BM_ImportEngine(benchmark::State& state)
 {
     const std::string& csv = CsvFile(int(state.range(0)));
@@ -306,6 +356,7 @@ int main(int argc, char** argv)
     Register("BM_TavrinImport", BM_TavrinImport, true);
     Register("BM_SqliteShellImport", BM_SqliteShellImport, true);
     Register("BM_SqliteShellDatasetRows", BM_SqliteShellDatasetRows, true);
+    Register("BM_SqliteShellDatasetCopy", BM_SqliteShellDatasetCopy, true);
     Register("BM_ImportEngine", BM_ImportEngine, false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,12 @@
 #include "store/BulkInsert.h"
 
 #include "store/DbConnection.h"
+#include "store/SqliteValues.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <strings.h>
 
 namespace {
 
@@ -38,7 +42,7 @@ int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
 
 BatchInsert::BatchInsert(CDbConnection& connection, const std::string& table,
                          const std::vector<std::string>& columns, int rows)
-    : columns_(columns.size()), rows_(size_t(rows)),
+    : connection_(connection), columns_(columns.size()), rows_(size_t(rows)),
       many_(connection, InsertSql(table, columns, rows), false),
       one_(connection, InsertSql(table, columns, 1), false)
 {
@@ -69,9 +73,11 @@ bool BatchInsert::Flush()
 
 bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
 {
+    // Straight to the engine: the values are of the kinds the columns take, so the statement's
+    // own Bind (a copy of each value, coerced to a kind) is not needed.
     for (size_t i = 0; i < rows * columns_; ++i) {
-        if (!statement.Bind(int(i + 1), waiting_[first + i]))
-            return false;
+        if (BindFieldValue(statement.Handle(), int(i + 1), waiting_[first + i]) != SQLITE_OK)
+            return connection_.ReportEngineError();
     }
     return true;
 }
@@ -79,8 +85,10 @@ bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
 // ---- DeferredIndexes ------------------------------------------------------------------------------------
 
 DeferredIndexes::DeferredIndexes(CDbConnection& connection,
-                                 std::initializer_list<const char*> tables)
-    : connection_(connection), tables_(tables.begin(), tables.end())
+                                 std::initializer_list<const char*> tables,
+                                 std::initializer_list<const char*> kept)
+    : connection_(connection), tables_(tables.begin(), tables.end()),
+      kept_(kept.begin(), kept.end())
 {}
 
 bool DeferredIndexes::Drop()
@@ -94,8 +102,14 @@ bool DeferredIndexes::Drop()
         if (!read.IsValid() || !read.Bind(1, CFieldValue::Text(table)))
             return false;
         CDbStatement::Step step;
-        while ((step = read.Next()) == CDbStatement::Step::Row)
-            found.emplace_back(read.Column(0).ToText(), read.Column(1).ToText());
+        while ((step = read.Next()) == CDbStatement::Step::Row) {
+            std::string name = read.Column(0).ToText();
+            const bool keep = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& k) {
+                return strcasecmp(k.c_str(), name.c_str()) == 0;
+            });
+            if (!keep)
+                found.emplace_back(std::move(name), read.Column(1).ToText());
+        }
         if (step != CDbStatement::Step::Done || !read.Reset())
             return false;
     }

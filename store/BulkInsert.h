@@ -11,6 +11,9 @@
 // value's parameter, a shared value's identifier) make an index kept up to date row by row touch
 // a page at random for every row, and once the tables outgrow the page cache those pages are
 // written again and again; an index built at the end from sorted keys writes each page once.
+// An index whose keys the write adds in ascending order (an index of the item of rows written
+// item after item, for new items) is better kept: its entries are appended, each page written
+// once, and a build at the end would sort what is sorted already; the caller names such indexes.
 // The dataset ends the same: the same indexes under the same names with the same entries. Only
 // within a transaction (a rollback brings the dropped indexes back), and only for a writer that
 // reads nothing through those indexes meanwhile.
@@ -50,6 +53,7 @@ public:
 private:
     bool Bind(CDbStatement& statement, size_t first, size_t rows);
 
+    CDbConnection& connection_;
     size_t columns_;
     size_t rows_;
     CDbStatement many_;
@@ -59,7 +63,9 @@ private:
 
 class DeferredIndexes {
 public:
-    DeferredIndexes(CDbConnection& connection, std::initializer_list<const char*> tables);
+    // The indexes of `tables`, except those named in `kept` (names compared without case).
+    DeferredIndexes(CDbConnection& connection, std::initializer_list<const char*> tables,
+                    std::initializer_list<const char*> kept = {});
 
     // Drops the indexes of the tables (not those the engine made for a UNIQUE constraint). False
     // with the connection's lastError; the caller rolls the transaction back.
@@ -70,6 +76,7 @@ public:
 private:
     CDbConnection& connection_;
     std::vector<std::string> tables_;
+    std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> dropped_;  // name, CREATE statement
 };
 

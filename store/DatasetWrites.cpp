@@ -260,3 +260,21 @@ void ForgetKeptTable(const CDbConnection& connection, const std::string& name)
     if (ConnectionNotes* notes = NotesOf(connection))
         notes->keptTables.erase(name);
 }
+
+SuspendedWriteNotes::SuspendedWriteNotes(const CDbConnection& connection) : connection_(connection)
+{
+    if (!NotesOf(connection_) || !connection_.Handle())
+        return;
+    sqlite3_preupdate_hook(connection_.Handle(), nullptr, nullptr);
+    suspended_ = true;
+}
+
+SuspendedWriteNotes::~SuspendedWriteNotes()
+{
+    // The dataset may have been closed meanwhile: then there is nothing to note or attach.
+    ConnectionNotes* notes = suspended_ ? NotesOf(connection_) : nullptr;
+    if (!notes || !connection_.Handle())
+        return;
+    notes->writes.NoteUnknown();
+    sqlite3_preupdate_hook(connection_.Handle(), &NoteWrite, &notes->writes);
+}

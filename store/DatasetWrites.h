@@ -102,3 +102,19 @@ DatasetStamp StampOf(const CDbConnection& connection);
 const KeptTable* FindKeptTable(const CDbConnection& connection, const std::string& name);
 void KeepTable(const CDbConnection& connection, const std::string& name, const KeptTable& table);
 void ForgetKeptTable(const CDbConnection& connection, const std::string& name);
+
+// For the length of a bulk write (a large import), the connection's writes are not noted one by
+// one: the hook is detached, sparing the engine the decoded row it hands the hook for every row
+// written, and when the write is over, committed or rolled back, everything counts as touched
+// (NoteUnknown), so every derived table is made anew. Nothing for a connection without notes.
+class SuspendedWriteNotes {
+public:
+    explicit SuspendedWriteNotes(const CDbConnection& connection);
+    ~SuspendedWriteNotes();
+    SuspendedWriteNotes(const SuspendedWriteNotes&) = delete;
+    SuspendedWriteNotes& operator=(const SuspendedWriteNotes&) = delete;
+
+private:
+    const CDbConnection& connection_;
+    bool suspended_ = false;
+};

@@ -3,6 +3,7 @@
 #include "store/ItemImport.h"
 
 #include "store/BulkInsert.h"
+#include "store/DatasetWrites.h"
 #include "store/DbStatement.h"
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
@@ -35,6 +36,10 @@ namespace {
 constexpr int kStoredTextLimit = 255;
 // How many rows go by between two progress reports.
 constexpr int64_t kProgressEvery = 1024;
+// From this many rows on, an import is a bulk write: its writes are not noted row by row (the
+// open screens' derived tables are made anew after it), and into a small dataset it builds the
+// value indexes at the end.
+constexpr int64_t kBulkRows = 5000;
 
 std::string_view TrimSpaces(std::string_view text)
 {
@@ -49,6 +54,13 @@ std::string_view TrimSpaces(std::string_view text)
 bool IsBlank(std::string_view text) { return TrimSpaces(text).empty(); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers of at most this many digits are integers a double holds exactly, as are these powers
+// of ten; one divided by the other is then rounded once, correctly.
+constexpr int kExactDigits = 15;
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // `count` digits at `text[pos]` as a number; false unless they are all digits.
 bool ReadDigits(std::string_view text, size_t pos, size_t count, int& value)
@@ -140,20 +152,17 @@ bool ParseDecimalNumber(std::string_view text, char separator, double& value, in
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         negative = text[pos++] == '-';
-    std::string plain;  // the digits with a period, as from_chars reads them
-    plain.reserve(text.size() + 1);
-    if (negative)
-        plain += '-';
+    const size_t first = pos;
     int digits = 0;
-    int fraction = -1;  // digits after the separator; -1 before it
+    int fraction = -1;      // digits after the separator; -1 before it
+    uint64_t mantissa = 0;  // the digits as one integer, while they fit (kExactDigits)
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         if (IsDigit(c)) {
-            plain += c;
-            ++digits;
+            if (++digits <= kExactDigits)
+                mantissa = mantissa * 10 + uint64_t(c - '0');
             fraction += fraction >= 0;
         } else if (c == separator && fraction < 0) {
-            plain += '.';
             fraction = 0;
         } else {
             return false;
@@ -161,6 +170,20 @@ bool ParseDecimalNumber(std::string_view text, char separator, double& value, in
     }
     if (digits == 0)
         return false;
+    // Most cells take the short way: digits and a power of ten that doubles hold exactly give,
+    // divided, the correctly rounded number, which is what from_chars gives too.
+    if (digits <= kExactDigits && fraction < int(std::size(kExactPowersOfTen))) {
+        const double exact = double(mantissa) / kExactPowersOfTen[std::max(fraction, 0)];
+        value = negative ? -exact : exact;
+        decimals = std::max(fraction, 0);
+        return true;
+    }
+    std::string plain;  // the digits with a period, as from_chars reads them
+    plain.reserve(text.size() + 1);
+    if (negative)
+        plain += '-';
+    for (const char c : text.substr(first))
+        plain += c == separator ? '.' : c;
     double parsed = 0.0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
     if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(parsed) ||
@@ -673,12 +696,18 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
         BulkWriteSettings bulk(
             import_.database_.Connection(),
             std::clamp<uint64_t>(import_.totalBytes_ / 2048, kSmallestCache, kLargestCache));
+        std::optional<SuspendedWriteNotes> unnoted;
+        if (import_.rowCount_ >= kBulkRows)
+            unnoted.emplace(import_.database_.Connection());
         done = WriteInOneTransaction(import_.database_, [&] {
             Outcome written = Prepare();
             std::optional<DeferredIndexes> deferred;
             if (written && DefersIndexes()) {
+                // The item index of the values is kept: the items are added past every
+                // existing one, their values written item after item.
                 deferred.emplace(import_.database_.Connection(),
-                                 std::initializer_list<const char*>{"Values", "ItemValues"});
+                                 std::initializer_list<const char*>{"Values", "ItemValues"},
+                                 std::initializer_list<const char*>{"ItemValues_ITEM_ID"});
                 if (!deferred->Drop())
                     written = Failure();
             }
@@ -712,9 +741,8 @@ ImportReport CItemImport::Pass::Run(const ImportProgressFn& progress, const Impo
 // end (DeferredIndexes). Not with `update`: it reads an item's values through them row by row.
 bool CItemImport::Pass::DefersIndexes() const
 {
-    constexpr int64_t kFewestRows = 5000;
     const int64_t existingItems = int64_t(nextItemId_) - 1;
-    return !import_.settings_.update && import_.rowCount_ >= kFewestRows &&
+    return !import_.settings_.update && import_.rowCount_ >= kBulkRows &&
            import_.rowCount_ >= existingItems;
 }
 

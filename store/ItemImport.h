@@ -23,7 +23,9 @@
 //            gives, the engine's page cache sized to the file and the foreign keys not checked
 //            row by row (store/BulkInsert.h; the import writes no row whose parent it has not
 //            written or read), so a file of 100,000 rows of 20 columns -- 33 rows of the
-//            dataset's tables per line -- takes seconds. New parameters are added after the
+//            dataset's tables per line -- takes seconds. An import of 5,000 rows or more
+//            leaves the connection's write notes aside and counts everything as touched once
+//            it is over (SuspendedWriteNotes, DatasetWrites.h). New parameters are added after the
 //            existing ones; an alphanumeric cell takes the parameter's value of the same text
 //            (compared as the store compares values) or adds one to the end of its value list,
 //            in first-seen order; a numeric or date cell gets a Values row of its own; an

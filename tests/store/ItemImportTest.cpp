@@ -1,11 +1,15 @@
 // The item import: tables of CSV files and what the dataset holds after them (read back through
 // the item export), the bad rows of each kind in both modes, updates, value lists, the preview,
 // cancelling, refusals and the mapping the caller may change.
+#include "store/DatasetWrites.h"
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
 #include "store/ItemExport.h"
 #include "store/ItemImport.h"
 #include "tests/support/DatasetStoreFixture.h"
+
+#include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -409,6 +413,41 @@ TEST_F(ItemImportTest, ALargeImportEndsWithTheDatasetAndIndexesOfTheRowByRowWay)
     EXPECT_EQ(Dataset().Rows(indexes), schema);
 }
 
+// The connection notes what it writes so that the result table can rewrite only the items
+// touched. A small import is noted row by row; a large one is not noted row by row, so it must
+// say afterwards -- committed or rolled back -- that what changed is not known, and the notes
+// must go on after it.
+TEST_F(ItemImportTest, ALargeImportCountsEverythingAsTouchedAndTheNotesGoOnAfterIt)
+{
+    Open(kShop);
+    const CDatasetWrites& writes = WritesOf(Database().Connection());
+    uint64_t before = writes.Generation();
+    ASSERT_EQ(Import("Item,Colour\nPear,Blue\n").ending, ImportReport::Ending::Imported);
+    DatasetTouches touched = writes.TouchedSince(before);
+    EXPECT_TRUE(touched.known) << "a small import is noted row by row";
+    EXPECT_EQ(touched.items, (std::vector<int32_t>{2}));
+
+    std::string csv = "Item,Colour,Price\n";
+    for (int i = 0; i < 6000; ++i)
+        csv += "Item " + std::to_string(i) + ",Shade " + std::to_string(i % 7) + "," +
+               std::to_string(i) + "\n";
+    before = writes.Generation();
+    ASSERT_EQ(Import(csv).ending, ImportReport::Ending::Imported);
+    EXPECT_FALSE(writes.TouchedSince(before).known) << "committed";
+
+    before = writes.Generation();
+    ASSERT_EQ(Import(csv + "Last,Red,1,too many\n").ending, ImportReport::Ending::RefusedBadRows);
+    EXPECT_FALSE(writes.TouchedSince(before).known) << "rolled back";
+
+    before = writes.Generation();
+    ASSERT_TRUE(CDbStatement(Database().Connection(),
+                             "UPDATE ItemSet SET ITEM_NOTE = 'Crisp' WHERE ITEM_ID = 1", false)
+                    .Run());
+    touched = writes.TouchedSince(before);
+    EXPECT_TRUE(touched.known) << "the writes after the import are noted again";
+    EXPECT_EQ(touched.items, (std::vector<int32_t>{1}));
+}
+
 TEST_F(ItemImportTest, AReadOnlyDatasetIsRefusedAndKeptAsItWas)
 {
     Open(kShop);
@@ -543,6 +582,20 @@ TEST(ItemImportCellTest, NumbersAndDatesReadAsTheImportReadsThem)
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
             EXPECT_EQ(decimals, c.decimals) << c.text;
         }
+    }
+    // Whatever way a number is read, it is the double nearest to it, as the C library reads it:
+    // short and long digit strings, decimals a binary fraction cannot hold, the last digit a
+    // double can tell.
+    for (const char* text : {"0.1", "0.3", "-2.675", "1.005", "123456789012345", "99999999999999.9",
+                             "9007199254740.993", "1234567890123456", "0.0000000000000000000001",
+                             "-0.30000000000000004", "0.000000000000000000000123",
+                             ".123456789012345", "-0.00000000000001"}) {
+        double value = 0;
+        int decimals = -1;
+        ASSERT_TRUE(ParseDecimalNumber(text, '.', value, decimals)) << text;
+        EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
+        const char* point = std::strchr(text, '.');
+        EXPECT_EQ(decimals, point ? int(std::strlen(point + 1)) : 0) << text;
     }
     const struct {
         const char* text;
