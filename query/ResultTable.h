@@ -9,10 +9,15 @@
 // of; the rows of the items written since (store/DatasetWrites.h) when only some were; anew after
 // a change of the parameters, a write by another process, or a change of many items.
 //
-// The whole build reads the item values once, ordered by item (so where an item has two rows for
-// one parameter the later row wins, in the full build and in a row's rewrite alike), merges them
-// with the items and writes each row through one prepared statement as soon as it is complete,
-// so no more than one item is held in memory.
+// The whole build reads the value list once into memory (what each VALUE_ID shows, by its
+// parameter's column), then the item-value rows once in the order they were written, merged with
+// the items in ITEM_ID order; each row is written through one prepared statement as soon as the
+// item's values are complete, so no more than one item's row is held. Where an item has two rows
+// for one parameter the later row wins, in the full build and in a row's rewrite alike. An item
+// whose value rows were written apart from one another (a later edit of an older item) has its
+// row rewritten from its own rows at the end; when such items are many, or the value numbers are
+// too sparse to index in memory, the values are read in item order through the item-value index
+// instead (the same rows, more slowly).
 #pragma once
 
 #include "store/DatasetWrites.h"
@@ -104,6 +109,15 @@ private:
     bool CreateTable();
     bool CreateValuesView();
     bool FillTable();
+    struct ValueContents;
+    bool LoadValueContents(ValueContents& contents, bool& tooSparse);
+    bool FillFromWrittenOrder(const ValueContents& contents, const std::vector<int32_t>& linked,
+                              bool& tooScattered);
+    bool FillInItemOrder(const std::vector<int32_t>& linked);
+    void TakeValue(const ValueContents& contents, int32_t valueId, CDovaneQueryValues& slots);
+    static constexpr size_t kNoSlot = size_t(-1);
+    // The slot of a parameter a value can be shown for; kNoSlot for any other.
+    size_t SlotOfProperty(int32_t property) const;
     bool PrepareInsert();
     bool WriteRow(const tagQUERYITEM& item);
     // Reads the value rows of `values` (ITEM_ID, PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER,
