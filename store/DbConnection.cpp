@@ -162,7 +162,11 @@ Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
 bool CDbConnection::OpenFile(const std::string& path, bool readOnly)
 {
     readOnly_ = readOnly || !IsWritableFile(path);
-    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread at a time (its own state, the last error and the noted
+    // writes, is not guarded either), so the engine takes no lock of its own on every call: a
+    // result table build or a list fill reads millions of columns.
+    const int flags =
+        (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         lastError_ = BuildErrorText({{message + ": " + path, kEngineSource}}, {});
