@@ -31,46 +31,25 @@ std::string FormatNumber(double value, int precision)
 
 namespace {
 
-// Whether the texts of a short date pattern depend on nothing but the pattern and the day: only
-// day, month and year numbers (no names of days or months) between other characters.
-bool IsNumericDatePattern(const QString& pattern)
-{
-    int run = 0;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        run = i > 0 && pattern[i - 1] == c ? run + 1 : 1;
-        if ((c == u'd' || c == u'M') && run > 2)
-            return false;
-        if (c.isLetter() && c != u'd' && c != u'M' && c != u'y')
-            return false;
-        if (c == u'\'')
-            return false;
-    }
-    return true;
-}
-
 // The short dates the system locale gave, by day: a list or an export shows the same days again
-// and again, and the locale's formatting costs microseconds a date. Kept only while the locale's
-// pattern is numeric with ASCII digits, and forgotten when the pattern changes.
+// and again, and the locale's formatting costs microseconds a date. They are forgotten when the
+// locale's name or short date pattern changes (a change of the system locale changes either).
 class ShortDateTexts {
 public:
     const std::string* Find(const QLocale& locale, qint64 day)
     {
-        const QString pattern = locale.dateFormat(QLocale::ShortFormat);
-        if (pattern != pattern_) {
-            pattern_ = pattern;
-            usable_ = IsNumericDatePattern(pattern) && locale.zeroDigit() == u"0";
+        QString pattern = locale.dateFormat(QLocale::ShortFormat);
+        QString name = locale.name();
+        if (pattern != pattern_ || name != name_) {
+            pattern_ = std::move(pattern);
+            name_ = std::move(name);
             texts_.clear();
         }
-        if (!usable_)
-            return nullptr;
         const auto found = texts_.find(day);
         return found != texts_.end() ? &found->second : nullptr;
     }
     void Keep(qint64 day, const std::string& text)
     {
-        if (!usable_)
-            return;
         if (texts_.size() >= kMostDays)
             texts_.clear();
         texts_.emplace(day, text);
@@ -79,7 +58,7 @@ public:
 private:
     static constexpr size_t kMostDays = 1 << 16;
     QString pattern_;
-    bool usable_ = false;
+    QString name_;
     std::unordered_map<qint64, std::string> texts_;
 };
 
