@@ -44,6 +44,10 @@ constexpr const char* kItemValuesSql =
 // written (in KiB; the engine's default is 2 MB).
 constexpr const char* kTempCacheSql = "PRAGMA temp.cache_size = -65536";
 
+// Parameters of one batch insert, within the engine's limit (32766), and its most rows.
+constexpr size_t kBatchParameters = 32000;
+constexpr size_t kMostRowsPerBatch = 64;
+
 // A change of more items than this share of the table is made anew: rewriting row by row costs
 // more than the ordered scan.
 constexpr int64_t kRewriteShare = 4;
@@ -140,6 +144,7 @@ Outcome CResultTableBuilder::BuildAnew()
 Outcome CResultTableBuilder::Finish(bool done)
 {
     insert_.reset();
+    batchInsert_.reset();
     if (done)
         return {};
     lastUpdate_ = Update::Failed;
@@ -269,6 +274,7 @@ bool CResultTableBuilder::BuildInOneTransaction()
     const bool built =
         DropTable() && LoadColumns() && CreateTable() && CreateValuesView() && FillTable();
     insert_.reset();
+    batchInsert_.reset();
     // What was written stays even when a later step failed: a failed build leaves no stale
     // fulltable behind it (and is not kept).
     if (!transaction.Commit())
@@ -359,6 +365,26 @@ bool CResultTableBuilder::PrepareInsert()
         false);
     texts_.assign(columns_.size(), std::string());
     return insert_->IsValid() || Fail(database_.Connection().lastError());
+}
+
+// One statement that inserts rowsPerBatch_ rows: the engine's work per statement (and the
+// table's sequence update) is shared by the rows, within the engine's limit of parameters.
+bool CResultTableBuilder::PrepareBatchInsert()
+{
+    const size_t perRow = 4 + writtenSlots_.size();
+    rowsPerBatch_ = std::clamp<size_t>(kBatchParameters / perRow, 1, kMostRowsPerBatch);
+    std::string names = "FULL_ID, ITEM_ID, IDENT, IS_LINKS";
+    std::string row = "(?, ?, ?, ?";
+    for (const size_t slot : writtenSlots_) {
+        names += ", [" + columns_[slot].name + "]";
+        row += ", ?";
+    }
+    row += ")";
+    std::string sql = "INSERT INTO temp.fulltable (" + names + ") VALUES " + row;
+    for (size_t i = 1; i < rowsPerBatch_; ++i)
+        sql += ", " + row;
+    batchInsert_ = std::make_unique<CDbStatement>(database_.Connection(), sql, false);
+    return batchInsert_->IsValid() || Fail(database_.Connection().lastError());
 }
 
 // What each VALUE_ID of the value list shows in a fulltable column, held while the table is
@@ -485,17 +511,23 @@ bool CResultTableBuilder::FillFromWrittenOrder(const ValueContents& contents,
                        "ORDER BY ITEM_ID",
                        false);
     CDbStatement values(connection, kWrittenValuesSql, false);
-    if (!items.IsValid() || !values.IsValid() || !PrepareInsert())
+    if (!items.IsValid() || !values.IsValid() || !PrepareInsert() || !PrepareBatchInsert())
         return Fail(connection.lastError());
-    tagQUERYITEM item;
-    item.values = std::make_unique<CDovaneQueryValues>(columns_.size());
-    CDovaneQueryValues& slots = *item.values;
+    // The rows of a batch, made one after another and written together (their texts are the
+    // value list's, which stay while the rows wait).
+    std::vector<tagQUERYITEM> pending(rowsPerBatch_);
+    for (tagQUERYITEM& row : pending)
+        row.values = std::make_unique<CDovaneQueryValues>(columns_.size());
+    size_t pendingRows = 0;
+    const auto textOf = [&contents](int32_t text) { return contents.Text(text); };
     std::vector<int32_t> apart;  // items whose value rows came apart from the rest of theirs
     int valueStep = Advance(values);
     int itemStep = 0;
     int32_t lastItem = 0;
     itemTotal_ = 0;
     while (valueStep >= 0 && (itemStep = Advance(items)) == 1) {
+        tagQUERYITEM& item = pending[pendingRows];
+        CDovaneQueryValues& slots = *item.values;
         item.ITEM_ID = items.Int(0);
         item.ITEM_IDENTIFIER = items.Text(1);
         item.hasLinks = std::binary_search(linked.begin(), linked.end(), item.ITEM_ID);
@@ -510,11 +542,25 @@ bool CResultTableBuilder::FillFromWrittenOrder(const ValueContents& contents,
             if (valueId != 0 || !values.IsNull(1))
                 TakeValue(contents, valueId, slots);
         }
-        if (valueStep < 0 || !WriteRow(item))
+        if (valueStep < 0)
             return Fail(connection.lastError());
         lastItem = item.ITEM_ID;
         ++itemTotal_;
+        if (++pendingRows == rowsPerBatch_) {
+            bool bound = true;
+            const int perRow = int(4 + writtenSlots_.size());
+            for (size_t row = 0; bound && row < pendingRows; ++row)
+                bound = BindRow(*batchInsert_, 1 + int(row) * perRow, pending[row], textOf);
+            if (!bound || !batchInsert_->Run())
+                return Fail(connection.lastError());
+            pendingRows = 0;
+        }
     }
+    for (size_t row = 0; row < pendingRows; ++row) {
+        if (!BindRow(*insert_, 1, pending[row], textOf) || !insert_->Run())
+            return Fail(connection.lastError());
+    }
+    batchInsert_.reset();
     for (; valueStep == 1; valueStep = Advance(values)) {
         if (values.Int(0) <= lastItem)
             apart.push_back(values.Int(0));
@@ -545,9 +591,8 @@ void CResultTableBuilder::TakeValue(const ValueContents& contents, int32_t value
     if (entry->text == ValueContents::kNull) {
         content.kind = tagITEMVALUECONTENT::Kind::Null;
     } else if (entry->text >= 0) {
-        texts_[size_t(entry->slot)].assign(contents.Text(entry->text));
         content.kind = tagITEMVALUECONTENT::Kind::Text;
-        content.text = entry->slot;
+        content.text = entry->text;  // in the value list's texts
     } else {
         content.kind = columns_[size_t(entry->slot)].TYPE_ID == TYPE_NUMERIC
                            ? tagITEMVALUECONTENT::Kind::Number
@@ -626,16 +671,24 @@ bool CResultTableBuilder::ReadItemValues(CDbStatement& values, int& step, tagQUE
 
 bool CResultTableBuilder::WriteRow(const tagQUERYITEM& item)
 {
-    CDbStatement& insert = *insert_;
-    bool bound = insert.BindInt(1, item.ITEM_ID) && insert.BindInt(2, item.ITEM_ID) &&
-                 insert.BindText(3, item.ITEM_IDENTIFIER) &&
-                 insert.BindInt(4, item.hasLinks ? 1 : 0);
+    return BindRow(*insert_, 1, item,
+                   [this](int32_t text) { return std::string_view(texts_[size_t(text)]); }) &&
+           insert_->Run();
+}
+
+template <typename TextOf>
+bool CResultTableBuilder::BindRow(CDbStatement& insert, int first, const tagQUERYITEM& item,
+                                  const TextOf& textOf) const
+{
+    bool bound = insert.BindInt(first, item.ITEM_ID) && insert.BindInt(first + 1, item.ITEM_ID) &&
+                 insert.BindText(first + 2, item.ITEM_IDENTIFIER) &&
+                 insert.BindInt(first + 3, item.hasLinks ? 1 : 0);
     for (size_t k = 0; bound && k < writtenSlots_.size(); ++k) {
         const tagITEMVALUECONTENT& content = (*item.values)[writtenSlots_[k]];
-        const int index = int(k) + 5;
+        const int index = first + 4 + int(k);
         switch (content.kind) {
         case tagITEMVALUECONTENT::Kind::Text:
-            bound = insert.BindText(index, texts_[size_t(content.text)]);
+            bound = insert.BindText(index, textOf(content.text));
             break;
         case tagITEMVALUECONTENT::Kind::Number:
         case tagITEMVALUECONTENT::Kind::Date:
@@ -644,5 +697,5 @@ bool CResultTableBuilder::WriteRow(const tagQUERYITEM& item)
         default: bound = insert.BindNull(index); break;
         }
     }
-    return bound && insert.Run();
+    return bound;
 }

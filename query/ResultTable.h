@@ -11,8 +11,8 @@
 //
 // The whole build reads the value list once into memory (what each VALUE_ID shows, by its
 // parameter's column), then the item-value rows once in the order they were written, merged with
-// the items in ITEM_ID order; each row is written through one prepared statement as soon as the
-// item's values are complete, so no more than one item's row is held. Where an item has two rows
+// the items in ITEM_ID order; the rows are written through one prepared statement, a few dozen
+// at a time as the items' values are complete, so no more than those rows are held. Where an item has two rows
 // for one parameter the later row wins, in the full build and in a row's rewrite alike. An item
 // whose value rows were written apart from one another (a later edit of an older item) has its
 // row rewritten from its own rows at the end; when such items are many, or the value numbers are
@@ -119,7 +119,13 @@ private:
     // The slot of a parameter a value can be shown for; kNoSlot for any other.
     size_t SlotOfProperty(int32_t property) const;
     bool PrepareInsert();
+    bool PrepareBatchInsert();
     bool WriteRow(const tagQUERYITEM& item);
+    // Binds `item`'s row to `insert`'s parameters from `first` on; `textOf` gives a text slot's
+    // text. Nothing is copied: the texts stay as they are until the row has been run.
+    template <typename TextOf>
+    bool BindRow(CDbStatement& insert, int first, const tagQUERYITEM& item,
+                 const TextOf& textOf) const;
     // Reads the value rows of `values` (ITEM_ID, PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER,
     // VALUE_DATE, ordered by item) that belong to item `itemId` into its slots; `step` is the
     // statement's state, moved on past them.
@@ -133,6 +139,8 @@ private:
     std::vector<std::pair<int32_t, size_t>> slotOfProperty_;
     std::vector<size_t> writtenSlots_;  // the slots fulltable has a column for, in column order
     std::unique_ptr<CDbStatement> insert_;
+    std::unique_ptr<CDbStatement> batchInsert_;  // rowsPerBatch_ rows in one statement
+    size_t rowsPerBatch_ = 1;
     std::vector<std::string> texts_;  // the distinct texts of the build
     int itemTotal_ = 0;
     Update lastUpdate_ = Update::Failed;
