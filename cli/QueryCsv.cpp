@@ -5,12 +5,16 @@
 #include "platform/ReplaceFile.h"
 #include "query/DovaneView.h"
 #include "query/StoredQueryRun.h"
+#include "store/CsvReader.h"
 
 #include <cstdio>
 
 namespace {
 
-bool WriteText(std::FILE* out, const std::string& text)
+// The CSV text is handed on in blocks of about this size: a million rows are never held whole.
+constexpr size_t kBlockSize = 1 << 16;
+
+bool WriteText(std::FILE* out, std::string_view text)
 {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
@@ -20,7 +24,7 @@ void AppendLine(std::string& csv, const std::vector<std::string>& fields)
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             csv += ',';
-        csv += CsvField(fields[i]);
+        AppendCsvField(csv, fields[i]);
     }
     csv += "\r\n";
 }
@@ -29,20 +33,14 @@ void AppendLine(std::string& csv, const std::vector<std::string>& fields)
 
 std::string CsvField(const std::string& text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
+    std::string field;
+    AppendCsvField(field, text);
+    return field;
 }
 
-std::string ResultListCsv(const CDovaneView& view)
+bool WriteResultListCsv(const CDovaneView& view, const CsvSink& sink)
 {
-    std::string csv;
+    std::string block;
     std::vector<std::string> fields;
     if (view.ParameterColumnCount() == 0 && view.IsEmpty()) {
         // Nothing met the query, so the list made no columns: the header still names them.
@@ -50,8 +48,8 @@ std::string ResultListCsv(const CDovaneView& view)
         for (const std::string& name : view.Sql().ColumnNames())
             fields.push_back(name);
         fields.push_back(kItemTitle);
-        AppendLine(csv, fields);
-        return csv;
+        AppendLine(block, fields);
+        return sink(block);
     }
     std::vector<int> order;
     for (int column : view.ColumnOrder()) {
@@ -60,13 +58,31 @@ std::string ResultListCsv(const CDovaneView& view)
     }
     for (int column : order)
         fields.push_back(view.Column(column).title);
-    AppendLine(csv, fields);
+    AppendLine(block, fields);
+    block.reserve(kBlockSize + 4096);
     for (int row = 0; row < view.RowCount(); ++row) {
-        fields.clear();
-        for (int column : order)
-            fields.push_back(view.CellText(row, column));
-        AppendLine(csv, fields);
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0)
+                block += ',';
+            AppendCsvField(block, view.CellText(row, order[i]));
+        }
+        block += "\r\n";
+        if (block.size() >= kBlockSize) {
+            if (!sink(block))
+                return false;
+            block.clear();
+        }
     }
+    return block.empty() || sink(block);
+}
+
+std::string ResultListCsv(const CDovaneView& view)
+{
+    std::string csv;
+    WriteResultListCsv(view, [&csv](std::string_view block) {
+        csv += block;
+        return true;
+    });
     return csv;
 }
 
@@ -80,15 +96,18 @@ bool ExportQueryCsv(CDovaneDatabase& database, const std::string& datasetPath,
     return RunStoredQuery(
         database, datasetPath, queryName,
         [&](const CDovaneView& view, std::string& why) {
-            const std::string csv = ResultListCsv(view);
+            const auto writeTo = [&view](std::FILE* out) {
+                return WriteResultListCsv(
+                    view, [out](std::string_view block) { return WriteText(out, block); });
+            };
             if (toStandardOutput) {
-                if (!WriteText(stdout, csv) || std::fflush(stdout) != 0) {
+                if (!writeTo(stdout) || std::fflush(stdout) != 0) {
                     why = "cannot write to standard output";
                     return false;
                 }
                 return true;
             }
-            const auto write = [&](std::FILE* out) { return WriteText(out, csv); };
+            const auto write = [&](std::FILE* out) { return writeTo(out); };
             if (!ReplaceFile(outputPath, write, why)) {
                 why = "cannot write " + outputPath + ": " + why;
                 return false;

@@ -4,7 +4,9 @@
 // with the cell texts as the list shows them, the footer row included.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 class CDovaneDatabase;
 class CDovaneView;
@@ -15,6 +17,10 @@ std::string CsvField(const std::string& text);
 
 // The CSV text of the result list as it stands.
 std::string ResultListCsv(const CDovaneView& view);
+// The same text handed to `sink` in consecutive blocks (each valid only during the call), made
+// as it is written; false as soon as the sink returns false.
+using CsvSink = std::function<bool(std::string_view block)>;
+bool WriteResultListCsv(const CDovaneView& view, const CsvSink& sink);
 
 // Runs stored query `queryName` (exact name, the first query of that name in QUERY_ID order)
 // of the dataset at `datasetPath`, opened in `database`, and writes its CSV to `outputPath`

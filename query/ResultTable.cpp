@@ -44,11 +44,25 @@ constexpr const char* kItemValuesSql =
 // written (in KiB; the engine's default is 2 MB).
 constexpr const char* kTempCacheSql = "PRAGMA temp.cache_size = -65536";
 
+// Parameters of one batch insert, within the engine's limit (32766), and its most rows.
+constexpr size_t kBatchParameters = 32000;
+constexpr size_t kMostRowsPerBatch = 64;
+
 // A change of more items than this share of the table is made anew: rewriting row by row costs
 // more than the ordered scan.
 constexpr int64_t kRewriteShare = 4;
 
+// The item values in the order their rows were written: one scan of the table, no index.
+constexpr const char* kWrittenValuesSql =
+    "SELECT ITEM_ID, VALUE_ID FROM ItemValues ORDER BY ITEMVALUE_ID";
+
 enum ValueColumn { kItem = 0, kProperty = 1, kText = 2, kNumber = 3, kDate = 4 };
+
+// The column of a value row (kAllValuesSql's) that holds a value of a parameter of `type`.
+int SourceColumn(int32_t type)
+{
+    return type == TYPE_ALPHANUMERIC ? kText : type == TYPE_NUMERIC ? kNumber : kDate;
+}
 
 bool RunPlain(CDbConnection& connection, const std::string& sql)
 {
@@ -73,6 +87,13 @@ int Advance(CDbStatement& statement)
     case CDbStatement::Step::Done: return 0;
     default: return -1;
     }
+}
+
+// Steps `values` (ITEM_ID first) on: the next row's ITEM_ID, 0 past the last row.
+int32_t NextOwner(CDbStatement& values, int& step)
+{
+    step = Advance(values);
+    return step == 1 ? values.Int(0) : 0;
 }
 
 }  // namespace
@@ -123,6 +144,7 @@ Outcome CResultTableBuilder::BuildAnew()
 Outcome CResultTableBuilder::Finish(bool done)
 {
     insert_.reset();
+    batchInsert_.reset();
     if (done)
         return {};
     lastUpdate_ = Update::Failed;
@@ -252,6 +274,7 @@ bool CResultTableBuilder::BuildInOneTransaction()
     const bool built =
         DropTable() && LoadColumns() && CreateTable() && CreateValuesView() && FillTable();
     insert_.reset();
+    batchInsert_.reset();
     // What was written stays even when a later step failed: a failed build leaves no stale
     // fulltable behind it (and is not kept).
     if (!transaction.Commit())
@@ -344,7 +367,57 @@ bool CResultTableBuilder::PrepareInsert()
     return insert_->IsValid() || Fail(database_.Connection().lastError());
 }
 
-// The items in ITEM_ID order merged with the value rows in the same order.
+// One statement that inserts rowsPerBatch_ rows: the engine's work per statement (and the
+// table's sequence update) is shared by the rows, within the engine's limit of parameters.
+bool CResultTableBuilder::PrepareBatchInsert()
+{
+    const size_t perRow = 4 + writtenSlots_.size();
+    rowsPerBatch_ = std::clamp<size_t>(kBatchParameters / perRow, 1, kMostRowsPerBatch);
+    std::string names = "FULL_ID, ITEM_ID, IDENT, IS_LINKS";
+    std::string row = "(?, ?, ?, ?";
+    for (const size_t slot : writtenSlots_) {
+        names += ", [" + columns_[slot].name + "]";
+        row += ", ?";
+    }
+    row += ")";
+    std::string sql = "INSERT INTO temp.fulltable (" + names + ") VALUES " + row;
+    for (size_t i = 1; i < rowsPerBatch_; ++i)
+        sql += ", " + row;
+    batchInsert_ = std::make_unique<CDbStatement>(database_.Connection(), sql, false);
+    return batchInsert_->IsValid() || Fail(database_.Connection().lastError());
+}
+
+// What each VALUE_ID of the value list shows in a fulltable column, held while the table is
+// built: the value list is read once in its own order instead of once per item value row.
+struct CResultTableBuilder::ValueContents {
+    static constexpr int32_t kNumeric = -1;  // `text` of a number or date: the value is `value`
+    static constexpr int32_t kNull = -2;     // `text` of a NULL
+    struct Entry {
+        double value = 0.0;
+        int32_t slot = -1;  // the column's slot; -1: the value has no column
+        int32_t text = kNull;
+    };
+    int64_t firstId = 0;
+    std::vector<Entry> entries;      // by VALUE_ID - firstId
+    std::string textChars;           // the texts one after another
+    std::vector<size_t> textStarts;  // where each text starts, and one more past the last
+
+    const Entry* Find(int64_t valueId) const
+    {
+        const int64_t index = valueId - firstId;
+        if (index < 0 || index >= int64_t(entries.size()) || entries[size_t(index)].slot < 0)
+            return nullptr;
+        return &entries[size_t(index)];
+    }
+    std::string_view Text(int32_t text) const
+    {
+        return std::string_view(textChars).substr(
+            textStarts[size_t(text)], textStarts[size_t(text) + 1] - textStarts[size_t(text)]);
+    }
+};
+
+// The items in ITEM_ID order merged with their values: from the item-value rows in the order they
+// were written where that order keeps each item's rows together, else through the index.
 bool CResultTableBuilder::FillTable()
 {
     CDbConnection& connection = database_.Connection();
@@ -357,6 +430,182 @@ bool CResultTableBuilder::FillTable()
     while (links.IsValid() && links.Next() == CDbStatement::Step::Row)
         linked.push_back(links.Int(0));
 
+    bool tooSparse = false;
+    bool tooScattered = false;
+    {
+        ValueContents contents;
+        if (!LoadValueContents(contents, tooSparse))
+            return false;
+        if (!tooSparse && !FillFromWrittenOrder(contents, linked, tooScattered))
+            return false;
+    }
+    if (!tooSparse && !tooScattered)
+        return true;
+    if (tooScattered && !RunPlain(connection, "DELETE FROM temp.fulltable"))
+        return Fail(connection.lastError());
+    return FillInItemOrder(linked);
+}
+
+// Reads what every value shows into `contents`, or says it is too sparse to index by VALUE_ID
+// (more than twice as many numbers as values).
+bool CResultTableBuilder::LoadValueContents(ValueContents& contents, bool& tooSparse)
+{
+    CDbConnection& connection = database_.Connection();
+    CDbStatement range(connection, "SELECT min(VALUE_ID), max(VALUE_ID), count(*) FROM [Values]",
+                       false);
+    if (!range.IsValid() || range.Next() != CDbStatement::Step::Row)
+        return Fail(connection.lastError());
+    if (range.IsNull(0))
+        return true;
+    const int64_t first = int64_t(range.Double(0));
+    const int64_t span = int64_t(range.Double(1)) - first + 1;
+    tooSparse = span > 2 * int64_t(range.Double(2)) + 1024;
+    if (tooSparse)
+        return true;
+    contents.firstId = first;
+    contents.entries.resize(size_t(span));
+    contents.textStarts.push_back(0);
+    CDbStatement values(connection,
+                        "SELECT VALUE_ID, PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER, VALUE_DATE FROM "
+                        "[Values] ORDER BY VALUE_ID",
+                        false);
+    if (!values.IsValid())
+        return Fail(connection.lastError());
+    int step = 0;
+    while ((step = Advance(values)) == 1) {
+        const int64_t index = int64_t(values.Double(0)) - first;
+        const size_t slot = SlotOfProperty(values.Int(1));
+        if (index < 0 || index >= span || slot == kNoSlot || !ColumnType(columns_[slot].TYPE_ID))
+            continue;
+        ValueContents::Entry& entry = contents.entries[size_t(index)];
+        entry.slot = int32_t(slot);
+        // The columns stand where the item-value query has them (VALUE_ID in the item's place).
+        const int source = SourceColumn(columns_[slot].TYPE_ID);
+        if (values.IsNull(source)) {
+            entry.text = ValueContents::kNull;
+        } else if (source == kText) {
+            entry.text = int32_t(contents.textStarts.size() - 1);
+            contents.textChars.append(values.TextView(source));
+            contents.textStarts.push_back(contents.textChars.size());
+        } else {
+            const double value = values.Double(source);
+            entry.text = ValueContents::kNumeric;
+            entry.value = source == kNumber ? double(float(value)) : value;
+        }
+    }
+    return step == 0 || Fail(connection.lastError());
+}
+
+// One pass over the item-value rows in the order they were written, merged with the items in
+// ITEM_ID order: an item's row is written once the rows move past it. Rows that come after a
+// later item's (an older item edited later, a row of no item) are passed over and their items'
+// rows rewritten from their own rows at the end; when more than a share of the items are, the
+// pass says so (`tooScattered`) and leaves the table to be made in item order.
+bool CResultTableBuilder::FillFromWrittenOrder(const ValueContents& contents,
+                                               const std::vector<int32_t>& linked,
+                                               bool& tooScattered)
+{
+    CDbConnection& connection = database_.Connection();
+    CDbStatement items(connection,
+                       "SELECT ITEM_ID, ITEM_IDENTIFIER FROM ItemSet WHERE ITEM_ID <> 0 "
+                       "ORDER BY ITEM_ID",
+                       false);
+    CDbStatement values(connection, kWrittenValuesSql, false);
+    if (!items.IsValid() || !values.IsValid() || !PrepareInsert() || !PrepareBatchInsert())
+        return Fail(connection.lastError());
+    // The rows of a batch, made one after another and written together (their texts are the
+    // value list's, which stay while the rows wait).
+    std::vector<tagQUERYITEM> pending(rowsPerBatch_);
+    for (tagQUERYITEM& row : pending)
+        row.values = std::make_unique<CDovaneQueryValues>(columns_.size());
+    size_t pendingRows = 0;
+    const auto textOf = [&contents](int32_t text) { return contents.Text(text); };
+    std::vector<int32_t> apart;  // items whose value rows came apart from the rest of theirs
+    int valueStep = Advance(values);
+    int itemStep = 0;
+    int32_t lastItem = 0;
+    itemTotal_ = 0;
+    while (valueStep >= 0 && (itemStep = Advance(items)) == 1) {
+        tagQUERYITEM& item = pending[pendingRows];
+        CDovaneQueryValues& slots = *item.values;
+        item.ITEM_ID = items.Int(0);
+        item.ITEM_IDENTIFIER = items.Text(1);
+        item.hasLinks = std::binary_search(linked.begin(), linked.end(), item.ITEM_ID);
+        for (size_t i = 0; i < slots.size(); ++i)
+            slots[i] = tagITEMVALUECONTENT();
+        int32_t owner = valueStep == 1 ? values.Int(0) : 0;
+        for (; valueStep == 1 && owner < item.ITEM_ID; owner = NextOwner(values, valueStep))
+            apart.push_back(owner);
+        for (; valueStep == 1 && owner == item.ITEM_ID; owner = NextOwner(values, valueStep)) {
+            // A NULL VALUE_ID (read as 0) names no value.
+            const int32_t valueId = values.Int(1);
+            if (valueId != 0 || !values.IsNull(1))
+                TakeValue(contents, valueId, slots);
+        }
+        if (valueStep < 0)
+            return Fail(connection.lastError());
+        lastItem = item.ITEM_ID;
+        ++itemTotal_;
+        if (++pendingRows == rowsPerBatch_) {
+            bool bound = true;
+            const int perRow = int(4 + writtenSlots_.size());
+            for (size_t row = 0; bound && row < pendingRows; ++row)
+                bound = BindRow(*batchInsert_, 1 + int(row) * perRow, pending[row], textOf);
+            if (!bound || !batchInsert_->Run())
+                return Fail(connection.lastError());
+            pendingRows = 0;
+        }
+    }
+    for (size_t row = 0; row < pendingRows; ++row) {
+        if (!BindRow(*insert_, 1, pending[row], textOf) || !insert_->Run())
+            return Fail(connection.lastError());
+    }
+    batchInsert_.reset();
+    for (; valueStep == 1; valueStep = Advance(values)) {
+        if (values.Int(0) <= lastItem)
+            apart.push_back(values.Int(0));
+    }
+    if (itemStep < 0 || valueStep < 0)
+        return Fail(connection.lastError());
+    std::sort(apart.begin(), apart.end());
+    apart.erase(std::unique(apart.begin(), apart.end()), apart.end());
+    if (int64_t(apart.size()) * kRewriteShare > std::max<int64_t>(itemTotal_, 64)) {
+        tooScattered = true;
+        return true;
+    }
+    int64_t rows = itemTotal_;
+    if (!RewriteItemRows(apart, rows))
+        return Fail(connection.lastError());
+    itemTotal_ = int(rows);
+    return true;
+}
+
+// The value `valueId` put into its slot (a later value of the same slot replaces it).
+void CResultTableBuilder::TakeValue(const ValueContents& contents, int32_t valueId,
+                                    CDovaneQueryValues& slots)
+{
+    const ValueContents::Entry* entry = contents.Find(valueId);
+    if (!entry)
+        return;
+    tagITEMVALUECONTENT& content = slots[size_t(entry->slot)];
+    if (entry->text == ValueContents::kNull) {
+        content.kind = tagITEMVALUECONTENT::Kind::Null;
+    } else if (entry->text >= 0) {
+        content.kind = tagITEMVALUECONTENT::Kind::Text;
+        content.text = entry->text;  // in the value list's texts
+    } else {
+        content.kind = columns_[size_t(entry->slot)].TYPE_ID == TYPE_NUMERIC
+                           ? tagITEMVALUECONTENT::Kind::Number
+                           : tagITEMVALUECONTENT::Kind::Date;
+        content.value = entry->value;
+    }
+}
+
+// The items in ITEM_ID order merged with the value rows in the same order, read through the
+// item-value index.
+bool CResultTableBuilder::FillInItemOrder(const std::vector<int32_t>& linked)
+{
+    CDbConnection& connection = database_.Connection();
     CDbStatement items(connection,
                        "SELECT ITEM_ID, ITEM_IDENTIFIER FROM ItemSet WHERE ITEM_ID <> 0 "
                        "ORDER BY ITEM_ID",
@@ -382,6 +631,14 @@ bool CResultTableBuilder::FillTable()
     return true;
 }
 
+size_t CResultTableBuilder::SlotOfProperty(int32_t property) const
+{
+    const auto found = std::lower_bound(
+        slotOfProperty_.begin(), slotOfProperty_.end(), property,
+        [](const std::pair<int32_t, size_t>& entry, int32_t id) { return entry.first < id; });
+    return found == slotOfProperty_.end() || found->first != property ? kNoSlot : found->second;
+}
+
 bool CResultTableBuilder::ReadItemValues(CDbStatement& values, int& step, tagQUERYITEM& item)
 {
     CDovaneQueryValues& slots = *item.values;
@@ -391,18 +648,11 @@ bool CResultTableBuilder::ReadItemValues(CDbStatement& values, int& step, tagQUE
     while (step == 1 && values.Int(kItem) < item.ITEM_ID)
         step = Advance(values);
     for (; step == 1 && values.Int(kItem) == item.ITEM_ID; step = Advance(values)) {
-        const int32_t property = values.Int(kProperty);
-        const auto found = std::lower_bound(
-            slotOfProperty_.begin(), slotOfProperty_.end(), property,
-            [](const std::pair<int32_t, size_t>& entry, int32_t id) { return entry.first < id; });
-        if (found == slotOfProperty_.end() || found->first != property)
+        const size_t slot = SlotOfProperty(values.Int(kProperty));
+        if (slot == kNoSlot)
             continue;
-        const size_t slot = found->second;
         tagITEMVALUECONTENT& content = slots[slot];
-        const int32_t type = columns_[slot].TYPE_ID;
-        const int source = type == TYPE_ALPHANUMERIC ? kText
-                           : type == TYPE_NUMERIC    ? kNumber
-                                                     : kDate;
+        const int source = SourceColumn(columns_[slot].TYPE_ID);
         if (values.IsNull(source)) {
             content.kind = tagITEMVALUECONTENT::Kind::Null;
         } else if (source == kText) {
@@ -421,16 +671,24 @@ bool CResultTableBuilder::ReadItemValues(CDbStatement& values, int& step, tagQUE
 
 bool CResultTableBuilder::WriteRow(const tagQUERYITEM& item)
 {
-    CDbStatement& insert = *insert_;
-    bool bound = insert.BindInt(1, item.ITEM_ID) && insert.BindInt(2, item.ITEM_ID) &&
-                 insert.BindText(3, item.ITEM_IDENTIFIER) &&
-                 insert.BindInt(4, item.hasLinks ? 1 : 0);
+    return BindRow(*insert_, 1, item,
+                   [this](int32_t text) { return std::string_view(texts_[size_t(text)]); }) &&
+           insert_->Run();
+}
+
+template <typename TextOf>
+bool CResultTableBuilder::BindRow(CDbStatement& insert, int first, const tagQUERYITEM& item,
+                                  const TextOf& textOf) const
+{
+    bool bound = insert.BindInt(first, item.ITEM_ID) && insert.BindInt(first + 1, item.ITEM_ID) &&
+                 insert.BindText(first + 2, item.ITEM_IDENTIFIER) &&
+                 insert.BindInt(first + 3, item.hasLinks ? 1 : 0);
     for (size_t k = 0; bound && k < writtenSlots_.size(); ++k) {
         const tagITEMVALUECONTENT& content = (*item.values)[writtenSlots_[k]];
-        const int index = int(k) + 5;
+        const int index = first + 4 + int(k);
         switch (content.kind) {
         case tagITEMVALUECONTENT::Kind::Text:
-            bound = insert.BindText(index, texts_[size_t(content.text)]);
+            bound = insert.BindText(index, textOf(content.text));
             break;
         case tagITEMVALUECONTENT::Kind::Number:
         case tagITEMVALUECONTENT::Kind::Date:
@@ -439,5 +697,5 @@ bool CResultTableBuilder::WriteRow(const tagQUERYITEM& item)
         default: bound = insert.BindNull(index); break;
         }
     }
-    return bound && insert.Run();
+    return bound;
 }

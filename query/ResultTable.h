@@ -9,10 +9,15 @@
 // of; the rows of the items written since (store/DatasetWrites.h) when only some were; anew after
 // a change of the parameters, a write by another process, or a change of many items.
 //
-// The whole build reads the item values once, ordered by item (so where an item has two rows for
-// one parameter the later row wins, in the full build and in a row's rewrite alike), merges them
-// with the items and writes each row through one prepared statement as soon as it is complete,
-// so no more than one item is held in memory.
+// The whole build reads the value list once into memory (what each VALUE_ID shows, by its
+// parameter's column), then the item-value rows once in the order they were written, merged with
+// the items in ITEM_ID order; the rows are written through one prepared statement, a few dozen
+// at a time as the items' values are complete, so no more than those rows are held. Where an item has two rows
+// for one parameter the later row wins, in the full build and in a row's rewrite alike. An item
+// whose value rows were written apart from one another (a later edit of an older item) has its
+// row rewritten from its own rows at the end; when such items are many, or the value numbers are
+// too sparse to index in memory, the values are read in item order through the item-value index
+// instead (the same rows, more slowly).
 #pragma once
 
 #include "store/DatasetWrites.h"
@@ -104,8 +109,23 @@ private:
     bool CreateTable();
     bool CreateValuesView();
     bool FillTable();
+    struct ValueContents;
+    bool LoadValueContents(ValueContents& contents, bool& tooSparse);
+    bool FillFromWrittenOrder(const ValueContents& contents, const std::vector<int32_t>& linked,
+                              bool& tooScattered);
+    bool FillInItemOrder(const std::vector<int32_t>& linked);
+    void TakeValue(const ValueContents& contents, int32_t valueId, CDovaneQueryValues& slots);
+    static constexpr size_t kNoSlot = size_t(-1);
+    // The slot of a parameter a value can be shown for; kNoSlot for any other.
+    size_t SlotOfProperty(int32_t property) const;
     bool PrepareInsert();
+    bool PrepareBatchInsert();
     bool WriteRow(const tagQUERYITEM& item);
+    // Binds `item`'s row to `insert`'s parameters from `first` on; `textOf` gives a text slot's
+    // text. Nothing is copied: the texts stay as they are until the row has been run.
+    template <typename TextOf>
+    bool BindRow(CDbStatement& insert, int first, const tagQUERYITEM& item,
+                 const TextOf& textOf) const;
     // Reads the value rows of `values` (ITEM_ID, PROPERTY_ID, VALUE_ANUM, VALUE_NUMBER,
     // VALUE_DATE, ordered by item) that belong to item `itemId` into its slots; `step` is the
     // statement's state, moved on past them.
@@ -119,6 +139,8 @@ private:
     std::vector<std::pair<int32_t, size_t>> slotOfProperty_;
     std::vector<size_t> writtenSlots_;  // the slots fulltable has a column for, in column order
     std::unique_ptr<CDbStatement> insert_;
+    std::unique_ptr<CDbStatement> batchInsert_;  // rowsPerBatch_ rows in one statement
+    size_t rowsPerBatch_ = 1;
     std::vector<std::string> texts_;  // the distinct texts of the build
     int itemTotal_ = 0;
     Update lastUpdate_ = Update::Failed;

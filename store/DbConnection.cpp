@@ -15,10 +15,40 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+std::optional<DatasetFileState> StateOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& time) {
+        return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return DatasetFileState{uint64_t(info.st_dev), uint64_t(info.st_ino), int64_t(info.st_size),
+                            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+// A file quick_check found sound, as it stood then, handed on to the open that follows
+// (CDbConnection::HandOnSoundCheck). Taken by the next open whichever file it opens, and used
+// only when that is the same file, unchanged since (a write, a replacement or a copy over it
+// changes its state).
+std::mutex soundFileLock;
+std::optional<DatasetFileState> soundFile;
+
+bool TakeHandedOnSoundCheck(const std::string& path)
+{
+    const std::optional<DatasetFileState> state = StateOf(path);
+    const std::lock_guard<std::mutex> lock(soundFileLock);
+    const bool same = state && soundFile && *state == *soundFile;
+    soundFile.reset();
+    return same;
+}
 
 constexpr const char* kProviderPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
 constexpr const char* kWorkSuffix = ";Persist Security Info=False;";
@@ -162,7 +192,11 @@ Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
 bool CDbConnection::OpenFile(const std::string& path, bool readOnly)
 {
     readOnly_ = readOnly || !IsWritableFile(path);
-    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread at a time (its own state, the last error and the noted
+    // writes, is not guarded either), so the engine takes no lock of its own on every call: a
+    // result table build or a list fill reads millions of columns.
+    const int flags =
+        (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         lastError_ = BuildErrorText({{message + ": " + path, kEngineSource}}, {});
@@ -203,10 +237,16 @@ bool CDbConnection::CheckIsDataset(const std::string& path)
 // shown and exported, and no statement, the write test's included, can change it further.
 bool CDbConnection::CheckSoundness(const std::string& path)
 {
+    if (TakeHandedOnSoundCheck(path))
+        return true;
+    // Taken before the check: a write while it reads makes the state another.
+    const std::optional<DatasetFileState> before = StateOf(path);
     std::string problem;
     const FileCheck check = QuickCheckFile(db_, problem);
-    if (check == FileCheck::Sound)
+    if (check == FileCheck::Sound) {
+        soundState_ = before;
         return true;
+    }
     if (check == FileCheck::Unchecked) {
         lastError_ = BuildErrorText({{problem + ": " + path, kEngineSource}}, {});
         return false;
@@ -234,6 +274,14 @@ bool CDbConnection::CheckSchema(const std::string& path)
     return false;
 }
 
+void CDbConnection::HandOnSoundCheck() const
+{
+    if (!IsOpen() || IsDamaged() || !soundState_ || StateOf(path_) != soundState_)
+        return;
+    const std::lock_guard<std::mutex> lock(soundFileLock);
+    soundFile = soundState_;
+}
+
 std::string CDbConnection::DamageNotice() const
 {
     if (!IsDamaged())
@@ -251,6 +299,7 @@ Outcome CDbConnection::FailOpen()
     state_ = 0;
     readOnly_ = false;
     damage_.clear();
+    soundState_.reset();
     return Outcome::Failed(lastError_, "error1");
 }
 
@@ -266,6 +315,7 @@ void CDbConnection::Close()
     db_ = nullptr;
     readOnly_ = false;
     damage_.clear();
+    soundState_.reset();
     path_.clear();
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,17 @@ struct DbError {
 // final two characters; when that is empty, "\nSource: <source>; Description: <description>"
 // of the failure itself.
 std::string BuildErrorText(const std::vector<DbError>& collection, const DbError& failure);
+
+// A dataset file as it stood when it was looked at: which file (device, inode), its size in
+// bytes, its last modification and status change (nanoseconds since the epoch).
+struct DatasetFileState {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const DatasetFileState&) const = default;
+};
 
 class CDbConnection {
 public:
@@ -79,6 +91,11 @@ public:
     // For a damaged dataset, what to tell the user: that it is damaged and that nothing will be
     // written to it; empty otherwise.
     std::string DamageNotice() const;
+    // Hands the open file's sound quick_check on to the next open of a connection, which takes
+    // it instead of checking again when it opens the same file, unchanged since; any next open
+    // uses it up. For a check of a file that is opened right after (the file dialog's check of
+    // the chosen dataset): the file is read whole once, not twice.
+    void HandOnSoundCheck() const;
     const std::string& ConnectionString() const { return connectionString_; }
     const std::string& Path() const { return path_; }
 
@@ -153,6 +170,7 @@ private:
     int state_ = 0;
     bool readOnly_ = false;
     std::string damage_;  // what quick_check found wrong with the open file; empty when sound
+    std::optional<DatasetFileState> soundState_;  // the file when quick_check found it sound
     std::string connectionString_;
     std::string path_;
     std::array<std::unique_ptr<CDbRecordset>, kRecordsetCount> recordsets_;

@@ -85,6 +85,7 @@ bool CDbStatement::Run()
     while (step == Step::Row)
         step = Next();
     // Reset reports the step's error again; keep the step's text.
+    declaredKinds_.clear();
     if (statement_)
         sqlite3_reset(statement_);
     return step == Step::Done;
@@ -92,6 +93,7 @@ bool CDbStatement::Run()
 
 bool CDbStatement::Reset()
 {
+    declaredKinds_.clear();
     return statement_ &&
            (sqlite3_reset(statement_) == SQLITE_OK || connection_.ReportEngineError());
 }
@@ -108,12 +110,23 @@ CFieldValue CDbStatement::Column(int column) const
 {
     if (!statement_ || column < 0 || column >= ColumnCount())
         return {};
-    return ReadColumnValue(statement_, column, ColumnKind(statement_, column));
+    return ReadColumnValue(statement_, column, DeclaredKind(column));
 }
 
+// The declared types are read and parsed once per column while the statement steps on: a fill
+// reads the same columns of every row.
 VariantKind CDbStatement::DeclaredKind(int column) const
 {
-    return statement_ ? ColumnKind(statement_, column) : VT_EMPTY;
+    if (!statement_ || column < 0)
+        return VT_EMPTY;
+    if (declaredKinds_.empty())
+        declaredKinds_.assign(size_t(ColumnCount()), kKindNotRead);
+    if (size_t(column) >= declaredKinds_.size())
+        return ColumnKind(statement_, column);
+    VariantKind& kind = declaredKinds_[size_t(column)];
+    if (kind == kKindNotRead)
+        kind = ColumnKind(statement_, column);
+    return kind;
 }
 
 CDbStatement::Stored CDbStatement::StoredAs(int column) const

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3_stmt;
 class CDbConnection;
@@ -69,4 +70,8 @@ public:
 private:
     CDbConnection& connection_;
     sqlite3_stmt* statement_ = nullptr;
+    // DeclaredKind of each column, read at first use; emptied by a reset (a statement the engine
+    // prepares again after a schema change may have other columns).
+    static constexpr VariantKind kKindNotRead = VariantKind(0xFFFF);
+    mutable std::vector<VariantKind> declaredKinds_;
 };

@@ -191,6 +191,8 @@ Outcome CDovaneDatabase::CheckDatasetFile(const std::string& path) const
 {
     CDbConnection probe;
     const Outcome opened = probe.Open(CDbConnection::MakeConnectionString(path), true);
+    // The open that follows the check takes its quick_check as done.
+    probe.HandOnSoundCheck();
     probe.Close();
     if (opened)
         return {};

@@ -145,7 +145,8 @@ public:
     // Whether `path` opens as a dataset, tried read-only on a connection of its own, so that the
     // dataset open now stays as it is when it does not. Fails with one message naming the file
     // and the reason (not an SQLite file, empty, truncated, no dataset tables); a damaged
-    // dataset passes (it opens read-only).
+    // dataset passes (it opens read-only). The next open of the same file, unchanged since, takes
+    // the check's quick_check as done.
     Outcome CheckDatasetFile(const std::string& path) const;
     // What follows a successful OpenDataset: the colour table upgrade and write test (only for a
     // dataset open for writing; one open read-only is write-refused without a try), then the

@@ -227,11 +227,11 @@ DatasetDescription FortyItems()
     return description;
 }
 
-TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
+// fulltable's rows (quoted cells) and the same flattening read straight from the item tables of
+// FortyItems: per item and parameter the value of its last item-value row of that parameter.
+std::pair<Rows, Rows> TableAndPivot(const TestDataset& dataset,
+                                    const std::function<Rows(const std::string&)>& own)
 {
-    Open(FortyItems());
-    ASSERT_TRUE(Build());
-    // The same flattening read straight from the item tables.
     std::string pivot =
         "SELECT i.ITEM_ID, i.ITEM_IDENTIFIER, EXISTS (SELECT 1 FROM Hyperlink h WHERE "
         "h.ITEM_ID = i.ITEM_ID)";
@@ -245,12 +245,87 @@ TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
         pivot += ", (SELECT quote(v." + column +
                  ") FROM ItemValues iv JOIN [Values] v ON v.VALUE_ID = "
                  "iv.VALUE_ID WHERE iv.ITEM_ID = i.ITEM_ID AND v.PROPERTY_ID = " +
-                 std::to_string(Dataset().ParameterId(name)) + ")";
+                 std::to_string(dataset.ParameterId(name)) +
+                 " ORDER BY iv.ITEMVALUE_ID DESC LIMIT 1)";
         cells += ", quote([" + name + "])";
     }
-    const Rows expected = Dataset().Rows(pivot + " FROM ItemSet i ORDER BY i.ITEM_ID");
-    ASSERT_EQ(expected.size(), 40u);
-    EXPECT_EQ(Own(cells + " FROM fulltable ORDER BY FULL_ID"), expected);
+    return {own(cells + " FROM fulltable ORDER BY FULL_ID"),
+            dataset.Rows(pivot + " FROM ItemSet i WHERE i.ITEM_ID <> 0 ORDER BY i.ITEM_ID")};
+}
+
+TEST_F(ResultTableTest, EveryCellEqualsTheItemsValueReadFromTheItemTables)
+{
+    Open(FortyItems());
+    ASSERT_TRUE(Build());
+    const auto [table, pivot] =
+        TableAndPivot(Dataset(), [this](const std::string& sql) { return Own(sql); });
+    ASSERT_EQ(pivot.size(), 40u);
+    EXPECT_EQ(table, pivot);
+}
+
+// Item-value rows as a dataset comes to hold them after years of edits: written after other
+// items' rows, split, repeated, naming no item or no value, value numbers far apart. Each item
+// shows the value of its last row of each parameter, whichever way the table is made.
+TEST_F(ResultTableTest, ValueRowsInAnyOrderShowTheLastRowOfEachParameter)
+{
+    // A new item-value row of item `item` naming a new value of `parameter` (a number column).
+    const auto addNumber = [this](const std::string& item, const std::string& parameter,
+                                  const std::string& number, const std::string& valueId = "NULL") {
+        Dataset().Exec("INSERT INTO [Values] (VALUE_ID, PROPERTY_ID, VALUE_NUMBER) VALUES (" +
+                       valueId + ", " + std::to_string(Dataset().ParameterId(parameter)) + ", " +
+                       number + ")");
+        Dataset().Exec("INSERT INTO ItemValues (ITEM_ID, VALUE_ID) VALUES (" +
+                       std::to_string(Dataset().ItemId(item)) +
+                       ", (SELECT max(VALUE_ID) FROM [Values]))");
+    };
+    // A row as the dataset's keys may not allow it (an older program wrote such rows).
+    const auto addRow = [this](const std::string& item, const std::string& valueId) {
+        Dataset().Exec("PRAGMA foreign_keys=OFF; INSERT INTO ItemValues (ITEM_ID, VALUE_ID) "
+                       "VALUES (" +
+                       item + ", " + valueId + ")");
+    };
+    struct Case {
+        const char* why;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases{
+        {"an older item's value written after every other row",
+         [&] { addNumber("Item 0", "Price", "7.5"); }},
+        {"two older items edited in reverse order, one of them twice",
+         [&] {
+             addNumber("Item 9", "Weight", "1.25");
+             addNumber("Item 3", "Price", "2.75");
+             addNumber("Item 9", "Weight", "4.5");
+         }},
+        {"a text chosen again for an item: the existing value's row is repeated later",
+         [&] {
+             addRow(std::to_string(Dataset().ItemId("Item 2")),
+                    std::to_string(Dataset().ValueId("Colour", "Blue")));
+         }},
+        {"rows of no item and of no value, and a row without a value number",
+         [&] {
+             addRow("4000", std::to_string(Dataset().ValueId("Size", "L")));
+             addRow(std::to_string(Dataset().ItemId("Item 5")), "987654");
+             addRow(std::to_string(Dataset().ItemId("Item 6")), "NULL");
+         }},
+        {"value numbers too far apart to index by number",
+         [&] { addNumber("Item 7", "Price", "3.5", "50000000"); }},
+        {"every item edited after the others, newest first (more than a share of the items)",
+         [&] {
+             for (int i = 39; i >= 0; --i)
+                 addNumber("Item " + std::to_string(i), "Weight", std::to_string(i) + ".75");
+         }},
+    };
+    for (const Case& c : cases) {
+        Open(FortyItems());
+        c.write();
+        ASSERT_TRUE(Build()) << c.why;
+        const auto [table, pivot] =
+            TableAndPivot(Dataset(), [this](const std::string& sql) { return Own(sql); });
+        ASSERT_EQ(pivot.size(), 40u) << c.why;
+        EXPECT_EQ(table, pivot) << c.why;
+        EXPECT_EQ(View().ItemTotal(), 40) << c.why;
+    }
 }
 
 TEST(FullTableStatement, IsWrittenAsTheDatasetHasAlwaysMadeIt)

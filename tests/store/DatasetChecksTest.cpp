@@ -10,8 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -90,6 +92,59 @@ TEST_F(DatasetChecksTest, ADamagedDatasetOpensReadOnlyAndNothingIsWrittenToIt)
     EXPECT_FALSE(database_.Connection().IsDamaged());
     EXPECT_EQ(database_.Connection().DamageNotice(), "");
     EXPECT_FALSE(database_.writeRefused());
+}
+
+// The window checks a chosen file and then opens it; the open takes the check's verdict only for
+// the very file checked, unchanged since. Any other file, or the file written or replaced after
+// the check, is checked again and its damage found.
+TEST_F(DatasetChecksTest, AFileChangedOrReplacedAfterItsCheckIsCheckedAgainWhenItOpens)
+{
+    // A later write as the file system dates it (its clock may not move between two quick
+    // writes of a test).
+    const auto writtenLater = [](const std::string& path) {
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                                   std::chrono::seconds(2));
+    };
+    const struct {
+        const char* why;
+        bool damaged;
+        // Given the checked sound file, makes the file that is opened.
+        std::function<std::string(const TestDataset& checked, const TempFolder& scratch)> change;
+    } cases[] = {
+        {"the checked file, unchanged, opens as sound", false,
+         [](const TestDataset& checked, const TempFolder&) { return checked.Path(); }},
+        {"the checked file damaged in place after the check", true,
+         [&](const TestDataset& checked, const TempFolder&) {
+             AddDamagedTable(checked.Path());
+             writtenLater(checked.Path());
+             return checked.Path();
+         }},
+        {"the checked file replaced by a damaged copy (another inode)", true,
+         [](const TestDataset& checked, const TempFolder& scratch) {
+             const std::string copy = scratch.Path("copy.tvd");
+             std::filesystem::copy_file(checked.Path(), copy);
+             AddDamagedTable(copy);
+             std::filesystem::rename(copy, checked.Path());
+             return checked.Path();
+         }},
+        {"another file than the one checked", true,
+         [](const TestDataset&, const TempFolder& scratch) {
+             TestDataset other(SmallCollection());
+             AddDamagedTable(other.Path());
+             const std::string kept = scratch.Path("other.tvd");
+             std::filesystem::copy_file(other.Path(), kept);
+             return kept;
+         }},
+    };
+    for (const auto& c : cases) {
+        TestDataset checked(SmallCollection());
+        TempFolder scratch;
+        ASSERT_TRUE(database_.CheckDatasetFile(checked.Path())) << c.why;
+        const std::string opened = c.change(checked, scratch);
+        ASSERT_TRUE(database_.OpenDataset(opened)) << c.why;
+        EXPECT_EQ(database_.Connection().IsDamaged(), c.damaged) << c.why;
+        database_.CloseDataset();
+    }
 }
 
 TEST_F(DatasetChecksTest, ADamagedDatasetIsNeverCompacted)

@@ -51,3 +51,29 @@ TEST(Formats, ShortDateFollowsTheSystemLocale)
               QLocale::system().toString(QDate(2021, 11, 9), QLocale::ShortFormat).toStdString());
     EXPECT_EQ(FormatShortDate(AutomationDate::NullDate()), "");
 }
+
+// Short dates are kept once made: each day, asked for again, still reads as the system locale
+// writes that day, not as a neighbour kept before it.
+TEST(Formats, ShortDatesAskedAgainStayTheirOwnDay)
+{
+    const struct {
+        AutomationDate date;
+        const char* why;
+    } cases[] = {
+        {AutomationDate::FromDate(2021, 11, 9), "a day"},
+        {AutomationDate::FromDate(2021, 11, 10), "the next day"},
+        {AutomationDate::FromDate(2022, 11, 9), "the same day a year later"},
+        {AutomationDate(44509.75), "the first day again, in the evening"},
+        {AutomationDate::FromDate(1899, 12, 29), "before the epoch"},
+        {AutomationDate(-1.25), "a negative date with a time"},
+        {AutomationDate::FromDate(9999, 12, 31), "the last day"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(
+                FormatShortDate(c.date),
+                QLocale::system().toString(c.date.ToQDate(), QLocale::ShortFormat).toStdString())
+                << c.why << " (round " << round << ")";
+        }
+    }
+}
