@@ -2,8 +2,6 @@
 
 #include "store/DbConnection.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 std::string InsertSql(const std::string& table, const std::vector<std::string>& columns, int rows)
@@ -23,7 +21,8 @@ std::string InsertSql(const std::string& table, const std::vector<std::string>& 
 // Runs a pragma that sets something; what it answers is not needed.
 void RunPragma(CDbConnection& connection, const std::string& pragma)
 {
-    sqlite3_exec(connection.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
+    if (DbEngine* engine = connection.Engine())
+        engine->Execute(pragma);
 }
 
 int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
@@ -125,7 +124,7 @@ bool DeferredIndexes::Restore()
 
 BulkWriteSettings::BulkWriteSettings(CDbConnection& connection, uint64_t cacheKibibytes)
     : connection_(connection), cacheSize_(PragmaNumber(connection, "PRAGMA cache_size")),
-      inTransaction_(sqlite3_get_autocommit(connection.Handle()) == 0),
+      inTransaction_(connection.Engine() && connection.Engine()->InTransaction()),
       foreignKeys_(PragmaNumber(connection, "PRAGMA foreign_keys") != 0)
 {
     RunPragma(connection_, "PRAGMA cache_size = -" + std::to_string(cacheKibibytes));

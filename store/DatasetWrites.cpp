@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -206,6 +207,8 @@ void StartNotingWrites(const CDbConnection& connection)
     }
     notes->writes.Forget();
     notes->keptTables.clear();
+    if (!db)
+        return;  // only the file engine tells of its writes as it makes them
     notes->writes.SetKeyColumns(
         ColumnIndex(db, "ItemSet", "ITEM_ID"), ColumnIndex(db, "ItemValues", "ITEM_ID"),
         ColumnIndex(db, "Values", "VALUE_ID"), ColumnIndex(db, "Hyperlink", "ITEM_ID"));
@@ -230,6 +233,12 @@ const CDatasetWrites& WritesOf(const CDbConnection& connection)
 DatasetStamp StampOf(const CDbConnection& connection)
 {
     sqlite3* db = connection.Handle();
+    if (!db && connection.IsOpen()) {
+        // An engine that does not tell of its writes, nor of other sessions' commits: a stamp
+        // equals no other, so a derived table is always made anew.
+        static std::atomic<int64_t> readings{0};
+        return {WritesOf(connection).Generation(), ++readings, 0};
+    }
     return {WritesOf(connection).Generation(), PragmaNumber(db, "PRAGMA main.data_version"),
             PragmaNumber(db, "PRAGMA main.schema_version")};
 }

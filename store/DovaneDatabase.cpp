@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
+#include "store/SqliteEngine.h"
 #include "store/StoreRecordset.h"
 #include "store/TextRules.h"
 
@@ -74,16 +75,11 @@ bool IsReadableFile(const std::string& path)
 // compacted: copying a damaged one would carry over what is wrong and drop what can still be read.
 bool IsSoundDatasetFile(const std::string& path)
 {
-    sqlite3* db = nullptr;
-    bool sound = false;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        std::string problem;
-        std::vector<std::string> missing;
-        sound = QuickCheckFile(db, problem) == FileCheck::Sound &&
-                FindMissingDatasetParts(db, missing, problem) && missing.empty();
-    }
-    sqlite3_close(db);
-    return sound;
+    SqliteEngine file;
+    std::string problem;
+    std::vector<std::string> missing;
+    return file.Open(path, true, problem) && file.CheckStorage(problem) == FileCheck::Sound &&
+           FindMissingDatasetParts(file, missing, problem) && missing.empty();
 }
 
 bool SyncFile(const std::string& path)
