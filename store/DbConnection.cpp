@@ -303,7 +303,8 @@ bool CDbConnection::ExecuteOn(CDbRecordset& recordset, const std::string& sql, R
         std::string translated, error;
         if (!IsOpen())
             lastError_ = "No dataset is open.";
-        else if (!TranslateJetSql(asTable ? "SELECT * FROM " + sql : sql, translated, error))
+        else if (!TranslateJetSql(asTable ? "SELECT * FROM " + sql : sql, translated, error,
+                                  engine_->Dialect()))
             lastError_ = error;
         else {
             timeoutArmed_ = commandTimeout_ > 0;

@@ -91,6 +91,8 @@ public:
     virtual uint64_t TotalChanges() const = 0;
     virtual int64_t RowsChanged() const = 0;
     virtual int64_t LastInsertKey() const = 0;
+    // A table or column name quoted as a statement in the engine's dialect names it.
+    virtual std::string QuoteName(const std::string& name) const = 0;
     // The column of `table` that names one row for the updates of a recordset (quoted as the
     // engine needs it); empty when the table has none.
     virtual std::string RowKeyColumn(const std::string& table) = 0;

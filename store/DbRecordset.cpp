@@ -11,19 +11,6 @@
 
 namespace {
 
-// ---- Names -------------------------------------------------------------------------------------
-
-std::string QuotedName(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
 // ---- Find criteria -------------------------------------------------------------------------------
 
 struct Criteria {
@@ -232,7 +219,7 @@ bool CDbRecordset::ReadTableColumns()
     if (!engine->FindTable(table_, isTable) || !isTable)
         return false;
     std::unique_ptr<DbCursor> columns;
-    const std::string query = "SELECT * FROM " + QuotedName(table_) + " LIMIT 0";
+    const std::string query = "SELECT * FROM " + engine->QuoteName(table_) + " LIMIT 0";
     if (!engine->Prepare(query, columns) || !columns)
         return false;
     for (int i = 0; i < columns->ColumnCount(); ++i)
@@ -566,23 +553,26 @@ bool CDbRecordset::WriteRow(Row& row)
     std::string sql;
     if (edit_ == Edit::Adding) {
         if (changed.empty()) {
-            sql = "INSERT INTO " + QuotedName(table_) + " DEFAULT VALUES";
+            sql = "INSERT INTO " + engine->QuoteName(table_) + " DEFAULT VALUES";
         } else {
             std::string names, marks;
             for (size_t i : changed) {
-                names += (names.empty() ? "" : ", ") +
-                         QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]);
+                names +=
+                    (names.empty() ? "" : ", ") +
+                    engine->QuoteName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]);
                 marks += marks.empty() ? "?" : ", ?";
             }
-            sql = "INSERT INTO " + QuotedName(table_) + " (" + names + ") VALUES (" + marks + ")";
+            sql = "INSERT INTO " + engine->QuoteName(table_) + " (" + names + ") VALUES (" + marks +
+                  ")";
         }
     } else {
         if (changed.empty())
             return true;
         for (size_t i : changed)
             sql += (sql.empty() ? "" : ", ") +
-                   QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]) + "=?";
-        sql = "UPDATE " + QuotedName(table_) + " SET " + sql + " WHERE " + RowKeyIs(*engine);
+                   engine->QuoteName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]) +
+                   "=?";
+        sql = "UPDATE " + engine->QuoteName(table_) + " SET " + sql + " WHERE " + RowKeyIs(*engine);
     }
     std::unique_ptr<DbCursor> statement;
     if (!engine->Prepare(sql, statement) || !statement)
@@ -608,7 +598,8 @@ bool CDbRecordset::ReadRowBack(Row& row)
     if (!engine)
         return connection_.ReportEngineError();
     std::unique_ptr<DbCursor> statement;
-    const std::string sql = "SELECT * FROM " + QuotedName(table_) + " WHERE " + RowKeyIs(*engine);
+    const std::string sql =
+        "SELECT * FROM " + engine->QuoteName(table_) + " WHERE " + RowKeyIs(*engine);
     if (!engine->Prepare(sql, statement) || !statement)
         return connection_.ReportEngineError();
     statement->BindInteger(1, row.rowid);
@@ -660,7 +651,8 @@ bool CDbRecordset::Delete()
     if (!engine)
         return connection_.ReportEngineError();
     std::unique_ptr<DbCursor> statement;
-    const std::string sql = "DELETE FROM " + QuotedName(table_) + " WHERE " + RowKeyIs(*engine);
+    const std::string sql =
+        "DELETE FROM " + engine->QuoteName(table_) + " WHERE " + RowKeyIs(*engine);
     if (!engine->Prepare(sql, statement) || !statement)
         return connection_.ReportEngineError();
     statement->BindInteger(1, row.rowid);

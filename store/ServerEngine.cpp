@@ -537,6 +537,9 @@ bool ServerEngine::Open(const std::string& connectionText, bool readOnly, std::s
         error = connection_ ? WithoutTrailingBlanks(PQerrorMessage(connection_)) : "out of memory";
         return false;
     }
+    // The server's notices (a name shortened, say) are not the user's business.
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
     if (PQsetClientEncoding(connection_, "UTF8") != 0 ||
         !Execute("SET search_path TO public; SET standard_conforming_strings TO on")) {
         error = error_;
@@ -600,13 +603,25 @@ bool ServerEngine::Prepare(std::string_view sql, std::unique_ptr<DbCursor>& curs
     if (!key.empty())
         text += " RETURNING " + key;
     const std::string name = "tavrin_" + std::to_string(++statementNumber_);
-    const Result prepared(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr));
-    if (!Succeeded(prepared.get())) {
-        error_ = ResultError(connection_, prepared.get());
+    // A statement the server refuses inside a transaction undoes only itself, as on the file.
+    const bool guarded = InTransaction();
+    if (guarded && !Execute("SAVEPOINT tavrin_prepare"))
         return false;
+    const Result prepared(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr));
+    std::unique_ptr<ServerCursor> made;
+    if (Succeeded(prepared.get()))
+        made = std::make_unique<ServerCursor>(*this, name, parameters, !key.empty());
+    else
+        error_ = ResultError(connection_, prepared.get());
+    const bool described = made && made->Describe();
+    if (guarded) {
+        const std::string error = error_;
+        Execute(described ? "RELEASE SAVEPOINT tavrin_prepare"
+                          : "ROLLBACK TO SAVEPOINT tavrin_prepare; RELEASE SAVEPOINT "
+                            "tavrin_prepare");
+        error_ = error;
     }
-    auto made = std::make_unique<ServerCursor>(*this, name, parameters, !key.empty());
-    if (!made->Describe())
+    if (!described)
         return false;
     cursor = std::move(made);
     return true;
@@ -658,6 +673,11 @@ void ServerEngine::NoteChanges(int64_t rows)
 {
     rowsChanged_ = rows;
     totalChanges_ += uint64_t(rows > 0 ? rows : 0);
+}
+
+std::string ServerEngine::QuoteName(const std::string& name) const
+{
+    return QuotedIdentifier(LowerAscii(name));
 }
 
 std::string ServerEngine::RowKeyColumn(const std::string& table)

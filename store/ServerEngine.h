@@ -53,6 +53,8 @@ public:
     uint64_t TotalChanges() const override { return totalChanges_; }
     int64_t RowsChanged() const override { return rowsChanged_; }
     int64_t LastInsertKey() const override { return lastInsertKey_; }
+    // Names are stored in lower case (the translator writes them so).
+    std::string QuoteName(const std::string& name) const override;
     // The table's primary key column.
     std::string RowKeyColumn(const std::string& table) override;
 

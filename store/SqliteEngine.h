@@ -35,6 +35,7 @@ public:
     uint64_t TotalChanges() const override;
     int64_t RowsChanged() const override;
     int64_t LastInsertKey() const override;
+    std::string QuoteName(const std::string& name) const override;
     std::string RowKeyColumn(const std::string&) override { return "_rowid_"; }
 
     // Asked every thousand steps of the virtual machine.
