@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
+#include "store/ServerEngine.h"
 #include "store/SqliteEngine.h"
 #include "store/StoreRecordset.h"
 #include "store/TextRules.h"
@@ -162,7 +163,7 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path, OpenFor purpose)
         CloseDataset();
     currentDatasetPath_ = path;
     std::error_code error;
-    if (!fs::exists(path, error))
+    if (!IsServerDatasetName(path) && !fs::exists(path, error))
         return Outcome::Failed(kInvalidPathText, path);
     for (IDatasetObserver* observer : observers_)
         observer->DatasetOpening(path);
@@ -210,7 +211,7 @@ std::string CDovaneDatabase::ReadOnlyReason() const
         return kReadOnlyDamagedText;
     if (IsInTemplateFolder(currentDatasetPath_))
         return kReadOnlyTemplateText;
-    if (!IsWritableFile(currentDatasetPath_))
+    if (!IsServerDatasetName(currentDatasetPath_) && !IsWritableFile(currentDatasetPath_))
         return kReadOnlyNoPermissionText;
     return kReadOnlyRefusedText;
 }

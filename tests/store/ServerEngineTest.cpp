@@ -6,6 +6,7 @@
 #include "store/DbConnection.h"
 #include "store/DbStatement.h"
 #include "store/DbTransaction.h"
+#include "store/DovaneDatabase.h"
 #include "store/ServerEngine.h"
 #include "tests/support/PrivateServer.h"
 
@@ -296,6 +297,51 @@ TEST_F(ServerDataset, RefusesADatabaseThatHoldsNoDatasetNamingWhatIsMissing)
         << connection.lastError();
     EXPECT_NE(connection.lastError().find("the table Type"), std::string::npos)
         << connection.lastError();
+}
+
+TEST_F(ServerDataset, OpensInTheStoreWhoseParametersSaveAndLoadAgain)
+{
+    {
+        CDbConnection owner;
+        CreateAndOpen(owner);
+    }
+    CDovaneDatabase database;
+    ASSERT_TRUE(database.OpenDataset(Uri()).Succeeded());
+    ASSERT_TRUE(database.IsOpen()) << database.Connection().lastError();
+    database.RunFirstLoads();
+    EXPECT_FALSE(database.writeRefused()) << database.Connection().lastError();
+    database.Params().AddParam("Hardness", TYPE_NUMERIC, 1);
+    database.Params().AddParam("Found", TYPE_DATETIME, 0);
+    ASSERT_TRUE(database.Params().SaveParams().Succeeded()) << database.Connection().lastError();
+    database.CloseDataset();
+
+    ASSERT_TRUE(database.OpenDataset(Uri()).Succeeded());
+    database.RunFirstLoads();
+    ASSERT_EQ(database.Params().Params().size(), 2u);
+    const tagPARAM* hardness = database.Params().ParamAt(0);
+    ASSERT_NE(hardness, nullptr);
+    EXPECT_EQ(hardness->TYPE_ID, TYPE_NUMERIC);
+    EXPECT_EQ(hardness->PRESCISION, 1u);
+    EXPECT_GT(hardness->PROPERTY_ID, 0);
+}
+
+TEST_F(ServerDataset, RefusesWritesInTheStoreForARoleThatMayOnlyRead)
+{
+    {
+        CDbConnection owner;
+        CreateAndOpen(owner);
+    }
+    const std::string reader = "store_reader_" + database_;
+    Administer("CREATE ROLE " + reader + " LOGIN; GRANT SELECT ON ALL TABLES IN SCHEMA public TO " +
+                   reader,
+               database_);
+    CDovaneDatabase database;
+    ASSERT_TRUE(database.OpenDataset(Uri(reader)).Succeeded());
+    ASSERT_TRUE(database.IsOpen()) << database.Connection().lastError();
+    database.RunFirstLoads();
+    EXPECT_TRUE(database.writeRefused());
+    EXPECT_EQ(database.ReadOnlyReason(), kReadOnlyRefusedText)
+        << "a server dataset is not a file without permission";
 }
 
 }  // namespace
