@@ -360,8 +360,12 @@ private:
 
     void NoteWhatChanged()
     {
+        // Only the tags of writes count rows changed (a SELECT's tag counts the rows it read).
+        const std::string tag = LowerAscii(PQcmdStatus(result_.get()));
+        const bool wrote = tag.rfind("insert", 0) == 0 || tag.rfind("update", 0) == 0 ||
+                           tag.rfind("delete", 0) == 0 || tag.rfind("merge", 0) == 0;
         const char* changed = PQcmdTuples(result_.get());
-        engine_.NoteChanges(changed && *changed ? std::strtoll(changed, nullptr, 10) : 0);
+        engine_.NoteChanges(wrote && changed && *changed ? std::strtoll(changed, nullptr, 10) : 0);
         const int rows = PQntuples(result_.get());
         if (returnsInsertKey_ && rows > 0 && !PQgetisnull(result_.get(), rows - 1, 0))
             engine_.NoteInsertKey(

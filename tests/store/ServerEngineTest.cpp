@@ -212,7 +212,10 @@ TEST_F(ServerDataset, RecordsetsAddChangeAndDeleteRowsByTheirKey)
     ASSERT_TRUE(items.Find("ITEM_IDENTIFIER='Beryl'"));
     ASSERT_TRUE(items.Delete()) << connection.lastError();
 
+    const uint64_t changes = connection.ChangeCount();
+    EXPECT_EQ(changes, 4u) << "two inserts, an update and a deletion";
     ASSERT_TRUE(connection.Execute("SELECT ITEM_IDENTIFIER, ITEM_NOTE FROM ItemSet", 2));
+    EXPECT_EQ(connection.ChangeCount(), changes) << "reading changes nothing";
     CDbRecordset& check = connection.Recordset(2);
     ASSERT_EQ(check.RecordCount(), 1);
     EXPECT_EQ(check.GetValue(0).Bytes(), "Azurite");
