@@ -5,6 +5,7 @@
 #include "bench/DatasetGenerator.h"
 #include "store/DatasetSchema.h"
 #include "store/DbConnection.h"
+#include "store/SqliteEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,16 +40,14 @@ const std::string& DatasetOf(int items)
 void BM_QuickCheck(benchmark::State& state)
 {
     const std::string& path = DatasetOf(int(state.range(0)));
-    sqlite3* db = nullptr;
-    if (path.empty() ||
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return state.SkipWithError("no dataset");
+    SqliteEngine engine;
     std::string problem;
+    if (path.empty() || !engine.Open(path, true, problem))
+        return state.SkipWithError("no dataset");
     for (auto _ : state) {
-        if (QuickCheckFile(db, problem) != FileCheck::Sound)
+        if (engine.CheckStorage(problem) != FileCheck::Sound)
             return state.SkipWithError(problem.c_str());
     }
-    sqlite3_close(db);
     state.counters["bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
 }
 BENCHMARK(BM_QuickCheck)->Arg(1000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

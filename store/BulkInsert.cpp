@@ -1,9 +1,7 @@
 #include "store/BulkInsert.h"
 
+#include "store/CellValues.h"
 #include "store/DbConnection.h"
-#include "store/SqliteValues.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <strings.h>
@@ -27,7 +25,8 @@ std::string InsertSql(const std::string& table, const std::vector<std::string>& 
 // Runs a pragma that sets something; what it answers is not needed.
 void RunPragma(CDbConnection& connection, const std::string& pragma)
 {
-    sqlite3_exec(connection.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
+    if (DbEngine* engine = connection.Engine())
+        engine->Execute(pragma);
 }
 
 int64_t PragmaNumber(CDbConnection& connection, const char* pragma)
@@ -75,8 +74,10 @@ bool BatchInsert::Bind(CDbStatement& statement, size_t first, size_t rows)
 {
     // Straight to the engine: the values are of the kinds the columns take, so the statement's
     // own Bind (a copy of each value, coerced to a kind) is not needed.
+    if (!statement.IsValid())
+        return false;
     for (size_t i = 0; i < rows * columns_; ++i) {
-        if (BindFieldValue(statement.Handle(), int(i + 1), waiting_[first + i]) != SQLITE_OK)
+        if (!BindFieldValue(*statement.Cursor(), int(i + 1), waiting_[first + i]))
             return connection_.ReportEngineError();
     }
     return true;
@@ -139,7 +140,7 @@ bool DeferredIndexes::Restore()
 
 BulkWriteSettings::BulkWriteSettings(CDbConnection& connection, uint64_t cacheKibibytes)
     : connection_(connection), cacheSize_(PragmaNumber(connection, "PRAGMA cache_size")),
-      inTransaction_(sqlite3_get_autocommit(connection.Handle()) == 0),
+      inTransaction_(connection.Engine() && connection.Engine()->InTransaction()),
       foreignKeys_(PragmaNumber(connection, "PRAGMA foreign_keys") != 0)
 {
     RunPragma(connection_, "PRAGMA cache_size = -" + std::to_string(cacheKibibytes));

@@ -1,10 +1,8 @@
 // The open-time checks of a dataset file: quick_check, and the tables and columns it must have.
 #include "store/DatasetSchema.h"
 
-#include "store/SqliteValues.h"
+#include "store/DbEngine.h"
 #include "store/TextRules.h"
-
-#include <sqlite3.h>
 
 #include <initializer_list>
 
@@ -49,30 +47,6 @@ const RequiredTable kRequiredTables[] = {
 constexpr const char* kQueryOrderColumn = "USER_ORDER";
 constexpr size_t kQueriesColumnsBeforeOrder = 3;
 
-// The column names of a table of the main schema; an empty list when there is no such table.
-bool ReadColumns(sqlite3* db, const char* table, std::vector<std::string>& columns,
-                 std::string& error)
-{
-    columns.clear();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1, 'main')", -1, &statement,
-                           nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
-        return false;
-    }
-    sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
-    int step = SQLITE_OK;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        columns.push_back(ColumnText(statement, 0));
-    }
-    sqlite3_finalize(statement);
-    if (step != SQLITE_DONE) {
-        error = sqlite3_errmsg(db);
-        return false;
-    }
-    return true;
-}
-
 bool HasColumn(const std::vector<std::string>& columns, std::string_view name)
 {
     for (const std::string& column : columns) {
@@ -84,34 +58,16 @@ bool HasColumn(const std::vector<std::string>& columns, std::string_view name)
 
 }  // namespace
 
-FileCheck QuickCheckFile(sqlite3* db, std::string& problem)
-{
-    problem.clear();
-    sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(db, "PRAGMA main.quick_check(1)", -1, &statement, nullptr);
-    if (result == SQLITE_OK && (result = sqlite3_step(statement)) == SQLITE_ROW)
-        problem = ColumnText(statement, 0);
-    else
-        problem = sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    if (result == SQLITE_ROW && problem == "ok") {
-        problem.clear();
-        return FileCheck::Sound;
-    }
-    if (result == SQLITE_ROW)
-        return FileCheck::Damaged;
-    const int primary = result & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? FileCheck::Damaged
-                                                                 : FileCheck::Unchecked;
-}
-
-bool FindMissingDatasetParts(sqlite3* db, std::vector<std::string>& missing, std::string& error)
+bool FindMissingDatasetParts(DbEngine& engine, std::vector<std::string>& missing,
+                             std::string& error)
 {
     missing.clear();
     std::vector<std::string> columns;
     for (const RequiredTable& table : kRequiredTables) {
-        if (!ReadColumns(db, table.name, columns, error))
+        if (!engine.TableColumns(table.name, columns)) {
+            error = engine.ErrorText();
             return false;
+        }
         if (columns.empty()) {
             if (!table.madeByUpgrade)
                 missing.push_back(std::string("table ") + table.name);

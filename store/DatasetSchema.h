@@ -1,6 +1,6 @@
-// What a dataset file must hold before the program reads it, checked at every open before
-// anything is written: its b-trees must be sound (SQLite's quick_check), and it must have every
-// table and column the program reads. A missing table or a renamed column would not make a
+// What a dataset must hold before the program reads it, checked at every open before anything is
+// written: its storage must be sound (the engine's integrity check, DbEngine::CheckStorage), and
+// it must have every table and column the program reads. A missing table or a renamed column would not make a
 // statement fail everywhere: a condition, sort key or footer read from a table that is not there
 // is simply not found, and the query answers with the wrong rows. So the file is refused instead,
 // with the missing parts named.
@@ -14,18 +14,13 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
-// What quick_check over the whole file found. Damaged: it named a problem (in `problem`), or the
-// engine found the file corrupt on the way; Unchecked: the check could not run (the file is
-// locked, say), with the engine's error in `problem`. Reads only.
-enum class FileCheck { Sound, Damaged, Unchecked };
-FileCheck QuickCheckFile(sqlite3* db, std::string& problem);
+class DbEngine;
 
 // The tables and columns the dataset lacks, each named as "table Conditions" or
 // "column Property.SORT_ORDER", in the order of the dataset format; empty when nothing is missing.
 // False with the engine's error in `error` when the schema cannot be read.
-bool FindMissingDatasetParts(sqlite3* db, std::vector<std::string>& missing, std::string& error);
+bool FindMissingDatasetParts(DbEngine& engine, std::vector<std::string>& missing,
+                             std::string& error);
 
 // "the table Conditions and the column Property.SORT_ORDER": the parts listed for a message.
 std::string ListOfParts(const std::vector<std::string>& parts);

@@ -1,6 +1,8 @@
 #include "store/DatasetTemplate.h"
 
 #include "store/DatasetTemplateSql.h"
+#include "store/JetSql.h"
+#include "store/ServerEngine.h"
 
 #include <sqlite3.h>
 
@@ -40,6 +42,41 @@ bool BuildDatasetFile(const std::string& path, std::string& error)
     return built;
 }
 
+// Runs the template, translated for the server, into the empty database `connectionText` names,
+// in one transaction.
+bool BuildServerDataset(const std::string& connectionText, std::string& error)
+{
+    const std::string shown = ServerDisplayName(connectionText);
+    ServerEngine server;
+    std::string opened;
+    if (!server.Open(connectionText, false, opened)) {
+        error = "cannot create " + shown + ": " + opened;
+        return false;
+    }
+    std::vector<std::string> tables;
+    if (server.TableNames(tables) != DbEngine::ListResult::Listed) {
+        error = "cannot create " + shown + ": " + server.ErrorText();
+        return false;
+    }
+    if (!tables.empty()) {
+        error = shown + " already holds tables (" + tables.front() +
+                "); a dataset is made only in an empty database, so it was left as it is";
+        return false;
+    }
+    std::string script;
+    if (!TranslateJetSql(DatasetTemplateSql(), script, error, SqlTarget::Postgres)) {
+        error = "cannot create " + shown + ": " + error;
+        return false;
+    }
+    if (!server.Execute("BEGIN;\n" + std::string(kServerTextExtension) + ";\n" + script +
+                        "\nCOMMIT;")) {
+        error = "cannot create " + shown + ": " + server.ErrorText();
+        server.Execute("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::string& DatasetTemplateSql()
@@ -56,6 +93,8 @@ bool CreateDataset(const std::string& path, std::string& error)
         error = "no path given for the new dataset";
         return false;
     }
+    if (IsServerDatasetName(path))
+        return BuildServerDataset(path, error);
     if (fs::exists(fs::symlink_status(path, ignored))) {
         error = path + " already exists; it was left as it is";
         return false;

@@ -210,6 +210,8 @@ void StartNotingWrites(const CDbConnection& connection)
     notes->opening = ++openings;
     notes->writes.Forget();
     notes->keptTables.clear();
+    if (!db)
+        return;  // only the file engine tells of its writes as it makes them
     notes->writes.SetKeyColumns(
         ColumnIndex(db, "ItemSet", "ITEM_ID"), ColumnIndex(db, "ItemValues", "ITEM_ID"),
         ColumnIndex(db, "Values", "VALUE_ID"), ColumnIndex(db, "Hyperlink", "ITEM_ID"));
@@ -235,7 +237,14 @@ DatasetStamp StampOf(const CDbConnection& connection)
 {
     sqlite3* db = connection.Handle();
     const ConnectionNotes* notes = NotesOf(connection);
-    return {notes ? notes->opening : 0, WritesOf(connection).Generation(),
+    const uint64_t opening = notes ? notes->opening : 0;
+    if (!db && connection.IsOpen()) {
+        // An engine that does not tell of its writes, nor of other sessions' commits: a stamp
+        // equals no other, so a derived table is always made anew.
+        static std::atomic<int64_t> readings{0};
+        return {opening, WritesOf(connection).Generation(), ++readings, 0};
+    }
+    return {opening, WritesOf(connection).Generation(),
             PragmaNumber(db, "PRAGMA main.data_version"),
             PragmaNumber(db, "PRAGMA main.schema_version")};
 }

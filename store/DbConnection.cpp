@@ -4,9 +4,8 @@
 #include "store/DatasetSchema.h"
 #include "store/DatasetWrites.h"
 #include "store/JetSql.h"
-#include "store/SqliteValues.h"
-
-#include <sqlite3.h>
+#include "store/ServerEngine.h"
+#include "store/SqliteEngine.h"
 
 #include <QDate>
 #include <QLocale>
@@ -104,6 +103,18 @@ std::string CurrencyText(int64_t tenThousandths)
         .toStdString();
 }
 
+// How messages name a dataset: a file by its path, a server dataset by its name without a
+// password.
+std::string DatasetName(const std::string& path)
+{
+    return IsServerDatasetName(path) ? ServerDisplayName(path) : path;
+}
+
+std::string DatasetNoun(const std::string& path)
+{
+    return (IsServerDatasetName(path) ? "dataset " : "file ") + DatasetName(path);
+}
+
 }  // namespace
 
 bool IsWritableFile(const std::string& path)
@@ -171,7 +182,9 @@ Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
     connectionString_ = connectionString;
     lastError_.clear();
     std::string path;
-    if (!PathFromConnectionString(connectionString, path)) {
+    if (IsServerDatasetName(connectionString))
+        path = connectionString;
+    else if (!PathFromConnectionString(connectionString, path)) {
         lastError_ = BuildErrorText(
             {{"The connection string is not valid: " + connectionString, kEngineSource}}, {});
         return FailOpen();
@@ -182,54 +195,42 @@ Outcome CDbConnection::Open(const std::string& connectionString, bool readOnly)
     path_ = path;
     state_ = 1;
     StartNotingWrites(*this);
-    dbmsName_ = kEngineSource;
-    dbmsVersion_ = sqlite3_libversion();
-    providerName_ = "sqlite3";
+    dbmsName_ = engine_->Name();
+    dbmsVersion_ = engine_->Version();
+    providerName_ = engine_->Provider();
     execTimeText_ = FormatExecTime(std::chrono::steady_clock::now() - started);
     return {};
 }
 
 bool CDbConnection::OpenFile(const std::string& path, bool readOnly)
 {
-    readOnly_ = readOnly || !IsWritableFile(path);
-    // A connection is used by one thread at a time (its own state, the last error and the noted
-    // writes, is not guarded either), so the engine takes no lock of its own on every call: a
-    // result table build or a list fill reads millions of columns.
-    const int flags =
-        (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        lastError_ = BuildErrorText({{message + ": " + path, kEngineSource}}, {});
-        return false;
+    if (IsServerDatasetName(path))
+        engine_ = std::make_unique<ServerEngine>();
+    else
+        engine_ = std::make_unique<SqliteEngine>();
+    engine_->SetStepCheck([this] { return StepCheckSaysStop(); });
+    std::string error;
+    if (engine_->Open(path, readOnly, error)) {
+        readOnly_ = engine_->IsReadOnly();
+        return true;
     }
-    readOnly_ = readOnly_ || sqlite3_db_readonly(db_, "main") == 1;
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    sqlite3_progress_handler(db_, 1000, &CDbConnection::CheckCommandTimeout, this);
-    if (sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return ReportEngineError();
-    return true;
+    lastError_ = BuildErrorText({{error, kEngineSource}}, {});
+    return false;
 }
 
-// A dataset is an SQLite database with a Property table; anything else is refused before it
-// is read further or written.
+// A dataset is a database with a Property table; anything else is refused before it is read
+// further or written.
 bool CDbConnection::CheckIsDataset(const std::string& path)
 {
-    sqlite3_stmt* statement = nullptr;
-    const char* sql =
-        "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='Property' COLLATE NOCASE";
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    bool hasProperty = false;
+    if (!engine_->FindTable("Property", hasProperty)) {
         lastError_ =
-            BuildErrorText({{std::string(sqlite3_errmsg(db_)) + ": " + path, kEngineSource}}, {});
+            BuildErrorText({{engine_->ErrorText() + ": " + DatasetName(path), kEngineSource}}, {});
         return false;
     }
-    const bool stepped = sqlite3_step(statement) == SQLITE_ROW;
-    const bool hasProperty = stepped && sqlite3_column_int(statement, 0) > 0;
-    if (!stepped)
-        lastError_ = BuildErrorText({{std::string(sqlite3_errmsg(db_)), kEngineSource}}, {});
-    sqlite3_finalize(statement);
-    if (stepped && !hasProperty)
-        lastError_ = "The file " + path + " is not a Tavrin dataset: it has no Property table.";
+    if (!hasProperty)
+        lastError_ =
+            "The " + DatasetNoun(path) + " is not a Tavrin dataset: it has no Property table.";
     return hasProperty;
 }
 
@@ -242,7 +243,9 @@ bool CDbConnection::CheckSoundness(const std::string& path)
     // Taken before the check: a write while it reads makes the state another.
     const std::optional<DatasetFileState> before = StateOf(path);
     std::string problem;
-    const FileCheck check = QuickCheckFile(db_, problem);
+    const FileCheck check = engine_->CheckStorage(problem);
+    if (check == FileCheck::NotSupported)
+        return true;
     if (check == FileCheck::Sound) {
         soundState_ = before;
         return true;
@@ -252,8 +255,7 @@ bool CDbConnection::CheckSoundness(const std::string& path)
         return false;
     }
     damage_ = problem;
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    engine_->Close();
     return OpenFile(path, true);
 }
 
@@ -263,13 +265,13 @@ bool CDbConnection::CheckSchema(const std::string& path)
 {
     std::vector<std::string> missing;
     std::string error;
-    if (!FindMissingDatasetParts(db_, missing, error)) {
-        lastError_ = BuildErrorText({{error + ": " + path, kEngineSource}}, {});
+    if (!FindMissingDatasetParts(*engine_, missing, error)) {
+        lastError_ = BuildErrorText({{error + ": " + DatasetName(path), kEngineSource}}, {});
         return false;
     }
     if (missing.empty())
         return true;
-    lastError_ = "The file " + path + " is not a complete Tavrin dataset: it lacks " +
+    lastError_ = "The " + DatasetNoun(path) + " is not a complete Tavrin dataset: it lacks " +
                  ListOfParts(missing) + ". It was not opened and nothing was written to it.";
     return false;
 }
@@ -294,8 +296,7 @@ std::string CDbConnection::DamageNotice() const
 // Lets go of what a failed open left behind; the failure carries lastError for the caller to show.
 Outcome CDbConnection::FailOpen()
 {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    engine_.reset();
     state_ = 0;
     readOnly_ = false;
     damage_.clear();
@@ -310,9 +311,9 @@ void CDbConnection::Close()
     StopNotingWrites(*this);
     for (auto& recordset : recordsets_)
         recordset->Close();
-    if (db_ && sqlite3_close_v2(db_) != SQLITE_OK)
-        lastError_ = BuildErrorText({{sqlite3_errmsg(db_), kEngineSource}}, {});
-    db_ = nullptr;
+    if (engine_ && !engine_->Close())
+        lastError_ = BuildErrorText({{engine_->ErrorText(), kEngineSource}}, {});
+    engine_.reset();
     readOnly_ = false;
     damage_.clear();
     soundState_.reset();
@@ -350,7 +351,8 @@ bool CDbConnection::ExecuteOn(CDbRecordset& recordset, const std::string& sql, R
         std::string translated, error;
         if (!IsOpen())
             lastError_ = "No dataset is open.";
-        else if (!TranslateJetSql(asTable ? "SELECT * FROM " + sql : sql, translated, error))
+        else if (!TranslateJetSql(asTable ? "SELECT * FROM " + sql : sql, translated, error,
+                                  engine_->Dialect()))
             lastError_ = error;
         else {
             timeoutArmed_ = commandTimeout_ > 0;
@@ -368,21 +370,20 @@ bool CDbConnection::ExecuteOn(CDbRecordset& recordset, const std::string& sql, R
     return executed;
 }
 
-int CDbConnection::CheckCommandTimeout(void* connection)
+bool CDbConnection::StepCheckSaysStop()
 {
-    auto* self = static_cast<CDbConnection*>(connection);
-    if (self->keepGoing_ && (self->workInterrupted_ || !self->keepGoing_()))
-        self->workInterrupted_ = true;
-    if (self->workInterrupted_)
-        return 1;
-    return self->timeoutArmed_ && std::chrono::steady_clock::now() > self->deadline_ ? 1 : 0;
+    if (keepGoing_ && (workInterrupted_ || !keepGoing_()))
+        workInterrupted_ = true;
+    if (workInterrupted_)
+        return true;
+    return timeoutArmed_ && std::chrono::steady_clock::now() > deadline_;
 }
 
 void CDbConnection::SetWorkCheck(std::function<bool()> keepGoing)
 {
     keepGoing_ = std::move(keepGoing);
     workInterrupted_ = false;
-    inTransactionAtCheck_ = db_ && sqlite3_get_autocommit(db_) == 0;
+    inTransactionAtCheck_ = IsEngineOpen() && engine_->InTransaction();
 }
 
 void CDbConnection::ClearWorkCheck()
@@ -390,18 +391,17 @@ void CDbConnection::ClearWorkCheck()
     const bool interrupted = workInterrupted_;
     keepGoing_ = nullptr;
     workInterrupted_ = false;
-    if (interrupted && db_ && !inTransactionAtCheck_ && sqlite3_get_autocommit(db_) == 0)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (interrupted && IsEngineOpen() && !inTransactionAtCheck_ && engine_->InTransaction())
+        engine_->Execute("ROLLBACK");
 }
 
-uint64_t CDbConnection::ChangeCount() const
-{
-    return db_ ? uint64_t(sqlite3_total_changes64(db_)) : 0;
-}
+uint64_t CDbConnection::ChangeCount() const { return IsEngineOpen() ? engine_->TotalChanges() : 0; }
+
+sqlite3* CDbConnection::Handle() const { return SqliteHandleOf(Engine()); }
 
 bool CDbConnection::ReportEngineError()
 {
-    const std::string message = db_ ? sqlite3_errmsg(db_) : "No dataset is open.";
+    const std::string message = IsEngineOpen() ? engine_->ErrorText() : "No dataset is open.";
     lastError_ = BuildErrorText({{message, kEngineSource}}, {message, kEngineSource});
     return false;
 }
@@ -409,26 +409,20 @@ bool CDbConnection::ReportEngineError()
 bool CDbConnection::GetTableList(std::string& tables)
 {
     tables.clear();
-    sqlite3_stmt* statement = nullptr;
-    const char* sql =
-        "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
-        "ESCAPE '\\' ORDER BY name COLLATE NOCASE";
-    if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        lastError_ =
-            db_ ? BuildErrorText({{sqlite3_errmsg(db_), kEngineSource}}, {}) : kTablesUnavailable;
+    std::vector<std::string> names;
+    const DbEngine::ListResult listed =
+        IsEngineOpen() ? engine_->TableNames(names) : DbEngine::ListResult::Unreadable;
+    if (listed == DbEngine::ListResult::Unreadable) {
+        lastError_ = IsEngineOpen() ? BuildErrorText({{engine_->ErrorText(), kEngineSource}}, {})
+                                    : kTablesUnavailable;
         return false;
     }
-    int result = SQLITE_OK;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        tables += '[';
-        tables += ColumnText(statement, 0);
-        tables += ']';
-    }
-    sqlite3_finalize(statement);
-    if (result != SQLITE_DONE) {
+    if (listed == DbEngine::ListResult::Unfinished) {
         lastError_ = kTablesUnavailable;
         return false;
     }
+    for (const std::string& name : names)
+        tables += '[' + name + ']';
     if (tables.empty()) {
         lastError_ = kTableListEmpty;
         return false;

@@ -14,6 +14,7 @@
 // dataset's relations cascade.
 #pragma once
 
+#include "store/DbEngine.h"
 #include "store/DbRecordset.h"
 #include "store/FieldValue.h"
 #include "store/Outcome.h"
@@ -151,22 +152,27 @@ public:
     // Whether the work check asked to give up since it was set.
     bool WorkInterrupted() const { return workInterrupted_; }
 
-    // ---- For prepared statements on the same handle (bulk paths, transactions) ------------
-    sqlite3* Handle() const { return db_; }
-    // Records the handle's current error (after a failed SQLite call) as lastError and returns
+    // ---- The engine under the connection ---------------------------------------------------
+    // Null while no dataset is open.
+    DbEngine* Engine() const { return IsEngineOpen() ? engine_.get() : nullptr; }
+    // The file engine's handle, for the store's code that only a file has (write notes, bulk
+    // pragmas, compaction); null when no file is open.
+    sqlite3* Handle() const;
+    // Records the engine's current error (after a failed engine call) as lastError and returns
     // false, so callers can write `return connection.ReportEngineError();`.
     bool ReportEngineError();
 
 private:
     friend class CDbRecordset;
+    bool IsEngineOpen() const { return engine_ && engine_->IsOpen(); }
     bool OpenFile(const std::string& path, bool readOnly);
     bool CheckIsDataset(const std::string& path);
     bool CheckSoundness(const std::string& path);
     bool CheckSchema(const std::string& path);
     Outcome FailOpen();
-    static int CheckCommandTimeout(void* connection);
+    bool StepCheckSaysStop();
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<DbEngine> engine_;
     int state_ = 0;
     bool readOnly_ = false;
     std::string damage_;  // what quick_check found wrong with the open file; empty when sound

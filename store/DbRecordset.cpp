@@ -1,30 +1,15 @@
 #include "store/DbRecordset.h"
 
+#include "store/CellValues.h"
 #include "store/DbConnection.h"
 #include "store/JetSql.h"
-#include "store/SqliteValues.h"
 #include "store/TextRules.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace {
-
-// ---- Names -------------------------------------------------------------------------------------
-
-std::string QuotedName(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
 
 // ---- Find criteria -------------------------------------------------------------------------------
 
@@ -152,12 +137,6 @@ bool Meets(const CFieldValue& field, const Criteria& criteria)
            (op == "<=" && order <= 0) || (op == ">" && order > 0) || (op == ">=" && order >= 0);
 }
 
-// A statement prepared for one call and finalized with the guard.
-struct Statement {
-    sqlite3_stmt* handle = nullptr;
-    ~Statement() { sqlite3_finalize(handle); }
-};
-
 }  // namespace
 
 // ---- CDbField ------------------------------------------------------------------------------------
@@ -183,8 +162,8 @@ bool CDbRecordset::Fail(const std::string& message) const
 bool CDbRecordset::Open(const std::string& sql, RecordsetLock lock)
 {
     Close();
-    sqlite3* db = connection_.Handle();
-    if (!db)
+    DbEngine* engine = connection_.Engine();
+    if (!engine)
         return Fail("The dataset is not open.");
     const SelectShape shape = AnalyzeSelect(sql);
     bool withRowid = lock == LOCK_OPTIMISTIC && shape.singleTable && !connection_.IsReadOnly();
@@ -192,34 +171,36 @@ bool CDbRecordset::Open(const std::string& sql, RecordsetLock lock)
         table_ = shape.table;
         withRowid = ReadTableColumns();
     }
-    Statement statement;
-    // The tail points into the text that was prepared, so that text must outlive the check below.
-    std::string keyed;
-    const char* tail = nullptr;
+    std::unique_ptr<DbCursor> statement;
+    // What follows the first statement, which must be nothing but blanks and a semicolon.
+    std::string tail;
+    size_t consumed = 0;
     if (withRowid) {
-        // The rowid rides along as a hidden first column so changes find their row.
-        keyed =
-            sql.substr(0, shape.columnListStart) + " _rowid_," + sql.substr(shape.columnListStart);
-        if (sqlite3_prepare_v2(db, keyed.c_str(), -1, &statement.handle, &tail) != SQLITE_OK) {
-            sqlite3_finalize(statement.handle);
-            statement.handle = nullptr;
+        // The row key rides along as a hidden first column so changes find their row.
+        const std::string key = engine->RowKeyColumn(table_);
+        const std::string keyed = sql.substr(0, shape.columnListStart) + " " + key + "," +
+                                  sql.substr(shape.columnListStart);
+        if (!key.empty() && engine->Prepare(keyed, statement, &consumed) && statement)
+            tail = keyed.substr(consumed);
+        else
             withRowid = false;
-        }
     }
-    if (!withRowid &&
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement.handle, &tail) != SQLITE_OK)
-        return connection_.ReportEngineError();
-    if (!statement.handle)
+    if (!withRowid) {
+        if (!engine->Prepare(sql, statement, &consumed))
+            return connection_.ReportEngineError();
+        tail = sql.substr(consumed);
+    }
+    if (!statement)
         return Fail("The statement is empty.");
-    if (tail && !Trimmed(std::string(tail)).empty() && Trimmed(std::string(tail)) != ";")
+    if (!Trimmed(tail).empty() && Trimmed(tail) != ";")
         return Fail("Only one statement can be run at a time: \"" + Trimmed(tail) + "\"");
-    if (sqlite3_column_count(statement.handle) == 0) {
-        int result = SQLITE_ROW;
-        while (result == SQLITE_ROW)
-            result = sqlite3_step(statement.handle);
-        return result == SQLITE_DONE || connection_.ReportEngineError();
+    if (statement->ColumnCount() == 0) {
+        DbCursor::Step result = DbCursor::Step::Row;
+        while (result == DbCursor::Step::Row)
+            result = statement->Next();
+        return result == DbCursor::Step::Done || connection_.ReportEngineError();
     }
-    if (!ReadRows(statement.handle, withRowid)) {
+    if (!ReadRows(*statement, withRowid)) {
         rows_.clear();
         columns_.clear();
         return false;
@@ -233,31 +214,27 @@ bool CDbRecordset::Open(const std::string& sql, RecordsetLock lock)
 bool CDbRecordset::ReadTableColumns()
 {
     tableColumns_.clear();
-    Statement statement;
-    sqlite3* db = connection_.Handle();
-    const char* typeQuery = "SELECT type FROM sqlite_schema WHERE name=?1 COLLATE NOCASE";
-    if (sqlite3_prepare_v2(db, typeQuery, -1, &statement.handle, nullptr) != SQLITE_OK)
+    DbEngine* engine = connection_.Engine();
+    bool isTable = false;
+    if (!engine->FindTable(table_, isTable) || !isTable)
         return false;
-    sqlite3_bind_text(statement.handle, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(statement.handle) != SQLITE_ROW || ColumnText(statement.handle, 0) != "table")
+    std::unique_ptr<DbCursor> columns;
+    const std::string query = "SELECT * FROM " + engine->QuoteName(table_) + " LIMIT 0";
+    if (!engine->Prepare(query, columns) || !columns)
         return false;
-    Statement columns;
-    const std::string query = "SELECT * FROM " + QuotedName(table_) + " LIMIT 0";
-    if (sqlite3_prepare_v2(db, query.c_str(), -1, &columns.handle, nullptr) != SQLITE_OK)
-        return false;
-    for (int i = 0; i < sqlite3_column_count(columns.handle); ++i)
-        tableColumns_.emplace_back(sqlite3_column_name(columns.handle, i));
+    for (int i = 0; i < columns->ColumnCount(); ++i)
+        tableColumns_.push_back(columns->ColumnName(i));
     return true;
 }
 
-bool CDbRecordset::ReadRows(sqlite3_stmt* statement, bool withRowid)
+bool CDbRecordset::ReadRows(DbCursor& statement, bool withRowid)
 {
     const int first = withRowid ? 1 : 0;
-    const int count = sqlite3_column_count(statement);
+    const int count = statement.ColumnCount();
     for (int i = first; i < count; ++i) {
         Column column;
-        column.name = sqlite3_column_name(statement, i);
-        const char* declared = sqlite3_column_decltype(statement, i);
+        column.name = statement.ColumnName(i);
+        const char* declared = statement.DeclaredType(i);
         if (declared) {
             column.kind = KindForDeclaredType(declared);
             column.textLimit = TextLimitOfDeclaredType(declared);
@@ -268,17 +245,17 @@ bool CDbRecordset::ReadRows(sqlite3_stmt* statement, bool withRowid)
         }
         columns_.push_back(std::move(column));
     }
-    int result = SQLITE_OK;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+    DbCursor::Step result = DbCursor::Step::Row;
+    while ((result = statement.Next()) == DbCursor::Step::Row) {
         Row row;
         row.values.reserve(columns_.size());
         if (withRowid)
-            row.rowid = sqlite3_column_int64(statement, 0);
+            row.rowid = statement.Integer(0);
         for (int i = first; i < count; ++i)
             row.values.push_back(ReadColumnValue(statement, i, columns_[i - first].kind));
         rows_.push_back(std::move(row));
     }
-    if (result != SQLITE_DONE)
+    if (result != DbCursor::Step::Done)
         return connection_.ReportEngineError();
     liveCount_ = static_cast<long>(rows_.size());
     return true;
@@ -559,8 +536,16 @@ void CDbRecordset::CancelUpdate()
     original_.clear();
 }
 
+std::string CDbRecordset::RowKeyIs(DbEngine& engine) const
+{
+    return engine.RowKeyColumn(table_) + "=?";
+}
+
 bool CDbRecordset::WriteRow(Row& row)
 {
+    DbEngine* engine = connection_.Engine();
+    if (!engine)
+        return connection_.ReportEngineError();
     std::vector<size_t> changed;
     for (size_t i = 0; i < columns_.size(); ++i)
         if (dirty_[i] && columns_[i].tableColumn >= 0)
@@ -568,38 +553,40 @@ bool CDbRecordset::WriteRow(Row& row)
     std::string sql;
     if (edit_ == Edit::Adding) {
         if (changed.empty()) {
-            sql = "INSERT INTO " + QuotedName(table_) + " DEFAULT VALUES";
+            sql = "INSERT INTO " + engine->QuoteName(table_) + " DEFAULT VALUES";
         } else {
             std::string names, marks;
             for (size_t i : changed) {
-                names += (names.empty() ? "" : ", ") +
-                         QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]);
+                names +=
+                    (names.empty() ? "" : ", ") +
+                    engine->QuoteName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]);
                 marks += marks.empty() ? "?" : ", ?";
             }
-            sql = "INSERT INTO " + QuotedName(table_) + " (" + names + ") VALUES (" + marks + ")";
+            sql = "INSERT INTO " + engine->QuoteName(table_) + " (" + names + ") VALUES (" + marks +
+                  ")";
         }
     } else {
         if (changed.empty())
             return true;
         for (size_t i : changed)
             sql += (sql.empty() ? "" : ", ") +
-                   QuotedName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]) + "=?";
-        sql = "UPDATE " + QuotedName(table_) + " SET " + sql + " WHERE _rowid_=?";
+                   engine->QuoteName(tableColumns_[static_cast<size_t>(columns_[i].tableColumn)]) +
+                   "=?";
+        sql = "UPDATE " + engine->QuoteName(table_) + " SET " + sql + " WHERE " + RowKeyIs(*engine);
     }
-    sqlite3* db = connection_.Handle();
-    Statement statement;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK)
+    std::unique_ptr<DbCursor> statement;
+    if (!engine->Prepare(sql, statement) || !statement)
         return connection_.ReportEngineError();
     int parameter = 1;
     for (size_t i : changed)
-        BindFieldValue(statement.handle, parameter++, row.values[i]);
+        BindFieldValue(*statement, parameter++, row.values[i]);
     if (edit_ == Edit::Changing)
-        sqlite3_bind_int64(statement.handle, parameter, row.rowid);
-    if (sqlite3_step(statement.handle) != SQLITE_DONE)
+        statement->BindInteger(parameter, row.rowid);
+    if (statement->Next() != DbCursor::Step::Done)
         return connection_.ReportEngineError();
     if (edit_ == Edit::Adding)
-        row.rowid = sqlite3_last_insert_rowid(db);
-    else if (sqlite3_changes(db) == 0)
+        row.rowid = engine->LastInsertKey();
+    else if (engine->RowsChanged() == 0)
         return Fail("The row to update is no longer in " + table_ + ".");
     return ReadRowBack(row);
 }
@@ -607,20 +594,23 @@ bool CDbRecordset::WriteRow(Row& row)
 // The row as the table now holds it: generated identifiers, defaults, converted values.
 bool CDbRecordset::ReadRowBack(Row& row)
 {
-    Statement statement;
-    const std::string sql = "SELECT * FROM " + QuotedName(table_) + " WHERE _rowid_=?";
-    if (sqlite3_prepare_v2(connection_.Handle(), sql.c_str(), -1, &statement.handle, nullptr) !=
-        SQLITE_OK)
+    DbEngine* engine = connection_.Engine();
+    if (!engine)
         return connection_.ReportEngineError();
-    sqlite3_bind_int64(statement.handle, 1, row.rowid);
-    const int result = sqlite3_step(statement.handle);
-    if (result != SQLITE_ROW)
-        return result == SQLITE_DONE ? Fail("The written row is no longer in " + table_ + ".")
-                                     : connection_.ReportEngineError();
+    std::unique_ptr<DbCursor> statement;
+    const std::string sql =
+        "SELECT * FROM " + engine->QuoteName(table_) + " WHERE " + RowKeyIs(*engine);
+    if (!engine->Prepare(sql, statement) || !statement)
+        return connection_.ReportEngineError();
+    statement->BindInteger(1, row.rowid);
+    const DbCursor::Step result = statement->Next();
+    if (result != DbCursor::Step::Row)
+        return result == DbCursor::Step::Done
+                   ? Fail("The written row is no longer in " + table_ + ".")
+                   : connection_.ReportEngineError();
     for (size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].tableColumn >= 0)
-            row.values[i] =
-                ReadColumnValue(statement.handle, columns_[i].tableColumn, columns_[i].kind);
+            row.values[i] = ReadColumnValue(*statement, columns_[i].tableColumn, columns_[i].kind);
     return true;
 }
 
@@ -657,13 +647,16 @@ bool CDbRecordset::Delete()
     if (!HasCurrentRow())
         return Fail("There is no current row to delete.");
     Row& row = rows_[static_cast<size_t>(position_)];
-    Statement statement;
-    const std::string sql = "DELETE FROM " + QuotedName(table_) + " WHERE _rowid_=?";
-    if (sqlite3_prepare_v2(connection_.Handle(), sql.c_str(), -1, &statement.handle, nullptr) !=
-        SQLITE_OK)
+    DbEngine* engine = connection_.Engine();
+    if (!engine)
         return connection_.ReportEngineError();
-    sqlite3_bind_int64(statement.handle, 1, row.rowid);
-    if (sqlite3_step(statement.handle) != SQLITE_DONE)
+    std::unique_ptr<DbCursor> statement;
+    const std::string sql =
+        "DELETE FROM " + engine->QuoteName(table_) + " WHERE " + RowKeyIs(*engine);
+    if (!engine->Prepare(sql, statement) || !statement)
+        return connection_.ReportEngineError();
+    statement->BindInteger(1, row.rowid);
+    if (statement->Next() != DbCursor::Step::Done)
         return connection_.ReportEngineError();
     row.deleted = true;
     --liveCount_;

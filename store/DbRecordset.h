@@ -2,7 +2,7 @@
 // it opens (a keyset), with a current row that the caller moves, finds and reads. A SELECT over
 // a single table opened with the updatable lock can also add, change and delete rows of that
 // table; each change is written at once by rowid, and a written row is read back so generated
-// identifiers and defaults show in it. No SQLite statement stays open between calls, so holding
+// identifiers and defaults show in it. No engine statement stays open between calls, so holding
 // a recordset never blocks DDL, VACUUM or a transaction of someone else on the same handle.
 //
 // Moving, finding or adding while a row has unwritten changes writes them first. A deleted row
@@ -17,8 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3_stmt;
 class CDbConnection;
+class DbCursor;
+class DbEngine;
 class CDbRecordset;
 
 // The lock types a recordset is opened with.
@@ -133,9 +134,11 @@ private:
 
     bool Fail(const std::string& message) const;
     bool ReadTableColumns();
-    bool ReadRows(sqlite3_stmt* statement, bool withRowid);
+    bool ReadRows(DbCursor& statement, bool withRowid);
     bool HasCurrentRow() const;
     bool FinishPendingEdit();
+    // The condition that picks the row of a bound key.
+    std::string RowKeyIs(DbEngine& engine) const;
     bool WriteRow(Row& row);
     bool ReadRowBack(Row& row);
     long NextLive(long from, int step) const;

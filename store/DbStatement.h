@@ -9,9 +9,11 @@
 // so code outside the store reads and writes rows without knowing which engine answers.
 #pragma once
 
+#include "store/DbEngine.h"
 #include "store/FieldValue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,7 @@ public:
     CDbStatement(const CDbStatement&) = delete;
     CDbStatement& operator=(const CDbStatement&) = delete;
 
-    bool IsValid() const { return statement_ != nullptr; }
+    bool IsValid() const { return cursor_ != nullptr; }
 
     // Parameters are numbered from 1; a value is converted to `kind` first when it is given
     // (the kind of the column it is written to).
@@ -49,6 +51,8 @@ public:
     int ColumnCount() const;
     std::string ColumnName(int column) const;
     CFieldValue Column(int column) const;  // of the kind the column's declared type gives
+    // The value as a field of `kind`, whatever the column declares (CellValues.h).
+    CFieldValue ColumnAs(int column, VariantKind kind) const;
     // The kind the column's declared type carries (VT_EMPTY for an expression, which has none).
     VariantKind DeclaredKind(int column) const;
 
@@ -64,12 +68,14 @@ public:
     std::string_view TextView(int column) const;
     std::string Text(int column) const { return std::string(TextView(column)); }
 
-    // The engine's own handle, for the store's code and its tests.
-    sqlite3_stmt* Handle() const { return statement_; }
+    // The engine's statement, for the store's bulk paths that bind values straight to it.
+    DbCursor* Cursor() const { return cursor_.get(); }
+    // The file engine's own handle, for the store's code and its tests; null on other engines.
+    sqlite3_stmt* Handle() const;
 
 private:
     CDbConnection& connection_;
-    sqlite3_stmt* statement_ = nullptr;
+    std::unique_ptr<DbCursor> cursor_;
     // DeclaredKind of each column, read at first use; emptied by a reset (a statement the engine
     // prepares again after a schema change may have other columns).
     static constexpr VariantKind kKindNotRead = VariantKind(0xFFFF);

@@ -2,8 +2,6 @@
 
 #include "store/DbConnection.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 int g_savepointNumber = 0;
@@ -12,12 +10,12 @@ int g_savepointNumber = 0;
 
 CDbTransaction::CDbTransaction(CDbConnection& connection) : connection_(connection)
 {
-    sqlite3* db = connection_.Handle();
-    if (!db) {
+    DbEngine* engine = connection_.Engine();
+    if (!engine) {
         connection_.SetLastError("No dataset is open.");
         return;
     }
-    if (sqlite3_get_autocommit(db) == 0)
+    if (engine->InTransaction())
         savepoint_ = "tavrin_save_" + std::to_string(++g_savepointNumber);
     active_ = Run(savepoint_.empty() ? "BEGIN" : "SAVEPOINT " + savepoint_);
 }
@@ -30,7 +28,8 @@ CDbTransaction::~CDbTransaction()
 
 bool CDbTransaction::Run(const std::string& sql)
 {
-    if (sqlite3_exec(connection_.Handle(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+    DbEngine* engine = connection_.Engine();
+    if (engine && engine->Execute(sql))
         return true;
     return connection_.ReportEngineError();
 }
@@ -54,15 +53,14 @@ void CDbTransaction::Rollback()
     if (!active_)
         return;
     active_ = false;
-    sqlite3* db = connection_.Handle();
-    if (!db)
+    DbEngine* engine = connection_.Engine();
+    if (!engine)
         return;
     // The cause of a failed save stays the last error, not the rollback's own outcome.
     if (savepoint_.empty()) {
-        if (sqlite3_get_autocommit(db) == 0)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (engine->InTransaction())
+            engine->Execute("ROLLBACK");
         return;
     }
-    const std::string undo = "ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_;
-    sqlite3_exec(db, undo.c_str(), nullptr, nullptr, nullptr);
+    engine->Execute("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_);
 }

@@ -4,6 +4,8 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "store/DatasetSchema.h"
+#include "store/ServerEngine.h"
+#include "store/SqliteEngine.h"
 #include "store/StoreRecordset.h"
 #include "store/TextRules.h"
 
@@ -74,16 +76,11 @@ bool IsReadableFile(const std::string& path)
 // compacted: copying a damaged one would carry over what is wrong and drop what can still be read.
 bool IsSoundDatasetFile(const std::string& path)
 {
-    sqlite3* db = nullptr;
-    bool sound = false;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        std::string problem;
-        std::vector<std::string> missing;
-        sound = QuickCheckFile(db, problem) == FileCheck::Sound &&
-                FindMissingDatasetParts(db, missing, problem) && missing.empty();
-    }
-    sqlite3_close(db);
-    return sound;
+    SqliteEngine file;
+    std::string problem;
+    std::vector<std::string> missing;
+    return file.Open(path, true, problem) && file.CheckStorage(problem) == FileCheck::Sound &&
+           FindMissingDatasetParts(file, missing, problem) && missing.empty();
 }
 
 bool SyncFile(const std::string& path)
@@ -166,7 +163,7 @@ Outcome CDovaneDatabase::OpenDataset(const std::string& path, OpenFor purpose)
         CloseDataset();
     currentDatasetPath_ = path;
     std::error_code error;
-    if (!fs::exists(path, error))
+    if (!IsServerDatasetName(path) && !fs::exists(path, error))
         return Outcome::Failed(kInvalidPathText, path);
     for (IDatasetObserver* observer : observers_)
         observer->DatasetOpening(path);
@@ -216,7 +213,7 @@ std::string CDovaneDatabase::ReadOnlyReason() const
         return kReadOnlyDamagedText;
     if (IsInTemplateFolder(currentDatasetPath_))
         return kReadOnlyTemplateText;
-    if (!IsWritableFile(currentDatasetPath_))
+    if (!IsServerDatasetName(currentDatasetPath_) && !IsWritableFile(currentDatasetPath_))
         return kReadOnlyNoPermissionText;
     return kReadOnlyRefusedText;
 }

@@ -5,9 +5,6 @@
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/ItemImport.h"
-#include "store/SqliteValues.h"
-
-#include <sqlite3.h>
 
 #include <string>
 #include <unordered_map>
@@ -26,20 +23,20 @@ struct ExportedParameter {
 };
 
 // The text of one value as the export writes it; empty for a missing number, date or text.
-std::string ValueText(const ExportedParameter& parameter, sqlite3_stmt* values)
+std::string ValueText(const ExportedParameter& parameter, const CDbStatement& values)
 {
     constexpr int kText = 2, kNumber = 3, kDate = 4;
     switch (parameter.type) {
     case TYPE_NUMERIC: {
-        const CFieldValue number = ReadColumnValue(values, kNumber, VT_R4);
+        const CFieldValue number = values.ColumnAs(kNumber, VT_R4);
         return number.IsEmptyOrNull() ? std::string()
                                       : FormatNumber(number.ToDouble(), parameter.precision);
     }
     case TYPE_DATETIME: {
-        const CFieldValue date = ReadColumnValue(values, kDate, VT_DATE);
+        const CFieldValue date = values.ColumnAs(kDate, VT_DATE);
         return date.IsEmptyOrNull() ? std::string() : FormatIsoDate(date.ToDate());
     }
-    default: return ColumnText(values, kText);
+    default: return values.Text(kText);
     }
 }
 
@@ -74,7 +71,7 @@ bool ItemExporter::ReadParameters()
     while ((step = read.Next()) == CDbStatement::Step::Row) {
         columnOf_.emplace(read.Column(0).ToLong(), parameters_.size());
         parameters_.push_back({read.Column(0).ToLong(), read.Column(2).ToLong(),
-                               int(read.Column(3).ToLong()), ColumnText(read.Handle(), 1)});
+                               int(read.Column(3).ToLong()), read.Text(1)});
     }
     return step == CDbStatement::Step::Done;
 }
@@ -122,16 +119,15 @@ Outcome ItemExporter::Run(int64_t& items)
     while ((step = itemRows.Next()) == CDbStatement::Step::Row) {
         const int32_t itemId = itemRows.Column(0).ToLong();
         row.assign(parameters_.size() + 2, std::string());
-        row.front() = ColumnText(itemRows.Handle(), 1);
-        row.back() = ColumnText(itemRows.Handle(), 2);
+        row.front() = itemRows.Text(1);
+        row.back() = itemRows.Text(2);
         for (; values == CDbStatement::Step::Row; values = valueRows.Next()) {
             const int32_t owner = valueRows.Column(0).ToLong();
             if (owner > itemId)
                 break;
             const auto column = columnOf_.find(valueRows.Column(1).ToLong());
             if (owner == itemId && column != columnOf_.end())
-                row[column->second + 1] =
-                    ValueText(parameters_[column->second], valueRows.Handle());
+                row[column->second + 1] = ValueText(parameters_[column->second], valueRows);
         }
         if (values == CDbStatement::Step::Error)
             return Failure();

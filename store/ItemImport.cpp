@@ -8,14 +8,11 @@
 #include "store/DovaneDatabase.h"
 #include "store/Formats.h"
 #include "store/ParamLimits.h"
-#include "store/SqliteValues.h"
 #include "store/StoreSave.h"
 #include "store/TextRules.h"
 
 #include <QDate>
 #include <QLocale>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -610,7 +607,8 @@ private:
     Outcome Failure() { return SaveFailure(import_.database_); }
     int32_t LastId() const
     {
-        return int32_t(sqlite3_last_insert_rowid(import_.database_.Connection().Handle()));
+        const DbEngine* engine = import_.database_.Connection().Engine();
+        return engine ? int32_t(engine->LastInsertKey()) : 0;
     }
 
     CItemImport& import_;
@@ -875,7 +873,7 @@ Outcome CItemImport::Pass::LoadValueList(const ImportColumn& column)
         return Failure();
     CDbStatement::Step step;
     while ((step = read.Next()) == CDbStatement::Step::Row) {
-        FoldInto(folded_, ColumnText(read.Handle(), 1));
+        FoldInto(folded_, read.Text(1));
         values.emplace(folded_, read.Column(0).ToLong());  // the first of equal texts
     }
     return step == CDbStatement::Step::Done ? Outcome() : Failure();
@@ -887,7 +885,7 @@ Outcome CItemImport::Pass::LoadIdentifiers()
                       "SELECT ITEM_ID, ITEM_IDENTIFIER FROM [ItemSet] ORDER BY ITEM_ID", false);
     CDbStatement::Step step;
     while ((step = read.Next()) == CDbStatement::Step::Row)
-        identifiers_.emplace(ColumnText(read.Handle(), 1), read.Column(0).ToLong());
+        identifiers_.emplace(read.Text(1), read.Column(0).ToLong());
     return step == CDbStatement::Step::Done ? Outcome() : Failure();
 }
 

@@ -559,6 +559,15 @@ std::string Unquote(const Token& token)
 {
     if (token.kind == TokenKind::Name || token.kind == TokenKind::Text)
         return token.text.substr(1, token.text.size() - 2);
+    if (token.kind == TokenKind::DoubleQuoted) {
+        std::string name;
+        for (size_t i = 1; i + 1 < token.text.size(); ++i) {
+            name += token.text[i];
+            if (token.text[i] == '"')
+                ++i;  // "" stands for one "
+        }
+        return name;
+    }
     return token.text;
 }
 
@@ -710,7 +719,9 @@ SelectShape AnalyzeSelect(const std::string& sqliteSql)
     if (++k >= sig.size())
         return shape;
     const Token& table = tokens[sig[k]];
+    // Translated for the server, a bracketed name has become a "quoted" one.
     if (!(table.kind == TokenKind::Name || table.kind == TokenKind::Text ||
+          table.kind == TokenKind::DoubleQuoted ||
           (table.kind == TokenKind::Word && !IsKeyword(table.text))))
         return shape;
     ++k;

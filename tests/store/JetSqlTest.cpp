@@ -190,6 +190,10 @@ TEST(JetSqlShape, KnowsWhichSelectsReadOneTable)
         {"SELECT PROPERTY_ID FROM [Values] GROUP BY PROPERTY_ID", false, ""},
         {"SELECT * FROM (SELECT * FROM [Values])", false, ""},
         {"DELETE FROM [Values]", false, ""},
+        // As translated for the server, where bracketed names are "quoted".
+        {"SELECT * FROM \"colors\" WHERE object_type=1", true, "colors"},
+        {"SELECT * FROM \"odd\"\"name\" ORDER BY a", true, "odd\"name"},
+        {"SELECT * FROM \"type\" INNER JOIN \"property\" ON a = b", false, ""},
     };
     for (const auto& c : cases) {
         const SelectShape shape = AnalyzeSelect(c.sql);

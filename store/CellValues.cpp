@@ -1,9 +1,7 @@
-#include "store/SqliteValues.h"
+#include "store/CellValues.h"
 
 #include "store/JetSql.h"
 #include "store/TextRules.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,29 +43,29 @@ std::string TextOfNumber(double value) { return CFieldValue::Double(value).ToTex
 
 }  // namespace
 
-VariantKind ColumnKind(sqlite3_stmt* statement, int column)
+VariantKind ColumnKind(const DbCursor& statement, int column)
 {
-    const char* declared = sqlite3_column_decltype(statement, column);
+    const char* declared = statement.DeclaredType(column);
     return declared ? KindForDeclaredType(declared) : VT_EMPTY;
 }
 
-CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kind)
+CFieldValue ReadColumnValue(const DbCursor& statement, int column, VariantKind kind)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return CFieldValue::Null();
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+    switch (statement.CellAt(column)) {
+    case CellKind::Null: return CFieldValue::Null();
+    case CellKind::Integer: {
+        const int64_t value = statement.Integer(column);
         if (kind == VT_BSTR)
             return CFieldValue::Text(std::to_string(value));
         return FromNumber(static_cast<double>(value), kind);
     }
-    case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(statement, column);
+    case CellKind::Real: {
+        const double value = statement.Real(column);
         if (kind == VT_BSTR)
             return CFieldValue::Text(TextOfNumber(value));
         return kind == VT_EMPTY ? CFieldValue::Double(value) : FromNumber(value, kind);
     }
-    case SQLITE_TEXT: {
+    case CellKind::Text: {
         std::string text = ColumnText(statement, column);
         if (kind == VT_BSTR || kind == VT_EMPTY)
             return CFieldValue::Text(std::move(text));
@@ -83,47 +81,36 @@ CFieldValue ReadColumnValue(sqlite3_stmt* statement, int column, VariantKind kin
         }
         return CFieldValue::Text(std::move(text));
     }
-    default: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        std::string data(bytes ? bytes : "",
-                         static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    case CellKind::Blob: {
+        std::string data(statement.Blob(column));
         if (kind == VT_BSTR)
             return CFieldValue::Text(std::string(TextBeforeNul(data)));
         return CFieldValue::Other(VT_UNKNOWN, std::move(data));
     }
     }
+    return CFieldValue::Null();
 }
 
-std::string ColumnText(sqlite3_stmt* statement, int column)
+std::string ColumnText(const DbCursor& statement, int column)
 {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    if (!bytes)
-        return {};
-    const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
-    return std::string(TextBeforeNul({bytes, size}));
+    return std::string(TextBeforeNul(statement.Text(column)));
 }
 
-int BindFieldValue(sqlite3_stmt* statement, int index, const CFieldValue& value)
+bool BindFieldValue(DbCursor& statement, int index, const CFieldValue& value)
 {
     switch (value.Kind()) {
     case VT_EMPTY:
-    case VT_NULL: return sqlite3_bind_null(statement, index);
+    case VT_NULL: return statement.BindNull(index);
     case VT_I2:
     case VT_I4:
     case VT_BOOL:
-    case VT_UI1:
-        return sqlite3_bind_int64(statement, index, static_cast<sqlite3_int64>(value.ToDouble()));
+    case VT_UI1: return statement.BindInteger(index, static_cast<int64_t>(value.ToDouble()));
     case VT_R4:
-        return sqlite3_bind_double(statement, index,
-                                   static_cast<double>(static_cast<float>(value.ToDouble())));
+        return statement.BindReal(index, static_cast<double>(static_cast<float>(value.ToDouble())));
     case VT_R8:
     case VT_DATE:
-    case VT_CY: return sqlite3_bind_double(statement, index, value.ToDouble());
-    case VT_BSTR:
-        return sqlite3_bind_text(statement, index, value.Bytes().data(),
-                                 static_cast<int>(value.Bytes().size()), SQLITE_TRANSIENT);
-    default:
-        return sqlite3_bind_blob(statement, index, value.Bytes().data(),
-                                 static_cast<int>(value.Bytes().size()), SQLITE_TRANSIENT);
+    case VT_CY: return statement.BindReal(index, value.ToDouble());
+    case VT_BSTR: return statement.BindText(index, value.Bytes(), false);
+    default: return statement.BindBlob(index, value.Bytes());
     }
 }
