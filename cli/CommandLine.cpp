@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace {
 
 bool IsPrintOption(const std::string& argument)
@@ -303,23 +305,36 @@ int StatusOf(bool done, const std::string& error)
     return 1;
 }
 
-// Copies a dataset with one progress line on standard error, rewritten as the rows go.
+// Copies a dataset with a progress line on standard error: on a terminal one line rewritten as
+// the rows go, elsewhere (a log) a line per table; the last line says what was copied.
 bool CopyWithProgressLine(const std::string& source, const std::string& destination,
                           std::string& error)
 {
-    bool shown = false;
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    int lastTable = 0;
+    int64_t rows = 0;
+    int tables = 0;
     const bool copied = TransferDataset(
         source, destination,
-        [&shown](const TransferProgress& progress) {
-            std::fprintf(stderr, "\rTavrin: copying table %d of %d (%s), %lld rows in all\x1b[K",
-                         progress.tableNumber, progress.tableCount, progress.table.c_str(),
-                         static_cast<long long>(progress.totalRows));
-            shown = true;
+        [&](const TransferProgress& progress) {
+            rows = progress.totalRows;
+            tables = progress.tableCount;
+            if (terminal)
+                std::fprintf(stderr, "\rTavrin: copying table %d of %d (%s), %lld rows\x1b[K",
+                             progress.tableNumber, progress.tableCount, progress.table.c_str(),
+                             static_cast<long long>(progress.totalRows));
+            else if (progress.tableNumber != lastTable)
+                std::fprintf(stderr, "Tavrin: copying table %d of %d (%s)\n", progress.tableNumber,
+                             progress.tableCount, progress.table.c_str());
+            lastTable = progress.tableNumber;
             return true;
         },
         error);
-    if (shown)
+    if (terminal && lastTable != 0)
         std::fputc('\n', stderr);
+    if (copied)
+        std::fprintf(stderr, "Tavrin: copied %d tables, %lld rows\n", tables,
+                     static_cast<long long>(rows));
     return copied;
 }
 
