@@ -79,6 +79,7 @@ std::string StoredName(const std::vector<std::string>& names, const std::string&
 
 // One table to copy: its name and columns on both sides, in the same order.
 struct TablePlan {
+    std::string table;  // as the template names it
     std::string sourceTable;
     std::string destinationTable;
     std::vector<std::string> sourceColumns;
@@ -211,6 +212,7 @@ bool Transfer::PlanTables()
                         table + "); nothing was copied");
     for (const std::string& table : order) {
         TablePlan plan;
+        plan.table = table;
         plan.sourceTable = StoredName(sourceTables, table);
         plan.destinationTable = StoredName(destinationTables, table);
         if (plan.sourceTable.empty())
@@ -335,7 +337,7 @@ bool Transfer::CopyTable(const TablePlan& plan, int number)
         totalRows_ += pending;
         reported = true;
         if (progress_ &&
-            !progress_({plan.destinationTable, number, int(plans_.size()), tableRows, totalRows_}))
+            !progress_({plan.table, number, int(plans_.size()), tableRows, totalRows_}))
             return Fail("the copy was cancelled; " + ShownName(destinationName_) +
                         " was left as it was");
     }
