@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -260,14 +261,29 @@ std::string InsertStatement(const TablePlan& plan, int rows)
     return sql;
 }
 
-Cell ReadCell(const DbCursor& from, int column)
+// The double a single-precision value was typed as: its shortest decimal form read back, so a
+// number a server keeps as a float (8.94f) returns to a file as the 8.94 it was, not as
+// 8.9399995803833.
+double TypedValueOfSingle(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, float(value));
+    double typed = value;
+    if (written.ec == std::errc() && std::from_chars(text, written.ptr, typed).ec == std::errc())
+        return typed;
+    return value;
+}
+
+Cell ReadCell(const DbCursor& from, int column, bool single)
 {
     Cell cell;
     cell.kind = from.CellAt(column);
     switch (cell.kind) {
     case CellKind::Null: break;
     case CellKind::Integer: cell.integer = from.Integer(column); break;
-    case CellKind::Real: cell.real = from.Real(column); break;
+    case CellKind::Real:
+        cell.real = single ? TypedValueOfSingle(from.Real(column)) : from.Real(column);
+        break;
     case CellKind::Text: cell.bytes = std::string(from.Text(column)); break;
     case CellKind::Blob: cell.bytes = std::string(from.Blob(column)); break;
     }
@@ -312,6 +328,13 @@ bool Transfer::CopyTable(const TablePlan& plan, int number)
     if (!source_->Prepare("SELECT " + columns + " FROM " + Quoted(plan.sourceTable), from) || !from)
         return SourceFailed(plan.sourceTable);
     const int width = int(plan.sourceColumns.size());
+    // Only a server keeps single-precision columns as floats; a file keeps the double typed.
+    std::vector<bool> single(size_t(width), false);
+    if (source_->Dialect() == SqlTarget::Postgres)
+        for (int column = 0; column < width; ++column) {
+            const char* declared = from->DeclaredType(column);
+            single[size_t(column)] = declared && std::string(declared) == "SINGLE";
+        }
     const int batch = std::max(1, std::min(kBatchRows, kMaxParameters / width));
     std::unique_ptr<DbCursor> insert;
     int insertRows = 0;
@@ -325,7 +348,7 @@ bool Transfer::CopyTable(const TablePlan& plan, int number)
             return SourceFailed(plan.sourceTable);
         more = step == DbCursor::Step::Row;
         for (int column = 0; more && column < width; ++column)
-            cells.push_back(ReadCell(*from, column));
+            cells.push_back(ReadCell(*from, column, single[size_t(column)]));
         const int pending = int(cells.size()) / width;
         // Every batch is reported, and an empty table once.
         if ((more && pending < batch) || (pending == 0 && reported))

@@ -42,6 +42,23 @@ std::vector<std::string> StoredQueries(const std::string& path)
     return names;
 }
 
+// The first column of `sql`'s rows on a dataset file, as SQL literals (a real to 15 digits).
+std::vector<std::string> FileColumn(const std::string& path, const std::string& sql)
+{
+    std::vector<std::string> values;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &rows, nullptr) == SQLITE_OK)
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+    else
+        values.emplace_back(std::string("error: ") + sqlite3_errmsg(db));
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return values;
+}
+
 // The first column of the rows `sql` gives on the server; a row "error: ..." when it fails.
 std::vector<std::string> ServerColumn(const std::string& connectionText, const std::string& sql)
 {
@@ -131,6 +148,15 @@ TEST_F(ServerCopy, FileToServerToFileGivesTheSameQueriesExportAndKeys)
     ASSERT_EQ(original.exitCode, 0) << original.err;
     EXPECT_FALSE(original.out.empty());
     EXPECT_EQ(copied.out, original.out);
+
+    // Every value row under its key, numbers as typed: a single-precision number the server
+    // keeps as a float comes back as the decimal it was (8.94, not 8.9399995803833).
+    const std::string values = "SELECT VALUE_ID || ' ' || PROPERTY_ID || ' ' || "
+                               "quote(VALUE_NUMBER) || ' ' || quote(VALUE_DATE) || ' ' || "
+                               "quote(VALUE_ANUM) FROM [Values] ORDER BY VALUE_ID";
+    EXPECT_EQ(FileColumn(back, values), FileColumn(sample, values));
+    const std::string links = "SELECT ITEM_ID || ' ' || ITEM_LINK_ID FROM Hyperlink ORDER BY 1";
+    EXPECT_EQ(FileColumn(back, links), FileColumn(sample, links));
 
     // The server hands out the next key after the copied ones, not 1.
     const auto largest = ServerColumn(shared, "SELECT MAX(item_id) FROM itemset");
