@@ -6,12 +6,15 @@
 #include "cli/QueryReport.h"
 #include "cli/ReportPrint.h"
 #include "store/DatasetTemplate.h"
+#include "store/DatasetTransfer.h"
 #include "store/DovaneDatabase.h"
 #include "store/UserSample.h"
 
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +157,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 Invalid(command, "--new needs the path of a file, not \"-\"");
                 return command;
             }
+        } else if (argument == "--copy") {
+            if (i + 2 >= arguments.size()) {
+                Invalid(command, "--copy needs a source and a destination dataset");
+                return command;
+            }
+            command.action = CommandLine::Action::CopyDataset;
+            command.datasetPath = arguments[++i];
+            command.copyDestination = arguments[++i];
         } else if (IsPrintOption(argument)) {
             if (!ParsePrintOption(arguments, i, command))
                 return command;
@@ -190,7 +201,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     if (command.action == CommandLine::Action::StartGui && !command.datasetPath.empty() &&
-        !IsDatasetOrReportName(command.datasetPath)) {
+        !IsDatasetOrReportName(command.datasetPath) && !IsServerDataset(command.datasetPath)) {
         Invalid(command,
                 command.datasetPath + " is neither a dataset (.tvd) nor a report file (.mox)");
         return command;
@@ -231,6 +242,7 @@ std::string UsageText()
 {
     return "Usage: Tavrin [DATASET.tvd | REPORT.mox]\n"
            "       Tavrin --new PATH.tvd\n"
+           "       Tavrin --copy SOURCE DEST\n"
            "       Tavrin --query NAME --csv OUT DATASET.tvd\n"
            "       Tavrin --query NAME --pdf OUT.pdf DATASET.tvd\n"
            "       Tavrin --query NAME --report OUT.mox DATASET.tvd\n"
@@ -248,6 +260,12 @@ std::string UsageText()
            "  -v, --version     show the version and exit\n"
            "  --new PATH.tvd    create an empty dataset at PATH.tvd and exit; an existing\n"
            "                    file is never touched\n"
+           "  --copy SOURCE DEST\n"
+           "                    copy every table, row and key of the dataset SOURCE into\n"
+           "                    DEST, each a .tvd file or a postgresql:// server database;\n"
+           "                    DEST must not exist (a file) or hold no table (a server);\n"
+           "                    it is written in one transaction, so a failure leaves it\n"
+           "                    as it was\n"
            "  --query NAME --csv OUT DATASET.tvd\n"
            "                    run the stored query NAME of DATASET.tvd and write its\n"
            "                    result list as CSV to OUT (\"-\": standard output)\n"
@@ -287,6 +305,39 @@ int StatusOf(bool done, const std::string& error)
     return 1;
 }
 
+// Copies a dataset with a progress line on standard error: on a terminal one line rewritten as
+// the rows go, elsewhere (a log) a line per table; the last line says what was copied.
+bool CopyWithProgressLine(const std::string& source, const std::string& destination,
+                          std::string& error)
+{
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    int lastTable = 0;
+    int64_t rows = 0;
+    int tables = 0;
+    const bool copied = TransferDataset(
+        source, destination,
+        [&](const TransferProgress& progress) {
+            rows = progress.totalRows;
+            tables = progress.tableCount;
+            if (terminal)
+                std::fprintf(stderr, "\rTavrin: copying table %d of %d (%s), %lld rows\x1b[K",
+                             progress.tableNumber, progress.tableCount, progress.table.c_str(),
+                             static_cast<long long>(progress.totalRows));
+            else if (progress.tableNumber != lastTable)
+                std::fprintf(stderr, "Tavrin: copying table %d of %d (%s)\n", progress.tableNumber,
+                             progress.tableCount, progress.table.c_str());
+            lastTable = progress.tableNumber;
+            return true;
+        },
+        error);
+    if (terminal && lastTable != 0)
+        std::fputc('\n', stderr);
+    if (copied)
+        std::fprintf(stderr, "Tavrin: copied %d tables, %lld rows\n", tables,
+                     static_cast<long long>(rows));
+    return copied;
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& command, const std::string& version)
@@ -297,6 +348,9 @@ int RunHeadless(const CommandLine& command, const std::string& version)
     case CommandLine::Action::Version: std::printf("Tavrin %s\n", version.c_str()); return 0;
     case CommandLine::Action::NewDataset:
         return StatusOf(CreateDataset(command.datasetPath, error), error);
+    case CommandLine::Action::CopyDataset:
+        return StatusOf(CopyWithProgressLine(command.datasetPath, command.copyDestination, error),
+                        error);
     case CommandLine::Action::QueryCsv:
         return StatusOf(ExportQueryCsv(TheDatabase(), command.datasetPath, command.queryName,
                                        command.csvPath, error),

@@ -1,4 +1,4 @@
-// The command line of the program. Headless commands (help, version, creating a dataset, the
+// The command line of the program. Headless commands (help, version, creating or copying a dataset, the
 // CSV and PDF exports and the report files of a stored query, printing a report file, the path of the user's copy of
 // the sample dataset, the item export and import) run without a display and create no window; anything else starts the
 // desktop program.
@@ -13,6 +13,7 @@ struct CommandLine {
         Help,
         Version,
         NewDataset,
+        CopyDataset,
         QueryCsv,
         QueryPdf,
         QueryReport,
@@ -26,14 +27,15 @@ struct CommandLine {
     Action action = Action::StartGui;
     std::string
         datasetPath;  // the file to open (or print), the dataset to create (--new) or to query
-    std::string queryName;    // --query: the stored query to export
-    std::string csvPath;      // --csv: where the CSV goes ("-": standard output)
-    std::string pdfPath;      // --pdf: where the PDF report goes
-    std::string reportPath;   // --report / --item-report: where the report file goes
-    bool itemReport = false;  // --item-report: the item report instead of the query report
-    std::string printerName;  // --print: the printer (empty: the default printer)
-    std::string printToPath;  // --print --to: a PDF file instead of a printer
-    int fromPage = 0;         // --pages FROM-TO (0: the whole report)
+    std::string copyDestination;  // --copy SOURCE DEST: the dataset made (SOURCE is datasetPath)
+    std::string queryName;        // --query: the stored query to export
+    std::string csvPath;          // --csv: where the CSV goes ("-": standard output)
+    std::string pdfPath;          // --pdf: where the PDF report goes
+    std::string reportPath;       // --report / --item-report: where the report file goes
+    bool itemReport = false;      // --item-report: the item report instead of the query report
+    std::string printerName;      // --print: the printer (empty: the default printer)
+    std::string printToPath;      // --print --to: a PDF file instead of a printer
+    int fromPage = 0;             // --pages FROM-TO (0: the whole report)
     int toPage = 0;
     int copies = 1;     // --copies N
     std::string error;  // why the line is invalid

@@ -20,6 +20,10 @@ TEST(CommandLine, ParsesTheHeadlessCommands)
         {{"--frobnicate"}, CommandLine::Action::Invalid, ""},
         {{"-v"}, CommandLine::Action::Version, ""},
         {{"--sample-path"}, CommandLine::Action::SamplePath, ""},
+        {{"--copy", "a.tvd", "postgresql://db/x"}, CommandLine::Action::CopyDataset, "a.tvd"},
+        {{"--copy", "a.tvd"}, CommandLine::Action::Invalid, ""},  // no destination
+        // A server dataset opens in the window as a file does.
+        {{"postgresql://host/stock"}, CommandLine::Action::StartGui, "postgresql://host/stock"},
     };
     for (const auto& c : cases) {
         const CommandLine command = ParseCommandLine(c.arguments);
@@ -33,6 +37,7 @@ TEST(CommandLine, HelpAndVersionRunWithoutADisplay)
     const RunResult help = RunTavrin({"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_NE(help.out.find("--new PATH.tvd"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--copy SOURCE DEST"), std::string::npos) << help.out;
 
     const RunResult version = RunTavrin({"--version"});
     EXPECT_EQ(version.exitCode, 0) << version.err;
