@@ -21,6 +21,7 @@
 #include "screens/DovaneValueEdit.h"
 #include "store/DatasetCopy.h"
 #include "store/DatasetTemplate.h"
+#include "store/DatasetTransfer.h"
 #include "store/DovaneDatabase.h"
 #include "store/SharedTypes.h"
 #include "store/UserSample.h"
@@ -41,9 +42,12 @@ CDovaneApp* g_app = nullptr;
 constexpr const char* kDatasetFilter = "Tavrin Files (*.tvd)";
 constexpr const char* kOpenFilter = "Tavrin Files (*.tvd);;Tavrin Reports (*.mox);;All Files (*)";
 
+// A file's absolute path; a server dataset's name (a URI or a connection text) as given.
 QString FullPath(const QString& path)
 {
-    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty() || IsServerDataset(path.toStdString()))
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 }  // namespace
@@ -73,6 +77,8 @@ CDovaneApp* CDovaneApp::Instance() { return g_app; }
 
 bool CDovaneApp::IsDatasetFileName(const QString& path)
 {
+    if (IsServerDataset(path.toStdString()))
+        return true;
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && path.mid(dot).compare(QLatin1String(".tvd"), Qt::CaseInsensitive) == 0;
 }
