@@ -23,25 +23,6 @@ namespace fs = std::filesystem;
 constexpr int kBatchRows = 500;
 constexpr int kMaxParameters = 30000;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
-
-std::string Quoted(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
 std::string ShownName(const std::string& dataset)
 {
     return IsServerDatasetName(dataset) ? ServerDisplayName(dataset) : dataset;
@@ -71,9 +52,9 @@ std::vector<std::string> TemplateTables()
 // absent.
 std::string StoredName(const std::vector<std::string>& names, const std::string& wanted)
 {
-    const std::string key = Lower(wanted);
+    const std::string key = AsciiLowered(wanted);
     for (const std::string& name : names)
-        if (Lower(name) == key)
+        if (AsciiLowered(name) == key)
             return name;
     return {};
 }
@@ -243,7 +224,7 @@ bool Transfer::PlanTables()
 bool Transfer::EmptyTemplateRows()
 {
     for (auto plan = plans_.rbegin(); plan != plans_.rend(); ++plan)
-        if (!destination_->Execute("DELETE FROM " + Quoted(plan->destinationTable)))
+        if (!destination_->Execute("DELETE FROM " + QuoteSqlName(plan->destinationTable)))
             return DestinationFailed("empty " + plan->destinationTable);
     return true;
 }
@@ -252,10 +233,11 @@ std::string InsertStatement(const TablePlan& plan, int rows)
 {
     std::string columns, marks;
     for (size_t i = 0; i < plan.destinationColumns.size(); ++i) {
-        columns += (i ? ", " : "") + Quoted(plan.destinationColumns[i]);
+        columns += (i ? ", " : "") + QuoteSqlName(plan.destinationColumns[i]);
         marks += i ? ", ?" : "?";
     }
-    std::string sql = "INSERT INTO " + Quoted(plan.destinationTable) + " (" + columns + ") VALUES ";
+    std::string sql =
+        "INSERT INTO " + QuoteSqlName(plan.destinationTable) + " (" + columns + ") VALUES ";
     for (int row = 0; row < rows; ++row)
         sql += (row ? ", (" : "(") + marks + ")";
     return sql;
@@ -323,9 +305,10 @@ bool Transfer::CopyTable(const TablePlan& plan, int number)
 {
     std::string columns;
     for (size_t i = 0; i < plan.sourceColumns.size(); ++i)
-        columns += (i ? ", " : "") + Quoted(plan.sourceColumns[i]);
+        columns += (i ? ", " : "") + QuoteSqlName(plan.sourceColumns[i]);
     std::unique_ptr<DbCursor> from;
-    if (!source_->Prepare("SELECT " + columns + " FROM " + Quoted(plan.sourceTable), from) || !from)
+    if (!source_->Prepare("SELECT " + columns + " FROM " + QuoteSqlName(plan.sourceTable), from) ||
+        !from)
         return SourceFailed(plan.sourceTable);
     const int width = int(plan.sourceColumns.size());
     // Only a server keeps single-precision columns as floats; a file keeps the double typed.
@@ -377,7 +360,7 @@ bool Transfer::MoveSequencesPastKeys()
         const std::string key = destination_->RowKeyColumn(plan.destinationTable);
         if (key.empty())
             continue;
-        const std::string table = Quoted(plan.destinationTable);
+        const std::string table = QuoteSqlName(plan.destinationTable);
         const std::string sql = "SELECT setval(pg_get_serial_sequence('" + table + "', '" +
                                 key.substr(1, key.size() - 2) + "'), COALESCE(MAX(" + key +
                                 "), 1), MAX(" + key + ") IS NOT NULL) FROM " + table +

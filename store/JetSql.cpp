@@ -662,15 +662,31 @@ bool ParseJetDateLiteral(const std::string& body, double& value)
     return true;
 }
 
-std::string QuoteSqlText(const std::string& text)
+namespace {
+
+std::string Enclosed(const std::string& text, char quote)
 {
-    std::string quoted = "'";
+    std::string quoted(1, quote);
     for (char c : text) {
         quoted += c;
-        if (c == '\'')
-            quoted += '\'';
+        if (c == quote)
+            quoted += quote;
     }
-    return quoted + "'";
+    return quoted + quote;
+}
+
+}  // namespace
+
+std::string QuoteSqlText(const std::string& text) { return Enclosed(text, '\''); }
+
+std::string QuoteSqlName(const std::string& name) { return Enclosed(name, '"'); }
+
+std::string AsciiLowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
 }
 
 bool TranslateJetSql(const std::string& jet, std::string& out, std::string& error, SqlTarget target)

@@ -53,6 +53,11 @@ bool ParseJetDateLiteral(const std::string& body, double& value);
 // `text` as an SQL string literal: between apostrophes, each apostrophe doubled. Use it for every
 // text inserted into a statement or a Find criteria ("PROPERTY_NAME=" + QuoteSqlText(name)).
 std::string QuoteSqlText(const std::string& text);
+// `name` as a quoted identifier, as both engines take it: between double quotes, each double
+// quote doubled.
+std::string QuoteSqlName(const std::string& name);
+// `text` with its ASCII letters in lower case (the engines fold names so; other bytes kept).
+std::string AsciiLowered(std::string text);
 
 // ---- What the recordset needs to know about a SELECT (on translated SQL) -------------------
 struct SelectShape {

@@ -42,28 +42,9 @@ bool Succeeded(const PGresult* result)
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
-
 // A table name as the server stores it: a name the translator quoted is already in lower case,
 // a plain one the server folds to it.
-std::string StoredTableName(const std::string& name) { return LowerAscii(name); }
-
-std::string QuotedIdentifier(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
+std::string StoredTableName(const std::string& name) { return AsciiLowered(name); }
 
 // The file's declared type name for a server type (by its name in the catalogue).
 const char* FileTypeFor(const std::string& type)
@@ -128,7 +109,7 @@ std::string InsertTarget(const std::string& sql)
     const auto word = [&](const char* expected) {
         skipBlanks();
         const size_t length = std::char_traits<char>::length(expected);
-        if (sql.size() - i < length || LowerAscii(sql.substr(i, length)) != expected)
+        if (sql.size() - i < length || AsciiLowered(sql.substr(i, length)) != expected)
             return false;
         i += length;
         return i < sql.size() && !std::isalnum(static_cast<unsigned char>(sql[i]));
@@ -173,7 +154,7 @@ bool OnlyBlanksAndComments(const std::string& text)
 
 bool HasReturning(const std::string& sql)
 {
-    return LowerAscii(sql).find("returning") != std::string::npos;
+    return AsciiLowered(sql).find("returning") != std::string::npos;
 }
 
 class ServerCursor final : public DbCursor {
@@ -361,7 +342,7 @@ private:
     void NoteWhatChanged()
     {
         // Only the tags of writes count rows changed (a SELECT's tag counts the rows it read).
-        const std::string tag = LowerAscii(PQcmdStatus(result_.get()));
+        const std::string tag = AsciiLowered(PQcmdStatus(result_.get()));
         const bool wrote = tag.rfind("insert", 0) == 0 || tag.rfind("update", 0) == 0 ||
                            tag.rfind("delete", 0) == 0 || tag.rfind("merge", 0) == 0;
         const char* changed = PQcmdTuples(result_.get());
@@ -387,7 +368,7 @@ private:
 
 bool IsServerDatasetName(const std::string& target)
 {
-    const std::string lower = LowerAscii(target);
+    const std::string lower = AsciiLowered(target);
     if (lower.rfind("postgresql://", 0) == 0 || lower.rfind("postgres://", 0) == 0)
         return true;
     // A key=value connection text names at least a database or a host.
@@ -422,7 +403,7 @@ std::string UriWithoutPassword(const std::string& uri)
         if (end == std::string::npos)
             end = shown.size();
         const std::string pair = shown.substr(start, end - start);
-        if (LowerAscii(pair).rfind("password=", 0) != 0 && !pair.empty())
+        if (AsciiLowered(pair).rfind("password=", 0) != 0 && !pair.empty())
             kept += (kept.empty() ? "" : "&") + pair;
         start = end + 1;
     }
@@ -450,7 +431,7 @@ std::string KeywordsWithoutPassword(const std::string& text)
                 break;
         }
         std::string pair = text.substr(start, i - start);
-        std::string key = LowerAscii(pair.substr(0, pair.find('=')));
+        std::string key = AsciiLowered(pair.substr(0, pair.find('=')));
         while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
             key.pop_back();
         if (!pair.empty() && key != "password")
@@ -463,7 +444,7 @@ std::string KeywordsWithoutPassword(const std::string& text)
 
 std::string ServerDisplayName(const std::string& target)
 {
-    const std::string lower = LowerAscii(target);
+    const std::string lower = AsciiLowered(target);
     if (lower.rfind("postgresql://", 0) == 0 || lower.rfind("postgres://", 0) == 0)
         return UriWithoutPassword(target);
     return KeywordsWithoutPassword(target);
@@ -681,7 +662,7 @@ void ServerEngine::NoteChanges(int64_t rows)
 
 std::string ServerEngine::QuoteName(const std::string& name) const
 {
-    return QuotedIdentifier(LowerAscii(name));
+    return QuoteSqlName(AsciiLowered(name));
 }
 
 std::string ServerEngine::RowKeyColumn(const std::string& table)
@@ -696,7 +677,7 @@ std::string ServerEngine::RowKeyColumn(const std::string& table)
                       "to_regclass(quote_ident($1)) AND i.indisprimary AND i.indnatts = 1";
     std::string key;
     if (Query(sql, {stored}, rows) && rows.size() == 1)
-        key = QuotedIdentifier(rows[0][0]);
+        key = QuoteSqlName(rows[0][0]);
     rowKeys_[stored] = key;
     return key;
 }

@@ -171,16 +171,7 @@ int64_t SqliteEngine::RowsChanged() const { return db_ ? sqlite3_changes64(db_) 
 
 int64_t SqliteEngine::LastInsertKey() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
-std::string SqliteEngine::QuoteName(const std::string& name) const
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
+std::string SqliteEngine::QuoteName(const std::string& name) const { return QuoteSqlName(name); }
 
 void SqliteEngine::SetStepCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 
