@@ -161,6 +161,7 @@ bool CDovaneQueryView::KeepRunning()
         running_->busyShown = true;
         // The list shows the rows it had until the run ends; nothing is edited meanwhile.
         content_->setEnabled(false);
+        content_->SetRunningText(tr("Running query..."));
         if (Host())
             Host()->ShowBusy(tr("Running query..."));
         letEventsThrough = true;  // the indicator is painted at once
@@ -179,6 +180,7 @@ void CDovaneQueryView::EndRun()
     running_.reset();
     if (busyShown) {
         content_->setEnabled(true);
+        content_->SetRunningText({});
         if (Host())
             Host()->ShowBusy({});
     }

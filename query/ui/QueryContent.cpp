@@ -332,8 +332,16 @@ void CQueryContent::ShowHeaderMenu(const QPoint& at)
 
 QString CQueryContent::EmptyText() const
 {
+    if (!runningText_.isEmpty())
+        return runningText_;
     return QString::fromLatin1(horizontalHeader()->isVisible() ? kNoMatchingItemsText
                                                                : kNoQueriesText);
+}
+
+void CQueryContent::SetRunningText(const QString& text)
+{
+    runningText_ = text;
+    viewport()->update();
 }
 
 void CQueryContent::paintEvent(QPaintEvent* event)

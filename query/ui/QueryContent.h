@@ -57,8 +57,10 @@ public:
     // while the list has more than the check box column; kept so after every fill and toggle.
     QAction* RestoreLinksAction() const { return restoreLinks_; }
 
-    // The texts shown when the list is empty, centred under the header.
+    // The texts shown when the list is empty, centred under the header: while a run works,
+    // the text it is shown with (an empty list then means only that its rows are not there yet).
     QString EmptyText() const;
+    void SetRunningText(const QString& text);
 
     // ---- In-place editing ------------------------------------------------------------------------
     // Opens the editor of `cell`, or asks for "Edit item" on a cell of an item row without one.
@@ -112,6 +114,7 @@ private:
     mutable bool linksShown_ = true;
     mutable bool linksSettingRead_ = false;
     bool layingOut_ = false;
+    QString runningText_;
     bool orderPending_ = false;
     CResultCellEditor* editor_;
     std::function<bool()> reorderGuard_;

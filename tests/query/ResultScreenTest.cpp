@@ -251,6 +251,22 @@ TEST_F(ResultScreenLongRunTest, TheBusyIndicatorShowsOnlyForARunLongerThanTheDel
     }
 }
 
+TEST_F(ResultScreenLongRunTest, AnEmptyListUnderARunSaysTheQueryIsRunning)
+{
+    // Not "There are no queries defined" (no columns yet) nor "no items meeting" while the rows
+    // are still being made.
+    Screen().SetBusyDelay(std::chrono::milliseconds(0));
+    QString underTheRun;
+    Host().onBusy = [&](const QString& text) {
+        if (!text.isEmpty())
+            underTheRun = Screen().Content()->EmptyText();
+    };
+    Screen().RunCurrentQuery();
+    EXPECT_EQ(underTheRun, QStringLiteral("Running query..."));
+    EXPECT_EQ(Screen().Content()->EmptyText().toStdString(), kNoMatchingItemsText)
+        << "after the run the list says again why it would be empty";
+}
+
 TEST_F(ResultScreenLongRunTest, ChoosingAnotherQueryDuringARunGivesItUpAndShowsTheOther)
 {
     Screen().SetBusyDelay(std::chrono::milliseconds(0));
