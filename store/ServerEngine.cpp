@@ -371,6 +371,11 @@ bool IsServerDatasetName(const std::string& target)
     const std::string lower = AsciiLowered(target);
     if (lower.rfind("postgresql://", 0) == 0 || lower.rfind("postgres://", 0) == 0)
         return true;
+    // A dataset file's name may hold anything, a key and a blank included.
+    constexpr std::string_view kFileSuffix = ".tvd";
+    if (lower.size() >= kFileSuffix.size() &&
+        lower.compare(lower.size() - kFileSuffix.size(), kFileSuffix.size(), kFileSuffix) == 0)
+        return false;
     // A key=value connection text names at least a database or a host.
     for (const char* key : {"dbname=", "host=", "service="})
         if (lower.rfind(key, 0) == 0 || lower.find(std::string(" ") + key) != std::string::npos)

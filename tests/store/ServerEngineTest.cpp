@@ -67,6 +67,9 @@ TEST(ServerDatasetNames, AreToldFromFilesAndShownWithoutTheirPassword)
          "host=/run/pg dbname=minerals user=ann", "a quoted password pair goes whole"},
         {"/home/ann/minerals.tvd", false, "", "a path names a file"},
         {"postgresql.tvd", false, "", "a file named like the server is a file"},
+        {"/home/ann/stock host=2.TVD", false, "",
+         "a dataset file's name may hold a key and a blank"},
+        {"dbname=stock.tvd", false, "", "a dataset file may be named like a connection text"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsServerDatasetName(c.target), c.server) << c.why;
