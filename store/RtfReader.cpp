@@ -4,6 +4,7 @@
 #include "store/RtfReader.h"
 
 #include "store/CodePages.h"
+#include "store/TextRules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -359,9 +360,9 @@ private:
     {
         int byte = 0;
         for (int i = 0; i < 2; ++i) {
-            if (pos_ >= in_.size() || HexValue(in_[pos_]) < 0)
+            if (pos_ >= in_.size() || HexDigitValue(in_[pos_]) < 0)
                 return;  // a damaged \'h: nothing to show
-            byte = byte * 16 + HexValue(in_[pos_++]);
+            byte = byte * 16 + HexDigitValue(in_[pos_++]);
         }
         Emit(CharacterOfByte(static_cast<unsigned char>(byte)));
     }
@@ -664,16 +665,6 @@ private:
 
     static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    static int HexValue(char c)
-    {
-        if (IsDigit(c))
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     std::string_view in_;
     size_t pos_ = 0;

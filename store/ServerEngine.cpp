@@ -72,25 +72,13 @@ const char* FileTypeFor(const std::string& type)
     return nullptr;
 }
 
-// The value of a two-hex-digit escape of a bytea text.
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string BytesOfHexBytea(std::string_view text)
 {
     std::string bytes;
     if (text.size() < 2 || text[0] != '\\' || text[1] != 'x')
         return std::string(text);
     for (size_t i = 2; i + 1 < text.size(); i += 2) {
-        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        const int high = HexDigitValue(text[i]), low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             break;
         bytes += char(high * 16 + low);

@@ -69,3 +69,14 @@ std::string_view TextBeforeNul(std::string_view stored)
 {
     return stored.substr(0, stored.find('\0'));
 }
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

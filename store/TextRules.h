@@ -29,3 +29,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part);
 // name or a condition reads, shows, compares and goes into generated SQL alike, whichever path
 // read it.
 std::string_view TextBeforeNul(std::string_view stored);
+
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
